@@ -1,0 +1,39 @@
+#include "game/ProgramInfo.h"
+
+#include "ProjectVersion.h"
+
+namespace LettrixInfo {
+
+ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
+  ScriptOptions::Texts t;
+  t.program = "lettrix";
+  t.version = PROJECT_VERSION_TEXT;
+  if (languageCode == "es") {
+    t.help = "Uso: lettrix [opción]\n"
+             "Juego de palabras: encuentra palabras en un tablero de 5 × 5 letras,\n"
+             "solo o con hasta tres jugadores más en red.\n\n"
+             "Opciones:\n"
+             "  --help      muestra esta ayuda y termina\n"
+             "  --version   muestra la versión y termina\n";
+    t.unknown = "opción desconocida '%1' (pruebe 'lettrix --help')";
+  } else if (languageCode == "it") {
+    t.help = "Uso: lettrix [opzione]\n"
+             "Gioco di parole: trova parole su una griglia di 5 × 5 lettere,\n"
+             "da solo o con fino a tre altri giocatori in rete.\n\n"
+             "Opzioni:\n"
+             "  --help      mostra questo aiuto ed esce\n"
+             "  --version   mostra la versione ed esce\n";
+    t.unknown = "opzione sconosciuta '%1' (provare 'lettrix --help')";
+  } else {
+    t.help = "Usage: lettrix [option]\n"
+             "Word game: find words on a 5 × 5 board of letters, alone or with up\n"
+             "to three other players over the network.\n\n"
+             "Options:\n"
+             "  --help      show this help and exit\n"
+             "  --version   show the version and exit\n";
+    t.unknown = "unknown option '%1' (try 'lettrix --help')";
+  }
+  return t;
+}
+
+} // namespace LettrixInfo

@@ -1,0 +1,57 @@
+#include "desktop/ProgramInfo.h"
+
+#include "ProjectVersion.h"
+
+namespace VocalinkInfo {
+
+ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
+  ScriptOptions::Texts t;
+  t.program = "vocalink";
+  t.version = PROJECT_VERSION_TEXT;
+  if (languageCode == "es") {
+    t.help = "Uso: vocalink [/Fn] [/Tn] [/Dn] [/M] [/Ixx] [/Wpalabra | palabra]\n"
+             "       vocalink --help | --version\n"
+             "Consulta diccionarios de la web.\n\n"
+             "  /Fn         idioma de origen n (0 español, 1 inglés, 2 francés, 3 alemán,\n"
+             "              4 catalán, 5 italiano, 6 neerlandés, 7 euskera, 8 portugués)\n"
+             "  /Tn         idioma de destino n\n"
+             "  /Dn         diccionario n del par\n"
+             "  /M          empieza minimizado\n"
+             "  /Ixx        idioma de la interfaz (es, en, ca)\n"
+             "  /Wpalabra   palabra que se busca (también una palabra sin barra)\n"
+             "  --help      muestra esta ayuda y termina\n"
+             "  --version   muestra la versión y termina\n";
+    t.unknown = "opción desconocida '%1' (pruebe 'vocalink --help')";
+  } else if (languageCode == "ca") {
+    t.help = "Ús: vocalink [/Fn] [/Tn] [/Dn] [/M] [/Ixx] [/Wparaula | paraula]\n"
+             "     vocalink --help | --version\n"
+             "Consulta diccionaris del web.\n\n"
+             "  /Fn         llengua d'origen n (0 castellà, 1 anglès, 2 francès, 3 alemany,\n"
+             "              4 català, 5 italià, 6 neerlandès, 7 basc, 8 portuguès)\n"
+             "  /Tn         llengua de destinació n\n"
+             "  /Dn         diccionari n del parell\n"
+             "  /M          comença minimitzat\n"
+             "  /Ixx        llengua de la interfície (es, en, ca)\n"
+             "  /Wparaula   paraula que es cerca (també una paraula sense barra)\n"
+             "  --help      mostra aquesta ajuda i surt\n"
+             "  --version   mostra la versió i surt\n";
+    t.unknown = "opció desconeguda '%1' (proveu 'vocalink --help')";
+  } else {
+    t.help = "Usage: vocalink [/Fn] [/Tn] [/Dn] [/M] [/Ixx] [/Wword | word]\n"
+             "       vocalink --help | --version\n"
+             "Looks words up in web dictionaries.\n\n"
+             "  /Fn         source language n (0 Spanish, 1 English, 2 French, 3 German,\n"
+             "              4 Catalan, 5 Italian, 6 Dutch, 7 Basque, 8 Portuguese)\n"
+             "  /Tn         destination language n\n"
+             "  /Dn         dictionary n of the language pair\n"
+             "  /M          start minimised\n"
+             "  /Ixx        interface language (es, en, ca)\n"
+             "  /Wword      word to look up (a word without a slash works too)\n"
+             "  --help      show this help and exit\n"
+             "  --version   show the version and exit\n";
+    t.unknown = "unknown option '%1' (try 'vocalink --help')";
+  }
+  return t;
+}
+
+} // namespace VocalinkInfo
