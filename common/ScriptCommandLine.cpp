@@ -1,14 +1,16 @@
 #include "common/ScriptCommandLine.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
-#include <vector>
 
 #include "common/SettingsStore.h"
 
 namespace ScriptCommandLine {
 
 std::optional<int> run(int argc, char **argv, const LanguageSetting &language,
-                       const std::function<ScriptOptions::Texts(const std::string &)> &texts) {
+                       const std::function<ScriptOptions::Texts(const std::string &)> &texts,
+                       const std::vector<Command> &commands) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   bool any = false;
   for (const std::string &a : args)
@@ -16,9 +18,26 @@ std::optional<int> run(int argc, char **argv, const LanguageSetting &language,
   if (!any)
     return std::nullopt;
 
-  const SettingsStore store(language.application);
-  const QString code = store.value(language.section, language.key).trimmed().toLower();
-  const ScriptOptions::Outcome outcome = ScriptOptions::handle(args, texts(code.toStdString()));
+  QString code;
+  {
+    const SettingsStore store(language.application);
+    code = store.value(language.section, language.key).trimmed().toLower();
+  }
+  std::vector<std::string> names;
+  for (const Command &c : commands)
+    names.push_back(c.name);
+  const ScriptOptions::Outcome outcome =
+      ScriptOptions::handle(args, texts(code.toStdString()), names);
+  if (!outcome.command.empty()) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(language.application);
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+      arguments.removeFirst();
+    for (const Command &c : commands)
+      if (c.name == outcome.command)
+        return c.run(arguments, code);
+  }
   std::fputs(outcome.out.c_str(), stdout);
   std::fputs(outcome.err.c_str(), stderr);
   return outcome.exitCode;

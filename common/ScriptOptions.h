@@ -19,6 +19,7 @@ struct Texts {
 struct Outcome {
   bool handled = false; // true: print and exit with exitCode
   int exitCode = 0;
+  std::string command; // set when the option names one of the program's commands
   std::string out; // for standard output
   std::string err; // for standard error
 };
@@ -27,8 +28,11 @@ struct Outcome {
 bool isScriptOption(const std::string &argument);
 
 // Looks at the arguments (argv without the program path). The first script
-// option decides; with none, nothing is handled and the arguments go on to
-// the program's own parser unchanged.
-Outcome handle(const std::vector<std::string> &arguments, const Texts &texts);
+// option decides: --version and --help are answered here, a name listed in
+// commands (without its dashes) comes back in Outcome::command for the caller
+// to run, anything else is an unknown option. With no script option nothing
+// is handled and the arguments go on to the program's own parser unchanged.
+Outcome handle(const std::vector<std::string> &arguments, const Texts &texts,
+               const std::vector<std::string> &commands = {});
 
 } // namespace ScriptOptions

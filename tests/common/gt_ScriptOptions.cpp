@@ -35,4 +35,15 @@ TEST(ScriptOptions, FirstDoubleDashOptionDecides) {
   }
 }
 
+TEST(ScriptOptions, ProgramCommandsComeBackByName) {
+  const auto solve = ScriptOptions::handle({"--solve", "ABCDE"}, texts(), {"solve", "fetch"});
+  EXPECT_TRUE(solve.handled);
+  EXPECT_EQ(solve.command, "solve");
+  EXPECT_TRUE(solve.out.empty() && solve.err.empty());
+
+  const auto unknown = ScriptOptions::handle({"--solver"}, texts(), {"solve"});
+  EXPECT_EQ(unknown.command, "");
+  EXPECT_EQ(unknown.exitCode, 2);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ProjectVersion.h"
 #include "common/ScriptCommandLine.h"
+#include "desktop/ScriptCommands.h"
 #include "desktop/ProgramInfo.h"
 #include "lookup/frmMain.h"
 
@@ -9,7 +10,7 @@ int main(int argc, char **argv) {
   if (const auto exitCode = ScriptCommandLine::run(
           argc, argv,
           {QStringLiteral("Vocalink"), QStringLiteral("General"), QStringLiteral("InterfaceLanguage")},
-          VocalinkInfo::scriptTexts))
+          VocalinkInfo::scriptTexts, VocalinkScriptCommands::all()))
     return *exitCode;
 
   QApplication app(argc, argv);

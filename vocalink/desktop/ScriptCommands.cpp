@@ -1,0 +1,11 @@
+#include "desktop/ScriptCommands.h"
+
+namespace VocalinkScriptCommands {
+
+std::vector<ScriptCommandLine::Command> all() {
+  // One entry per command: {"name", function}. The function lives in the
+  // subsystem that owns the work.
+  return {};
+}
+
+} // namespace VocalinkScriptCommands
