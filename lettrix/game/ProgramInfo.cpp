@@ -13,6 +13,8 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "Juego de palabras: encuentra palabras en un tablero de 5 × 5 letras,\n"
              "solo o con hasta tres jugadores más en red.\n\n"
              "Opciones:\n"
+             "  --solve TABLERO [--dict NOMBRE|RUTA]\n"
+             "              lista las palabras de un tablero de 25 letras (Q = QU)\n"
              "  --help      muestra esta ayuda y termina\n"
              "  --version   muestra la versión y termina\n";
     t.unknown = "opción desconocida '%1' (pruebe 'lettrix --help')";
@@ -21,6 +23,8 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "Gioco di parole: trova parole su una griglia di 5 × 5 lettere,\n"
              "da solo o con fino a tre altri giocatori in rete.\n\n"
              "Opzioni:\n"
+             "  --solve GRIGLIA [--dict NOME|PERCORSO]\n"
+             "              elenca le parole di una griglia di 25 lettere (Q = QU)\n"
              "  --help      mostra questo aiuto ed esce\n"
              "  --version   mostra la versione ed esce\n";
     t.unknown = "opzione sconosciuta '%1' (provare 'lettrix --help')";
@@ -29,6 +33,8 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "Word game: find words on a 5 × 5 board of letters, alone or with up\n"
              "to three other players over the network.\n\n"
              "Options:\n"
+             "  --solve BOARD [--dict NAME|PATH]\n"
+             "              list the words of a 25-letter board (Q = QU)\n"
              "  --help      show this help and exit\n"
              "  --version   show the version and exit\n";
     t.unknown = "unknown option '%1' (try 'lettrix --help')";

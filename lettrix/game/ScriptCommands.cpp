@@ -1,11 +1,15 @@
 #include "game/ScriptCommands.h"
 
+#include "tracing/SolveCommand.h"
+
 namespace LettrixScriptCommands {
 
 std::vector<ScriptCommandLine::Command> all() {
   // One entry per command: {"name", function}. The function lives in the
   // subsystem that owns the work.
-  return {};
+  return {
+      {"solve", SolveCommand::Run},
+  };
 }
 
 } // namespace LettrixScriptCommands

@@ -1,21 +1,52 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "ProjectVersion.h"
 #include "common/ScriptCommandLine.h"
-#include "game/ScriptCommands.h"
+#include "common/SettingsStore.h"
 #include "game/ProgramInfo.h"
+#include "game/ScriptCommands.h"
 #include "game/frmMain.h"
+#include "game/frmSplash.h"
+#include "locale/LangStrings.h"
+#include "locale/frmChooseLanguage.h"
+#include "options/SecretStore.h"
 
 int main(int argc, char **argv) {
   if (const auto exitCode = ScriptCommandLine::run(
-          argc, argv, {QStringLiteral("Lettrix"), QStringLiteral("Options"), QStringLiteral("Language")},
+          argc, argv,
+          {QStringLiteral("Lettrix"), QStringLiteral("Options"), QStringLiteral("Language")},
           LettrixInfo::scriptTexts, LettrixScriptCommands::all()))
     return *exitCode;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lettrix"));
   QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
-  frmMain window;
+  QApplication::setDesktopFileName(QStringLiteral("lettrix"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/lettrix/pictures/lettrix.svg")));
+
+  // The interface language: the stored code, or the first-run question.
+  {
+    SettingsStore store(QStringLiteral("Lettrix"));
+    const bool chosen = LettrixLang::SettleLanguage(store, [&store] {
+      frmChooseLanguage chooser(store);
+      chooser.exec();
+      QCoreApplication::processEvents();
+    });
+    if (!chosen)
+      return 0;
+  }
+
+  auto *splash = new frmSplash;
+  splash->setAttribute(Qt::WA_DeleteOnClose);
+  splash->show();
+  QCoreApplication::processEvents();
+
+  KeychainSecretStore secrets(QStringLiteral("Lettrix"));
+  frmMain::Setup setup;
+  setup.secrets = &secrets;
+  setup.splash = splash;
+  frmMain window(setup);
   window.show();
   return QApplication::exec();
 }

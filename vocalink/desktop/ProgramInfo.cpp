@@ -19,6 +19,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  /M          empieza minimizado\n"
              "  /Ixx        idioma de la interfaz (es, en, ca)\n"
              "  /Wpalabra   palabra que se busca (también una palabra sin barra)\n"
+             "  --fetch URL [--then URL2] [--post DATOS] [--cookie C] [--referer R]\n"
+             "              pide una página con el cliente HTTP propio y la escribe\n"
+             "  --list      lista los diccionarios con su código de tres cifras y termina\n"
              "  --help      muestra esta ayuda y termina\n"
              "  --version   muestra la versión y termina\n";
     t.unknown = "opción desconocida '%1' (pruebe 'vocalink --help')";
@@ -33,6 +36,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  /M          comença minimitzat\n"
              "  /Ixx        llengua de la interfície (es, en, ca)\n"
              "  /Wparaula   paraula que es cerca (també una paraula sense barra)\n"
+             "  --fetch URL [--then URL2] [--post DADES] [--cookie C] [--referer R]\n"
+             "              demana una pàgina amb el client HTTP propi i l'escriu\n"
+             "  --list      llista els diccionaris amb el seu codi de tres xifres i surt\n"
              "  --help      mostra aquesta ajuda i surt\n"
              "  --version   mostra la versió i surt\n";
     t.unknown = "opció desconeguda '%1' (proveu 'vocalink --help')";
@@ -47,6 +53,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  /M          start minimised\n"
              "  /Ixx        interface language (es, en, ca)\n"
              "  /Wword      word to look up (a word without a slash works too)\n"
+             "  --fetch URL [--then URL2] [--post DATA] [--cookie C] [--referer R]\n"
+             "              fetch a page with the built-in HTTP client and print it\n"
+             "  --list      list the dictionaries with their three-digit codes and exit\n"
              "  --help      show this help and exit\n"
              "  --version   show the version and exit\n";
     t.unknown = "unknown option '%1' (try 'vocalink --help')";

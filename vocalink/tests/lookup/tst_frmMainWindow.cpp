@@ -1,15 +1,20 @@
 #include <QTest>
 
+#include "LookupTestSupport.h"
 #include "lookup/frmMain.h"
+#include "settings/LangStrings.h"
 
 class tst_frmMainWindow final : public QObject {
   Q_OBJECT
 
 private slots:
   void opensAndCloses() {
-    frmMain window;
+    LangOffset = 0;
+    frmMain window(ShippedCatalogue());
+    window.Load({});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.CurrentPair(), std::string("ESES"));
     QVERIFY(window.close());
   }
 };

@@ -1,0 +1,186 @@
+#include "dictionary/LexBuilder.h"
+
+#include <algorithm>
+
+#include "common/Cp1252.h"
+#include "dictionary/LexCollation.h"
+
+namespace LexBuilder {
+namespace {
+
+constexpr unsigned char kEnye = 0xD1;
+
+bool isVowel(unsigned char base) {
+  return base == 'A' || base == 'E' || base == 'I' || base == 'O' || base == 'U' || base == 'Y';
+}
+
+bool isHeaderLine(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ')
+    ++i;
+  return i == line.size() || line[i] == ';' || line[i] == '*';
+}
+
+// The entry of a word line as the reader takes it.
+std::string_view entryOf(std::string_view line, bool formatMode) {
+  if (!formatMode)
+    return line;
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos)
+    return line;
+  std::string_view field = line.substr(tab + 1);
+  field = field.substr(0, field.find('\t'));
+  while (!field.empty() && field.front() == ' ')
+    field.remove_prefix(1);
+  while (!field.empty() && field.back() == ' ')
+    field.remove_suffix(1);
+  return field;
+}
+
+bool startsWithFormat(std::string_view line) {
+  static constexpr std::string_view kFormat = ";FORMAT";
+  if (line.size() < kFormat.size())
+    return false;
+  for (std::size_t i = 0; i < kFormat.size(); ++i) {
+    char c = line[i];
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 0x20);
+    if (c != kFormat[i])
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+std::optional<std::string> NormalizeWord(std::string_view utf8Line, Language language) {
+  while (!utf8Line.empty() &&
+         (utf8Line.back() == '\r' || utf8Line.back() == ' ' || utf8Line.back() == '\t'))
+    utf8Line.remove_suffix(1);
+  const std::string word = cp1252::fromUtf8(utf8Line);
+  if (word.size() < 2 || word.size() + 2 > kMaxLineBytes)
+    return std::nullopt;
+  std::string entry;
+  entry.reserve(word.size());
+  bool vowel = false;
+  for (const char ch : word) {
+    const auto c = static_cast<unsigned char>(ch);
+    // A capital anywhere marks a name or an abbreviation (Paris, NASA, kHz).
+    if (cp1252::toLower(c) != c)
+      return std::nullopt;
+    unsigned char base = LexCollation::BaseLetter(c);
+    if (base == 0)
+      return std::nullopt; // apostrophes, hyphens, digits, dots, letters of other alphabets
+    if (base == kEnye && language != Language::Spanish)
+      base = 'N';
+    vowel = vowel || isVowel(base);
+    entry += static_cast<char>(base);
+  }
+  // Lower-case runs of consonants are abbreviations (km, mph).
+  if (!vowel)
+    return std::nullopt;
+  return entry;
+}
+
+BuildResult BuildLex(std::string_view utf8WordList, Language language, std::string_view header) {
+  BuildResult result;
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < utf8WordList.size()) {
+    std::size_t end = utf8WordList.find('\n', start);
+    if (end == std::string_view::npos)
+      end = utf8WordList.size();
+    const std::string_view line = utf8WordList.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line == "\r")
+      continue;
+    if (auto entry = NormalizeWord(line, language))
+      words.push_back(std::move(*entry));
+    else
+      ++result.dropped;
+  }
+  std::sort(words.begin(), words.end(), [](const std::string &a, const std::string &b) {
+    return LexCollation::Compare(a, b) < 0;
+  });
+  const auto last =
+      std::unique(words.begin(), words.end(), [](const std::string &a, const std::string &b) {
+        return LexCollation::Equal(a, b);
+      });
+  result.dropped += static_cast<std::size_t>(words.end() - last);
+  words.erase(last, words.end());
+
+  std::string headerLine = ";";
+  headerLine += header.substr(0, kMaxLineBytes - 3);
+  for (char &c : headerLine)
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  result.bytes = headerLine + "\r\n";
+  for (const std::string &w : words) {
+    result.bytes += w;
+    result.bytes += "\r\n";
+  }
+  result.words = words.size();
+  return result;
+}
+
+std::vector<Problem> CheckLex(std::string_view bytes) {
+  std::vector<Problem> problems;
+  if (bytes.size() <= 100)
+    problems.push_back({0, "file is not longer than 100 bytes"});
+
+  bool formatMode = false;
+  bool inWords = false;
+  bool anyWord = false;
+  std::string previous;
+  std::size_t lineNumber = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    ++lineNumber;
+    std::size_t end = start;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+      ++end;
+    const std::string_view line = bytes.substr(start, end - start);
+    std::size_t next = end;
+    if (end >= bytes.size()) {
+      problems.push_back({lineNumber, "line does not end with CR LF"});
+    } else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
+      next = end + 2;
+    } else {
+      problems.push_back({lineNumber, "line does not end with CR LF"});
+      next = end + 1;
+    }
+    start = next;
+
+    if (line.size() + 2 > kMaxLineBytes)
+      problems.push_back({lineNumber, "line is " + std::to_string(line.size() + 2) +
+                                          " bytes long with its line end (limit 99)"});
+    if (line.find('\0') != std::string_view::npos)
+      problems.push_back({lineNumber, "line holds a zero byte"});
+
+    if (!inWords) {
+      if (startsWithFormat(line))
+        formatMode = true;
+      if (isHeaderLine(line))
+        continue;
+      inWords = true;
+    } else if (isHeaderLine(line)) {
+      problems.push_back({lineNumber, "blank or comment line among the words"});
+      continue;
+    }
+    const std::string entry(entryOf(line, formatMode));
+    if (anyWord) {
+      const int order = LexCollation::Compare(previous, entry);
+      if (order == 0)
+        problems.push_back({lineNumber, "repeats the word of the line before"});
+      else if (order > 0)
+        problems.push_back({lineNumber, "sorts before the word of the line before"});
+    }
+    anyWord = true;
+    previous = entry;
+  }
+  if (!anyWord)
+    problems.push_back({0, "file holds no word line"});
+  return problems;
+}
+
+} // namespace LexBuilder

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Making and checking ".lex" dictionary files. A word list (UTF-8, one word
+// per line) becomes a file the reader can search: Windows-1252, CR LF line
+// ends, one header comment line, upper-case words sorted by LexCollation,
+// without repeats. Names, abbreviations and words with characters outside the
+// language's alphabet are left out; accents fold to their base letter, except
+// Ñ in Spanish.
+namespace LexBuilder {
+
+enum class Language { English, Spanish, Italian };
+
+// The reader sees 100 bytes on either side of a probe, so a line with its
+// CR LF must stay below 100 bytes.
+constexpr std::size_t kMaxLineBytes = 99;
+
+// The entry a word list line gives, in Windows-1252 upper case; nothing when
+// the line is dropped.
+std::optional<std::string> NormalizeWord(std::string_view utf8Line, Language language);
+
+struct BuildResult {
+  std::string bytes; // the whole .lex file
+  std::size_t words = 0;
+  std::size_t dropped = 0;
+};
+
+// header is one comment line in Windows-1252, without the leading ";".
+BuildResult BuildLex(std::string_view utf8WordList, Language language, std::string_view header);
+
+struct Problem {
+  std::size_t line = 0; // 1-based; 0 for the file as a whole
+  std::string message;
+};
+
+// Every line of a .lex file that breaks the rules the reader relies on: line
+// ends, line length, stray header lines among the words, order and repeats,
+// zero bytes, the minimum file length.
+std::vector<Problem> CheckLex(std::string_view bytes);
+
+} // namespace LexBuilder

@@ -1,0 +1,658 @@
+#include "dictionary/clsDictionary.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dictionary/LexCollation.h"
+
+namespace {
+
+// A sorted file converges in about 32 probes (positions are 32-bit); these
+// caps only end a search over a file that breaks the rules.
+constexpr int kMaxProbes = 200;
+constexpr std::size_t kStackStart = 33;
+constexpr std::size_t kStackGrowth = 32;
+
+bool isLineEnd(unsigned char b) {
+  return b == '\r' || b == '\n';
+}
+
+bool endsWithDollar(std::string_view s) {
+  return !s.empty() && s.back() == '$';
+}
+
+bool endsWithS(std::string_view s) {
+  return !s.empty() && (s.back() == 'S' || s.back() == 's');
+}
+
+std::string_view withoutLast(std::string_view s) {
+  return s.substr(0, s.size() - 1);
+}
+
+// (low + high) / 2 - 0.5, rounded to the nearest integer, halves to even.
+std::int64_t midpoint(std::int64_t low, std::int64_t high) {
+  const std::int64_t sum = low + high;
+  if (sum % 2 != 0)
+    return (sum - 1) / 2;
+  const std::int64_t k = sum / 2;
+  return (k - 1) % 2 == 0 ? k - 1 : k;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ')
+    ++b;
+  while (e > b && s[e - 1] == ' ')
+    --e;
+  return s.substr(b, e - b);
+}
+
+} // namespace
+
+clsDictionary::clsDictionary() {
+  resetStack();
+}
+
+clsDictionary::~clsDictionary() {
+  closeFile();
+}
+
+void clsDictionary::SetTrace(TraceEnabled enabled, TraceWriter writer) {
+  m_traceEnabled = std::move(enabled);
+  m_traceWriter = std::move(writer);
+}
+
+bool clsDictionary::tracing() const {
+  return m_traceEnabled && m_traceWriter && m_traceEnabled();
+}
+
+bool clsDictionary::openFile() {
+  if (m_fd >= 0)
+    return true;
+  m_fd = ::open(m_dictionaryPath.c_str(), O_RDONLY | O_CLOEXEC);
+  return m_fd >= 0;
+}
+
+void clsDictionary::closeFile() {
+  unmapFile();
+  if (m_fd >= 0)
+    ::close(m_fd);
+  m_fd = -1;
+}
+
+// Bytes at 1-based positions; anything outside the file reads as zero.
+void clsDictionary::readRaw(std::int64_t position, unsigned char *buffer, int count) {
+  if (m_map) {
+    // Within the batch the file is mapped: the cache is filled by a copy.
+    std::int64_t offset = position - 1;
+    int at = 0;
+    if (offset < 0) {
+      at = static_cast<int>(std::min<std::int64_t>(-offset, count));
+      std::memset(buffer, 0, static_cast<std::size_t>(at));
+      offset = 0;
+    }
+    const std::int64_t available =
+        offset < m_mapLength ? std::min<std::int64_t>(m_mapLength - offset, count - at) : 0;
+    if (available > 0)
+      std::memcpy(buffer + at, m_map + offset, static_cast<std::size_t>(available));
+    const int filled = at + static_cast<int>(available);
+    if (filled < count)
+      std::memset(buffer + filled, 0, static_cast<std::size_t>(count - filled));
+    return;
+  }
+  std::memset(buffer, 0, static_cast<std::size_t>(count));
+  if (m_fd < 0)
+    return;
+  std::int64_t offset = position - 1;
+  int skip = 0;
+  if (offset < 0) {
+    skip = static_cast<int>(std::min<std::int64_t>(-offset, count));
+    offset = 0;
+  }
+  int done = skip;
+  while (done < count) {
+    const ssize_t n = ::pread(m_fd, buffer + done, static_cast<std::size_t>(count - done),
+                              static_cast<off_t>(offset + (done - skip)));
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR)
+        continue;
+      break;
+    }
+    done += static_cast<int>(n);
+  }
+}
+
+const unsigned char *clsDictionary::fillWindow(std::int64_t start, unsigned char *buffer) {
+  if (!m_checkPathMode) {
+    readRaw(start, buffer, kWindow);
+    return buffer;
+  }
+  if (start + kWindow > m_CheckPathBufferStart + (kCache - 1) || start < m_CheckPathBufferStart) {
+    m_CheckPathBufferStart = start;
+    if (m_map && start >= 1 && start - 1 + kCache <= m_mapLength) {
+      // The mapped file serves the cache in place.
+      m_cache = m_map + (start - 1);
+    } else {
+      readRaw(start, m_CheckPathBuffer.data(), kCache);
+      m_cache = m_CheckPathBuffer.data();
+    }
+  }
+  // The window is read in place in the cache.
+  return m_cache + (start - m_CheckPathBufferStart);
+}
+
+std::string_view clsDictionary::getWordInbytes(const unsigned char *byteseq, int &position) const {
+  const int start = position;
+  int end = start;
+  if (start >= 0 && start < kWindow - 1 && byteseq[start] != 0) {
+    end = start + 1;
+    while (end < kWindow - 1 && byteseq[end] != 0 && !isLineEnd(byteseq[end]))
+      ++end;
+  }
+  std::string_view text;
+  if (end > start)
+    text = std::string_view(reinterpret_cast<const char *>(byteseq + start),
+                            static_cast<std::size_t>(end - start));
+  position = start + (end - start) + 2;
+  if (m_formatMode) {
+    const std::size_t tab = text.find('\t');
+    if (tab != std::string_view::npos) {
+      std::string_view field = text.substr(tab + 1);
+      const std::size_t next = field.find('\t');
+      if (next != std::string_view::npos)
+        field = field.substr(0, next);
+      return trimBlanks(field);
+    }
+  }
+  return text;
+}
+
+clsDictionary::WordAt clsDictionary::getWordAt(std::int64_t FilePosReq) {
+  const std::int64_t P = FilePosReq < 1 ? 1 : FilePosReq;
+  std::int64_t start;
+  int probe;
+  if (P <= 100) {
+    start = 1;
+    probe = static_cast<int>(P - 1);
+  } else {
+    start = P - 100;
+    probe = 100;
+  }
+  const unsigned char *window = fillWindow(start, m_window);
+
+  int index = probe;
+  while (index > 0 && !isLineEnd(window[index]))
+    --index;
+  while (index < kWindow && isLineEnd(window[index]))
+    ++index;
+
+  WordAt at;
+  at.ResultingWord = getWordInbytes(window, index);
+  at.followingWordPos = P + (index - probe);
+  at.followingWord = getWordInbytes(window, index);
+  return at;
+}
+
+std::int16_t clsDictionary::LoadDictionary(const std::string &Dict) {
+  closeFile();
+  m_checkPathMode = false;
+  m_dictionaryPath = Dict;
+  m_loadError = LoadError::None;
+  m_loadErrorText.clear();
+  if (!GetFirstWordPos())
+    return -1;
+  GetLastWordPos();
+  closeFile();
+
+  m_lowlimit = 0;
+  m_highlimit = 0;
+  m_followingWordPos = 0;
+  m_lasstack = 0;
+  m_lowword.clear();
+  m_highword.clear();
+  m_followingWord.clear();
+  m_currWordDict.clear();
+  m_haveLastTarget = false;
+  return 0;
+}
+
+bool clsDictionary::GetFirstWordPos() {
+  struct stat st {};
+  if (::stat(m_dictionaryPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    m_loadError = LoadError::Missing;
+    return false;
+  }
+  if (!openFile()) {
+    m_loadError = LoadError::ReadError;
+    m_loadErrorText = std::strerror(errno);
+    return false;
+  }
+  m_fileLength = st.st_size;
+  m_formatMode = false;
+  m_hasWords = false;
+
+  // Line by line as a text reader sees them (CR, LF or CR LF end a line),
+  // counting each line's length plus two, until the first word line.
+  std::int64_t count = 0;
+  std::int64_t lineLength = 0;
+  char first7[7] = {};
+  bool blankSoFar = true;
+  char firstNonBlank = 0;
+  bool pendingCr = false;
+  bool lineOpen = false;
+  bool done = false;
+
+  auto endLine = [&]() {
+    count += lineLength + 2;
+    const bool header = blankSoFar || firstNonBlank == ';' || firstNonBlank == '*';
+    if (lineLength >= 7) {
+      static constexpr char kFormat[] = ";FORMAT";
+      bool same = true;
+      for (int i = 0; i < 7 && same; ++i) {
+        char c = first7[i];
+        if (c >= 'a' && c <= 'z')
+          c = static_cast<char>(c - 0x20);
+        same = c == kFormat[i];
+      }
+      if (same)
+        m_formatMode = true;
+    }
+    if (!header) {
+      m_hasWords = true;
+      done = true;
+    }
+    lineLength = 0;
+    blankSoFar = true;
+    firstNonBlank = 0;
+    lineOpen = false;
+  };
+
+  char buffer[65536];
+  std::int64_t offset = 0;
+  while (!done) {
+    const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      m_loadError = LoadError::ReadError;
+      m_loadErrorText = std::strerror(errno);
+      closeFile();
+      return false;
+    }
+    if (n == 0)
+      break;
+    offset += n;
+    for (ssize_t i = 0; i < n && !done; ++i) {
+      const char c = buffer[i];
+      if (c == '\n') {
+        if (pendingCr)
+          pendingCr = false; // the LF of a CR LF pair
+        else
+          endLine();
+        continue;
+      }
+      pendingCr = false;
+      if (c == '\r') {
+        endLine();
+        pendingCr = true;
+        continue;
+      }
+      lineOpen = true;
+      if (lineLength < 7)
+        first7[lineLength] = c;
+      ++lineLength;
+      if (blankSoFar && c != ' ') {
+        blankSoFar = false;
+        firstNonBlank = c;
+      }
+    }
+  }
+  if (!done && lineOpen)
+    endLine();
+
+  m_firstWordPos = count - 2 < 1 ? 1 : count - 2;
+  m_firstWord.assign(getWordAt(m_firstWordPos).ResultingWord);
+  return true;
+}
+
+void clsDictionary::GetLastWordPos() {
+  const std::int64_t L = m_fileLength;
+  unsigned char b[100];
+  readRaw(L - 100, b, 100);
+  int i = 98;
+  while (i >= 0 && b[i] < 65)
+    --i;
+  while (i >= 0 && b[i] >= 65)
+    --i;
+  m_lastWordPos = L - 100 + i + 1;
+  if (m_lastWordPos < 1)
+    m_lastWordPos = 1;
+  m_lastWord.assign(getWordAt(m_lastWordPos).ResultingWord);
+}
+
+void clsDictionary::resetStack() {
+  m_PrevHighWord.assign(kStackStart, std::string());
+  m_PrevHighlimit.assign(kStackStart, 0);
+}
+
+void clsDictionary::pushHigh() {
+  if (m_lasstack > 0 &&
+      LexCollation::Equal(m_PrevHighWord[static_cast<std::size_t>(m_lasstack - 1)], m_highword))
+    return;
+  m_PrevHighWord[static_cast<std::size_t>(m_lasstack)] = m_highword;
+  m_PrevHighlimit[static_cast<std::size_t>(m_lasstack)] = m_highlimit;
+  ++m_lasstack;
+  if (static_cast<std::size_t>(m_lasstack) >= m_PrevHighWord.size()) {
+    m_PrevHighWord.resize(m_PrevHighWord.size() + kStackGrowth);
+    m_PrevHighlimit.resize(m_PrevHighlimit.size() + kStackGrowth, 0);
+  }
+}
+
+// In the tab format an entry "X$" stands for the words X and XS.
+bool clsDictionary::entryMatches(std::string_view T, std::string_view entry) const {
+  if (LexCollation::Equal(T, entry))
+    return true;
+  if (!m_formatMode || !endsWithDollar(entry))
+    return false;
+  const std::string_view stem = withoutLast(entry);
+  return LexCollation::Equal(T, stem) ||
+         (endsWithS(T) && LexCollation::Equal(withoutLast(T), stem));
+}
+
+// The word an entry gives for the target: a "$" entry read for a plural
+// stands for the stem followed by "s", otherwise for the stem.
+std::string clsDictionary::presented(std::string_view T, const std::string &entry) const {
+  if (!m_formatMode || !endsWithDollar(entry))
+    return entry;
+  std::string stem(withoutLast(entry));
+  if (endsWithS(T) && !LexCollation::Equal(T, stem))
+    stem += 's';
+  return stem;
+}
+
+void clsDictionary::answerAt(std::int64_t position, std::string_view T, std::string &R,
+                             std::string &F) {
+  const WordAt at = getWordAt(position);
+  m_followingWord.assign(at.followingWord);
+  m_followingWordPos = at.followingWordPos;
+  m_currWordDict.assign(at.ResultingWord);
+  R = presented(T, m_currWordDict);
+  F = m_followingWord;
+}
+
+void clsDictionary::FindWord(std::string_view T, std::string &R, std::string &F) {
+  search(T, R, F);
+  m_lastTarget.assign(T);
+  m_haveLastTarget = true;
+}
+
+void clsDictionary::search(std::string_view T, std::string &R, std::string &F) {
+  m_currWordDict.clear();
+  const bool trace = !m_checkPathMode && tracing();
+  std::string log;
+
+  // Lower bound.
+  if (!m_lowword.empty() && LexCollation::Equal(T, m_lowword)) {
+    answerAt(m_lowlimit, T, R, F);
+    m_lowlimit = m_followingWordPos;
+    m_lowword = F;
+    return;
+  }
+  const bool aboveLow = !m_lowword.empty() && LexCollation::Compare(T, m_lowword) > 0;
+  if (aboveLow && m_checkPathMode && !m_followingWord.empty() &&
+      LexCollation::Compare(T, m_followingWord) <= 0 && m_haveLastTarget &&
+      LexCollation::Compare(T, m_lastTarget) > 0) {
+    R = presented(T, m_followingWord);
+    F = m_followingWord;
+    return;
+  }
+  if (!aboveLow) {
+    m_lowlimit = m_firstWordPos;
+    m_lowword = m_firstWord;
+  }
+
+  // Upper bound: the tightest earlier bound above the target.
+  m_highword.clear();
+  if (m_lasstack == 0)
+    resetStack();
+  bool bounded = false;
+  for (std::int32_t i = m_lasstack - 1; i >= 0; --i) {
+    const std::string &entry = m_PrevHighWord[static_cast<std::size_t>(i)];
+    const std::int64_t position = m_PrevHighlimit[static_cast<std::size_t>(i)];
+    if (entryMatches(T, entry)) {
+      m_lowlimit = m_highlimit = position;
+      m_lowword = m_highword = entry;
+      m_lasstack = i + 1;
+      answerAt(position, T, R, F);
+      return;
+    }
+    if (LexCollation::Compare(T, entry) < 0) {
+      m_highlimit = position;
+      m_highword = entry;
+      m_lasstack = i + 1;
+      bounded = true;
+      break;
+    }
+  }
+  if (!bounded) {
+    m_highlimit = m_lastWordPos;
+    m_highword = m_lastWord;
+    m_lasstack = 0;
+    // The search never probes its upper bound, so the last word itself is
+    // answered here.
+    if (!m_lastWord.empty() && entryMatches(T, m_lastWord)) {
+      m_lowlimit = m_lastWordPos;
+      m_lowword = m_lastWord;
+      answerAt(m_lastWordPos, T, R, F);
+      return;
+    }
+  }
+
+  // In the tab format a plural may be given by its stem's "$" entry.
+  const bool stemSought = m_formatMode && endsWithS(T);
+  std::string Stem;
+  if (stemSought) {
+    Stem.assign(withoutLast(T));
+    Stem += '$';
+  }
+
+  m_followingWord.clear();
+  bool Found = false, Stop = false, StemDone = false;
+  int probes = 0;
+  while (!Found && !Stop) {
+    if (++probes > kMaxProbes)
+      break;
+    std::int64_t mid = midpoint(m_lowlimit, m_highlimit);
+    const WordAt at = getWordAt(mid);
+    m_currWordDict.assign(at.ResultingWord);
+    m_followingWord.assign(at.followingWord);
+    m_followingWordPos = at.followingWordPos;
+    if (trace) {
+      log += m_lowword + "-" + m_currWordDict + "-" + m_highword + " >>" + m_followingWord + "\r\n";
+    }
+    if (LexCollation::Equal(m_lowword, m_highword))
+      Stop = true;
+    if (m_formatMode && !stemSought && endsWithDollar(m_currWordDict))
+      m_currWordDict.pop_back();
+
+    const int c = LexCollation::Compare(T, m_currWordDict);
+    if (c == 0 || (stemSought && endsWithDollar(m_currWordDict) &&
+                   LexCollation::Equal(T, withoutLast(m_currWordDict)))) {
+      Found = true;
+    } else if (c > 0) {
+      if (stemSought && !StemDone) {
+        const int sc = LexCollation::Compare(Stem, m_currWordDict);
+        if (sc == 0) {
+          Found = true;
+        } else if (sc < 0) {
+          if (SubSearchDollarFound(Stem, mid, m_currWordDict))
+            Found = true;
+          else
+            StemDone = true;
+        }
+      }
+      if (LexCollation::Equal(m_highword, m_followingWord) || mid == m_lowlimit)
+        Stop = true;
+      m_lowlimit = mid;
+      m_lowword = m_currWordDict;
+    } else {
+      if (mid == m_highlimit)
+        Stop = true;
+      m_highlimit = mid;
+      m_highword = m_currWordDict;
+      pushHigh();
+    }
+  }
+
+  R = stemSought ? presented(T, m_currWordDict) : m_currWordDict;
+  F = m_followingWord;
+  if (!log.empty() && Stop && !Found)
+    m_traceWriter(log);
+}
+
+bool clsDictionary::SubSearchDollarFound(std::string_view Stem, std::int64_t &midlimit,
+                                         std::string &currWordDict) {
+  const std::int64_t savedHighlimit = m_highlimit;
+  const std::string savedHighword = m_highword;
+  const std::int64_t savedMid = midlimit;
+  const std::string savedCurr = currWordDict;
+  const std::string savedFollowing = m_followingWord;
+  const std::int64_t savedFollowingPos = m_followingWordPos;
+
+  m_highlimit = midlimit;
+  m_highword = currWordDict;
+  bool Found = false, Stop = false;
+  int probes = 0;
+  while (!Found && !Stop) {
+    if (++probes > kMaxProbes)
+      break;
+    if (LexCollation::Equal(m_lowword, m_highword))
+      Stop = true;
+    midlimit = midpoint(m_lowlimit, m_highlimit);
+    const WordAt at = getWordAt(midlimit);
+    currWordDict.assign(at.ResultingWord);
+    m_followingWord.assign(at.followingWord);
+    m_followingWordPos = at.followingWordPos;
+    const int c = LexCollation::Compare(Stem, currWordDict);
+    if (c > 0) {
+      if (LexCollation::Equal(m_followingWord, m_highword) || midlimit == m_lowlimit)
+        Stop = true;
+      m_lowlimit = midlimit;
+      m_lowword = currWordDict;
+    } else if (c < 0) {
+      if (midlimit == m_highlimit)
+        Stop = true;
+      m_highlimit = midlimit;
+      m_highword = currWordDict;
+    } else {
+      Found = true;
+    }
+  }
+  if (!Found) {
+    m_highlimit = savedHighlimit;
+    m_highword = savedHighword;
+    midlimit = savedMid;
+    currWordDict = savedCurr;
+    m_followingWord = savedFollowing;
+    m_followingWordPos = savedFollowingPos;
+  }
+  return Found;
+}
+
+bool clsDictionary::WordExists(std::string_view word) {
+  const bool ownHandle = m_fd < 0;
+  openFile();
+  std::string R, F;
+  FindWord(word, R, F);
+  if (ownHandle && !m_checkPathMode)
+    closeFile();
+  return LexCollation::Equal(word, R);
+}
+
+void clsDictionary::mapFile() {
+  unmapFile();
+  struct stat st {};
+  if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_size <= 0)
+    return;
+  // The reader never looks past the length the file had when it was loaded.
+  const std::int64_t length = std::min<std::int64_t>(st.st_size, m_fileLength);
+  if (length <= 0)
+    return;
+  void *map = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ,
+                     MAP_PRIVATE | MAP_POPULATE, m_fd, 0);
+  if (map == MAP_FAILED)
+    return;
+  m_map = static_cast<const unsigned char *>(map);
+  m_mapLength = length;
+}
+
+void clsDictionary::unmapFile() {
+  if (m_map)
+    ::munmap(const_cast<unsigned char *>(m_map), static_cast<std::size_t>(m_mapLength));
+  m_map = nullptr;
+  m_mapLength = 0;
+}
+
+void clsDictionary::CheckPathStart() {
+  openFile();
+  mapFile();
+  m_CheckPathBuffer.assign(kCache, 0);
+  m_cache = m_CheckPathBuffer.data();
+  m_CheckPathBufferStart = -1000;
+  m_checkPathMode = true;
+}
+
+clsDictionary::PathAnswer clsDictionary::CheckPath(std::string_view word) {
+  std::string R, F;
+  FindWord(word, R, F);
+  PathAnswer answer;
+  if (LexCollation::Equal(word, R)) {
+    answer.IsWord = true;
+    answer.PathExists = LexCollation::IsPrefixOf(word, F);
+  } else {
+    answer.PathExists = LexCollation::IsPrefixOf(word, F) || LexCollation::IsPrefixOf(word, R);
+  }
+  return answer;
+}
+
+void clsDictionary::CheckPathStop() {
+  closeFile();
+  m_CheckPathBuffer.clear();
+  m_CheckPathBuffer.shrink_to_fit();
+  m_cache = nullptr;
+  m_checkPathMode = false;
+}
+
+std::string clsDictionary::StatusText() const {
+  std::string s;
+  s += "currworddict=" + m_currWordDict + "\r\n";
+  s += "lowword=" + m_lowword + "\r\n";
+  s += "lowlimit=" + std::to_string(m_lowlimit) + "\r\n";
+  s += "highword=" + m_highword + "\r\n";
+  s += "highlimit=" + std::to_string(m_highlimit) + "\r\n";
+  s += "lasstack=" + std::to_string(m_lasstack) + "\r\n";
+  s += "followingword=" + m_followingWord + "\r\n";
+  s += "followingwordpos=" + std::to_string(m_followingWordPos) + "\r\n";
+  std::size_t entries = 0;
+  while (entries < m_PrevHighWord.size() && !m_PrevHighWord[entries].empty())
+    ++entries;
+  s += "PrevHighWord= \r\n";
+  for (std::size_t i = 0; i < entries; ++i)
+    s += " " + std::to_string(i) + "-" + m_PrevHighWord[i];
+  s += "\r\n";
+  s += "PrevHighlimit=\r\n";
+  for (std::size_t i = 0; i < entries; ++i)
+    s += " " + std::to_string(i) + "-" + std::to_string(m_PrevHighlimit[i]);
+  s += "\r\n";
+  return s;
+}
+
+void clsDictionary::DumpStatus() {
+  if (m_traceWriter)
+    m_traceWriter(StatusText());
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+
+// The game's own pictures, drawn at the size asked for so that stretching
+// never blurs them: window background, right-hand panel, tile and strip
+// faces, clock and score boxes, ready-button faces, banners and player LEDs.
+namespace Pictures {
+
+QPixmap Background(QSize size);
+QPixmap Placcard(QSize size);
+QPixmap TileFace(QSize size);
+QPixmap StripFace(QSize size);
+QPixmap CaptionBox(QSize size);
+QPixmap ReadyFace(QSize size, bool pressed);
+QPixmap Banner(QSize size);
+// Player LEDs 1 to 4, one colour each.
+QPixmap Led(int player, QSize size);
+// The splash window's picture.
+QPixmap Splash(QSize size);
+
+} // namespace Pictures

@@ -1,0 +1,89 @@
+#include "game/ScreenLayout.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+#include "game/PictureBox.h"
+
+QColor ColorFromRgbNumber(std::uint32_t bbggrr) {
+  return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),
+                static_cast<int>((bbggrr >> 16) & 0xFF));
+}
+
+double TwipsPerPixelX(const QWidget *widget) {
+  const int dpi = widget != nullptr ? widget->logicalDpiX() : 96;
+  return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+double TwipsPerPixelY(const QWidget *widget) {
+  const int dpi = widget != nullptr ? widget->logicalDpiY() : 96;
+  return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+void PrintShadowed(const QString &text, PictureBox *box, int dx, int dy,
+                   std::optional<QColor> colour, bool hide) {
+  if (box == nullptr)
+    return;
+  box->RepaintPicture();
+  const qsizetype brk = text.indexOf(QLatin1Char('\n'));
+  const QString first = brk < 0 ? text : text.left(brk).remove(QLatin1Char('\r'));
+  const QString second = brk < 0 ? QString() : text.mid(brk + 1).remove(QLatin1Char('\r'));
+  // The design's fonts are often replaced by wider ones; a caption that would
+  // overflow its box is set a little smaller instead of being cut off.
+  QFont font = box->font();
+  for (int step = 0; step < 8; ++step) {
+    const QFontMetrics fit(font);
+    const int widest = std::max(fit.horizontalAdvance(first), fit.horizontalAdvance(second));
+    if (widest <= box->width() - 6 || font.pointSizeF() <= 6.0)
+      break;
+    font.setPointSizeF(font.pointSizeF() * 0.92);
+  }
+  const QFontMetrics metrics(font);
+  const int lineHeight = metrics.height();
+  const int textWidth =
+      std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+  const int textHeight = brk < 0 ? lineHeight : 2 * lineHeight;
+  const int x0 = static_cast<int>(std::lround((box->width() - textWidth) / 2.0));
+  const int y0 = static_cast<int>(std::lround((box->height() - textHeight) / 2.0));
+  const int x2 =
+      static_cast<int>(std::lround((box->width() - metrics.horizontalAdvance(second)) / 2.0));
+
+  QPainter painter(&box->Canvas());
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font);
+  auto drawLines = [&](int ox, int oy, const QColor &pen) {
+    painter.setPen(pen);
+    painter.drawText(x0 + ox + dx, y0 + oy + dy + metrics.ascent(), first);
+    if (brk >= 0)
+      painter.drawText(x2 + ox + dx, y0 + lineHeight + oy + dy + metrics.ascent(), second);
+  };
+  drawLines(1, 1, ColorFromRgbNumber(0xA0A0A0));
+  drawLines(0, 0, colour.value_or(QColor(Qt::black)));
+  painter.end();
+  box->Painted();
+  box->setVisible(!hide);
+}
+
+void CenterOnMainForm(QWidget *dialog, const QWidget *mainForm) {
+  if (dialog == nullptr || mainForm == nullptr)
+    return;
+  const QRect main = mainForm->frameGeometry();
+  const QSize size = dialog->frameGeometry().size();
+  int left = main.left() + (main.width() - size.width()) / 2;
+  int top = main.top() + (main.height() - size.height()) / 2;
+  const QScreen *screen =
+      mainForm->screen() != nullptr ? mainForm->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    const QRect area = screen->geometry();
+    if (left + size.width() > area.right() + 1)
+      left = area.right() + 1 - size.width();
+    if (top + size.height() > area.bottom() + 1)
+      top = area.bottom() + 1 - size.height();
+  }
+  dialog->move(left, top);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class PictureBox;
+class QWidget;
+
+// Drawing and placement helpers shared by the main window and the dialogs:
+// the shadowed captions of every boxed text, colours in the stored
+// 0x00BBGGRR form, twips, and centring a dialog on the main window.
+
+// A colour given as 0x00BBGGRR.
+QColor ColorFromRgbNumber(std::uint32_t bbggrr);
+
+// Twips per pixel of a widget's screen (15 at 96 dpi).
+double TwipsPerPixelX(const QWidget *widget);
+double TwipsPerPixelY(const QWidget *widget);
+
+// A centred caption of one or two lines (split at a line break) with a grey
+// shadow one pixel down and right; dx, dy move it off centre. The box's own
+// picture is repainted first; the box is hidden when hide is set.
+void PrintShadowed(const QString &text, PictureBox *box, int dx = 0, int dy = 0,
+                   std::optional<QColor> colour = std::nullopt, bool hide = false);
+
+// Centres a dialog on the main window, kept on the screen.
+void CenterOnMainForm(QWidget *dialog, const QWidget *mainForm);

@@ -1,0 +1,40 @@
+#include "game/frmSplash.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include "game/PictureBox.h"
+#include "game/Pictures.h"
+#include "game/ScreenLayout.h"
+#include "locale/LangStrings.h"
+
+frmSplash::frmSplash(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+  setFixedSize(420, 220);
+  auto *back = new QLabel(this);
+  back->setGeometry(rect());
+  back->setPixmap(Pictures::Splash(size()));
+
+  picCaption = new PictureBox(this);
+  picCaption->setGeometry(60, 140, 300, 48);
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(15);
+  font.setBold(true);
+  picCaption->setFont(font);
+  picCaption->setPicture(&Pictures::CaptionBox);
+  PrintShadowed(LettrixLang::LoadLangString(1), picCaption);
+
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  m_cursorSet = true;
+}
+
+frmSplash::~frmSplash() {
+  if (m_cursorSet)
+    QGuiApplication::restoreOverrideCursor();
+}

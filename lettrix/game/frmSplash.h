@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class PictureBox;
+
+// The window shown while the main window loads: the product's tiles and
+// "Loading Lettrix..." in the interface language, centred on the screen,
+// with the busy pointer.
+class frmSplash final : public QWidget {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(frmSplash)
+
+public:
+  explicit frmSplash(QWidget *parent = nullptr);
+  ~frmSplash() override;
+
+  PictureBox *picCaption = nullptr;
+
+private:
+  bool m_cursorSet = false;
+};

@@ -1,0 +1,583 @@
+#include "net/clsMsgProcessor.h"
+
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "net/WireProtocol.h"
+#include "net/clsICallBackForm.h"
+#include "scoring/clsPlayerList.h"
+
+namespace {
+
+constexpr int ExitPollMs = 50;
+
+// The numbers under which a client can know another player: the host is 2,
+// the others 3 and 4.
+bool IsPeerNumber(int number) {
+  return number >= 2 && number <= 4;
+}
+
+// A socket may be dropped from inside one of its own signals, so it is
+// detached now and deleted once control is back in the event loop.
+void DiscardSocket(QObject *owner, QTcpSocket *socket) {
+  socket->disconnect(owner);
+  socket->abort();
+  socket->setParent(nullptr);
+  socket->deleteLater();
+}
+
+} // namespace
+
+clsMsgProcessor::clsMsgProcessor(clsICallBackForm &callBackForm, clsPlayerList &playerList,
+                                 QObject *parent)
+    : QObject(parent), m_callBack(callBackForm), m_players(playerList),
+      m_exiting([] { return false; }) {
+  m_handshakeTimer = new QTimer(this);
+  m_handshakeTimer->setSingleShot(true);
+  connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
+    if (m_handshakeSlot >= 0)
+      HandshakeFailed(m_handshakeSlot);
+  });
+}
+
+clsMsgProcessor::~clsMsgProcessor() {
+  m_alive.reset();
+  CloseAll();
+  // The window may release the processor from inside one of its callbacks,
+  // that is inside a signal of the server or of a socket: they go later.
+  if (m_server) {
+    m_server->disconnect(this);
+    m_server->setParent(nullptr);
+    m_server->deleteLater();
+  }
+}
+
+void clsMsgProcessor::SetExitingCheck(std::function<bool()> exiting) {
+  m_exiting = exiting ? std::move(exiting) : [] { return false; };
+}
+
+// ---------------------------------------------------------------- hosting
+
+bool clsMsgProcessor::InitListen(quint16 localPort, const std::string &nickName) {
+  m_nickName = nickName;
+  m_isServer = true;
+  m_listenAddressInUse = false;
+  if (m_server) {
+    m_server->close();
+  } else {
+    m_server = new QTcpServer(this);
+    connect(m_server, &QTcpServer::newConnection, this, &clsMsgProcessor::OnNewConnection);
+  }
+  if (m_server->listen(QHostAddress::Any, localPort))
+    return true;
+  // A failure to listen is reported whatever its cause: a host that cannot
+  // be reached must not wait for players.
+  m_listenAddressInUse = m_server->serverError() == QAbstractSocket::AddressInUseError;
+  m_server->close();
+  return false;
+}
+
+bool clsMsgProcessor::IsListening() const {
+  return m_server && m_server->isListening();
+}
+
+quint16 clsMsgProcessor::ListeningPort() const {
+  return IsListening() ? m_server->serverPort() : quint16{0};
+}
+
+void clsMsgProcessor::StopListening() {
+  if (m_server)
+    m_server->close();
+}
+
+void clsMsgProcessor::OnNewConnection() {
+  ServePendingJoins();
+}
+
+void clsMsgProcessor::ServePendingJoins() {
+  // One newcomer at a time: the next request waits until the previous
+  // newcomer's handshake has ended, so each gets its own seat and number.
+  while (m_server && m_handshakeSlot < 0 && m_server->hasPendingConnections()) {
+    QTcpSocket *socket = m_server->nextPendingConnection();
+    if (!socket)
+      break;
+    const QHostAddress address = socket->peerAddress();
+
+    // A player whose connection dropped and who comes back from the same
+    // machine gets the old seat and number.
+    int dropped = -1;
+    int droppedCount = 0;
+    for (int k = 0; k < ConnectionCount(); ++k) {
+      const Slot &slot = m_slots[static_cast<std::size_t>(k)];
+      if (slot.Joined && !IsConnected(k) &&
+          slot.Address.isEqual(address, QHostAddress::ConvertV4MappedToIPv4)) {
+        ++droppedCount;
+        dropped = k;
+        if (!m_players.IsPlayerDisconnected(PlayerOfSlot(k))) {
+          const std::weak_ptr<bool> alive = m_alive;
+          m_callBack.CommunicationError(PlayerOfSlot(k));
+          if (alive.expired())
+            return;
+        }
+      }
+    }
+    int slotIndex = -1;
+    if (droppedCount == 1) {
+      slotIndex = dropped;
+      Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
+      if (slot.Socket)
+        DiscardSocket(this, slot.Socket);
+      slot.Socket = socket;
+      slot.Address = address;
+      slot.Buffer.clear();
+      slot.DropReported = false;
+      slot.Processing = false;
+    } else if (ConnectionCount() < MaxClients) {
+      Slot slot;
+      slot.Socket = socket;
+      slot.Address = address;
+      m_slots.push_back(std::move(slot));
+      slotIndex = ConnectionCount() - 1;
+    } else {
+      // Every seat is taken: close the fifth connection at once.
+      DiscardSocket(this, socket);
+      emit connectionRefused();
+      continue;
+    }
+    AttachSocket(socket);
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+      // Gone while it waited its turn.
+      HandshakeFailed(slotIndex);
+      continue;
+    }
+    StartHandshake(slotIndex);
+  }
+}
+
+void clsMsgProcessor::StartHandshake(int slotIndex) {
+  m_handshakeSlot = slotIndex;
+  m_slots[static_cast<std::size_t>(slotIndex)].Handshaking = true;
+  m_handshakeTimer->start(m_handshakeTimeoutMs);
+  ConfirmGameRequest(PlayerOfSlot(slotIndex));
+}
+
+void clsMsgProcessor::EndHandshake() {
+  m_handshakeTimer->stop();
+  m_handshakeSlot = -1;
+  QMetaObject::invokeMethod(this, &clsMsgProcessor::ServePendingJoins, Qt::QueuedConnection);
+}
+
+void clsMsgProcessor::HandshakeFailed(int slotIndex) {
+  if (slotIndex < 0 || slotIndex >= ConnectionCount())
+    return;
+  Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
+  slot.Handshaking = false;
+  if (slot.Socket)
+    DiscardSocket(this, slot.Socket);
+  slot.Socket = nullptr;
+  slot.Buffer.clear();
+  // A seat that never had a player is given back; new seats are always the
+  // last one, since newcomers are served one at a time.
+  if (!slot.Joined && slotIndex == ConnectionCount() - 1)
+    m_slots.pop_back();
+  if (slotIndex == m_handshakeSlot)
+    EndHandshake();
+}
+
+// ---------------------------------------------------------------- joining
+
+bool clsMsgProcessor::Connect(const QString &remoteHost, quint16 remotePort,
+                              const std::string &nickName) {
+  m_nickName = nickName;
+  m_isServer = false;
+  CloseAll();
+  auto *socket = new QTcpSocket(this);
+  m_slots.push_back({});
+  m_slots.back().Socket = socket;
+  AttachSocket(socket);
+
+  QEventLoop loop;
+  QTimer exitPoll;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  connect(socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+  connect(socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+  connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  const std::weak_ptr<bool> alive = m_alive;
+  connect(&exitPoll, &QTimer::timeout, &loop, [this, &loop, alive] {
+    if (alive.expired() || m_exiting())
+      loop.quit();
+  });
+  m_connecting = true;
+  socket->connectToHost(remoteHost.trimmed(), remotePort);
+  if (socket->state() != QAbstractSocket::ConnectedState &&
+      socket->state() != QAbstractSocket::UnconnectedState) {
+    exitPoll.start(ExitPollMs);
+    deadline.start(m_connectTimeoutMs);
+    loop.exec();
+  }
+  if (alive.expired())
+    return false;
+  m_connecting = false;
+  if (ConnectionCount() == 1 && m_slots[0].Socket == socket &&
+      socket->state() == QAbstractSocket::ConnectedState) {
+    m_slots[0].Joined = true;
+    m_slots[0].Address = socket->peerAddress();
+    return true;
+  }
+  CloseAll();
+  return false;
+}
+
+void clsMsgProcessor::CloseAll() {
+  m_closing = true;
+  m_handshakeTimer->stop();
+  m_handshakeSlot = -1;
+  if (m_server)
+    m_server->close();
+  for (Slot &slot : m_slots) {
+    if (slot.Socket)
+      DiscardSocket(this, slot.Socket);
+  }
+  m_slots.clear();
+  m_closing = false;
+}
+
+bool clsMsgProcessor::IsPlayerConnected(int playerNum) const {
+  if (!m_isServer)
+    return playerNum == 2 && IsConnected(0);
+  return IsConnected(playerNum - 2);
+}
+
+QHostAddress clsMsgProcessor::LocalAddress() const {
+  for (const Slot &slot : m_slots) {
+    if (slot.Socket && slot.Socket->state() == QAbstractSocket::ConnectedState)
+      return slot.Socket->localAddress();
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------- sockets
+
+void clsMsgProcessor::AttachSocket(QTcpSocket *socket) {
+  socket->setParent(this);
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+  connect(socket, &QTcpSocket::disconnected, this, [this, socket] { OnDisconnected(socket); });
+  connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { OnSocketError(socket); });
+}
+
+int clsMsgProcessor::SlotOf(const QTcpSocket *socket) const {
+  for (int k = 0; k < ConnectionCount(); ++k) {
+    if (m_slots[static_cast<std::size_t>(k)].Socket == socket)
+      return k;
+  }
+  return -1;
+}
+
+int clsMsgProcessor::PlayerOfSlot(int slotIndex) const {
+  return m_isServer ? slotIndex + 2 : 2;
+}
+
+bool clsMsgProcessor::IsConnected(int slotIndex) const {
+  if (slotIndex < 0 || slotIndex >= ConnectionCount())
+    return false;
+  const QPointer<QTcpSocket> &socket = m_slots[static_cast<std::size_t>(slotIndex)].Socket;
+  return socket && socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void clsMsgProcessor::OnReadyRead(QTcpSocket *socket) {
+  int slotIndex = SlotOf(socket);
+  if (slotIndex < 0)
+    return;
+  {
+    Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
+    const QByteArray data = socket->readAll();
+    slot.Buffer.append(data.constData(), static_cast<std::size_t>(data.size()));
+    // Data that arrives while a frame of this peer is being handled (a
+    // callback may run a nested event loop) waits its turn: frames are
+    // handled once each, in order.
+    if (slot.Processing)
+      return;
+    slot.Processing = true;
+  }
+  const std::weak_ptr<bool> alive = m_alive;
+  const QPointer<QTcpSocket> guard(socket);
+  while (true) {
+    slotIndex = SlotOf(socket);
+    if (slotIndex < 0)
+      return;
+    wire::FrameParseResult parsed;
+    {
+      Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
+      parsed = wire::ParseFrames(slot.Buffer);
+      slot.Buffer.erase(0, parsed.Consumed);
+      if (parsed.Frames.empty())
+        slot.Processing = false;
+    }
+    if (parsed.Frames.empty()) {
+      if (parsed.Error)
+        DropPeer(slotIndex);
+      return;
+    }
+    for (const wire::Frame &frame : parsed.Frames) {
+      slotIndex = SlotOf(socket);
+      if (slotIndex < 0)
+        return;
+      HandleFrame(slotIndex, frame.Origin, frame.Body);
+      if (alive.expired() || !guard)
+        return;
+    }
+    // The frames before a damaged one count; then the peer is cut off.
+    if (parsed.Error) {
+      slotIndex = SlotOf(socket);
+      if (slotIndex >= 0) {
+        m_slots[static_cast<std::size_t>(slotIndex)].Processing = false;
+        DropPeer(slotIndex);
+      }
+      return;
+    }
+  }
+}
+
+void clsMsgProcessor::HandleFrame(int slotIndex, int origin, const std::string &body) {
+  const wire::MsgCommand command = wire::CommandOf(body);
+  if (m_isServer) {
+    const Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
+    // A client's digit is replaced by its seat; game control belongs to
+    // the host, so those commands from a client are neither handled nor
+    // passed on. Before its answer to the greeting a newcomer has no number
+    // the others know.
+    if (!wire::ClientMaySend(command))
+      return;
+    if (slot.Handshaking && command != wire::MsgCommand::Player)
+      return;
+    if (!slot.Joined && !slot.Handshaking)
+      return;
+    ProcessMessage(body, PlayerOfSlot(slotIndex));
+    return;
+  }
+  switch (command) {
+  case wire::MsgCommand::Greeting:
+  case wire::MsgCommand::NewGame:
+  case wire::MsgCommand::Cancel:
+  case wire::MsgCommand::Reset:
+  case wire::MsgCommand::Unknown: ProcessMessage(body, origin); return;
+  case wire::MsgCommand::Player:
+  case wire::MsgCommand::EndGame:
+  case wire::MsgCommand::NewWord:
+  case wire::MsgCommand::ChangeName:
+  case wire::MsgCommand::Chat:
+  case wire::MsgCommand::Ready:
+  case wire::MsgCommand::Disconnect:
+    // The own player is 1; anything else than a peer's number would put a
+    // peer's message under the own name.
+    if (IsPeerNumber(origin))
+      ProcessMessage(body, origin);
+    return;
+  }
+}
+
+void clsMsgProcessor::OnDisconnected(QTcpSocket *socket) {
+  if (m_closing || m_connecting)
+    return;
+  const int slotIndex = SlotOf(socket);
+  if (slotIndex < 0)
+    return;
+  if (m_isServer && m_slots[static_cast<std::size_t>(slotIndex)].Handshaking) {
+    HandshakeFailed(slotIndex);
+    return;
+  }
+  ReportLost(slotIndex);
+}
+
+void clsMsgProcessor::OnSocketError(QTcpSocket *socket) {
+  // The peer closing its side is a lost player (reported on disconnect);
+  // errors while connecting are the connect's own failure.
+  if (m_closing || m_connecting || socket->error() == QAbstractSocket::RemoteHostClosedError)
+    return;
+  const int slotIndex = SlotOf(socket);
+  if (slotIndex < 0)
+    return;
+  if (m_isServer && m_slots[static_cast<std::size_t>(slotIndex)].Handshaking)
+    return; // the newcomer simply does not join
+  emit socketError(PlayerOfSlot(slotIndex), socket->errorString(),
+                   QStringLiteral("WS(%1)").arg(m_isServer ? slotIndex + 1 : 0));
+}
+
+void clsMsgProcessor::DropPeer(int slotIndex) {
+  // A peer that sends something that cannot be a frame is cut off and
+  // counts as lost.
+  Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
+  slot.Buffer.clear();
+  if (m_isServer && slot.Handshaking) {
+    HandshakeFailed(slotIndex);
+    return;
+  }
+  if (slot.Socket) {
+    slot.Socket->disconnect(this);
+    slot.Socket->abort();
+  }
+  ReportLost(slotIndex);
+}
+
+void clsMsgProcessor::ReportLost(int slotIndex) {
+  Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
+  if (slot.DropReported || !slot.Joined)
+    return;
+  slot.DropReported = true;
+  const int player = PlayerOfSlot(slotIndex);
+  const std::weak_ptr<bool> alive = m_alive;
+  if (m_isServer)
+    BroadCastMessage(wire::BuildDisconnect(), player);
+  if (alive.expired())
+    return;
+  m_callBack.CommunicationError(player);
+}
+
+// ---------------------------------------------------------------- messages
+
+void clsMsgProcessor::sendMessage(const std::string &body, int PlayerDest, int PlayerOrigin) {
+  const std::optional<std::string> frame = wire::BuildFrame(body, PlayerOrigin);
+  if (!frame)
+    return;
+  std::vector<int> targets;
+  if (PlayerDest == 0) {
+    for (int k = 0; k < ConnectionCount(); ++k) {
+      // A newcomer hears nothing before its handshake: it does not know
+      // the numbers yet.
+      const Slot &slot = m_slots[static_cast<std::size_t>(k)];
+      if (slot.Joined && !slot.Handshaking)
+        targets.push_back(k);
+    }
+  } else {
+    const int k = m_isServer ? PlayerDest - 2 : 0;
+    if (k >= 0 && k < ConnectionCount())
+      targets.push_back(k);
+  }
+  const bool isDisconnect = wire::CommandOf(body) == wire::MsgCommand::Disconnect;
+  const std::weak_ptr<bool> alive = m_alive;
+  for (int k : targets) {
+    if (alive.expired() || k >= ConnectionCount())
+      return;
+    if (IsConnected(k)) {
+      QTcpSocket *socket = m_slots[static_cast<std::size_t>(k)].Socket;
+      socket->write(frame->data(), static_cast<qint64>(frame->size()));
+    } else if (!isDisconnect) {
+      ReportLost(k);
+    }
+  }
+}
+
+void clsMsgProcessor::BroadCastMessage(const std::string &body, int P) {
+  if (!m_isServer)
+    return;
+  const int from = P == 0 ? 1 : P;
+  for (int i = 2; i <= ConnectionCount() + 1; ++i) {
+    const Slot &slot = m_slots[static_cast<std::size_t>(i - 2)];
+    if (i == P || !slot.Joined || slot.Handshaking)
+      continue;
+    sendMessage(body, i, wire::PeerNumberAt(from, i));
+  }
+}
+
+void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
+  const wire::MsgCommand command = wire::CommandOf(body);
+  const std::weak_ptr<bool> alive = m_alive;
+  if (m_isServer && command != wire::MsgCommand::Greeting && command != wire::MsgCommand::Unknown) {
+    BroadCastMessage(body, P);
+    if (alive.expired())
+      return;
+  }
+  const std::string payload(wire::PayloadOf(body));
+  switch (command) {
+  case wire::MsgCommand::Greeting: sendMessage(wire::BuildPlayer(m_nickName), 2, 2); return;
+  case wire::MsgCommand::NewGame:
+    if (const auto settings = wire::ParseNewGame(body))
+      m_callBack.NewGame(settings->Board, settings->MaskedWords, settings->UniqueWords,
+                         settings->Duration, settings->TournamentM, settings->TournamentScore);
+    return;
+  case wire::MsgCommand::EndGame: m_callBack.GameOver(wire::ParseEndGameScore(body), P); return;
+  case wire::MsgCommand::NewWord: m_callBack.WordReceived(payload, P); return;
+  case wire::MsgCommand::ChangeName: m_callBack.PlayerNameChanged(payload, P); return;
+  case wire::MsgCommand::Chat: m_callBack.ChatReceived(payload, P); return;
+  case wire::MsgCommand::Ready: m_callBack.PlayerReady(P); return;
+  case wire::MsgCommand::Cancel: m_callBack.CancelGame(); return;
+  case wire::MsgCommand::Reset: m_callBack.ResetScore(); return;
+  case wire::MsgCommand::Disconnect: m_callBack.CommunicationError(P); return;
+  case wire::MsgCommand::Player: {
+    if (m_isServer) {
+      // Introduce everybody already here to the newcomer, each under the
+      // number the newcomer will use for them.
+      for (int i = 1; i <= m_players.NumberOfPlayers(); ++i) {
+        if (i == P)
+          continue;
+        sendMessage(wire::BuildPlayer(m_players.GetPlayer(i)), P, wire::PeerNumberAt(i, P));
+        if (alive.expired())
+          return;
+      }
+      const int slotIndex = P - 2;
+      bool wasHandshake = false;
+      if (slotIndex >= 0 && slotIndex < ConnectionCount()) {
+        Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
+        wasHandshake = slot.Handshaking;
+        slot.Handshaking = false;
+        slot.Joined = true;
+      }
+      if (wasHandshake && slotIndex == m_handshakeSlot)
+        EndHandshake();
+    }
+    m_callBack.NewPlayer(payload, P);
+    return;
+  }
+  case wire::MsgCommand::Unknown: return;
+  }
+}
+
+void clsMsgProcessor::SendNewGame(bool Masked, bool UniqueWords, int Duration, int TournamentM,
+                                  int TournamentScore, const std::string &SerializedBoard) {
+  wire::NewGameSettings settings;
+  settings.MaskedWords = Masked;
+  settings.UniqueWords = UniqueWords;
+  settings.Duration = Duration;
+  settings.TournamentM = TournamentM;
+  settings.TournamentScore = TournamentScore;
+  settings.Board = SerializedBoard;
+  if (const auto body = wire::BuildNewGame(settings))
+    sendMessage(*body, 0, 2);
+}
+
+void clsMsgProcessor::SendWord(const std::string &word) {
+  sendMessage(wire::BuildNewWord(word), 0, 2);
+}
+
+void clsMsgProcessor::SendGameOver(int score) {
+  sendMessage(wire::BuildEndGame(score), 0, 2);
+}
+
+void clsMsgProcessor::SendChatMessage(const std::string &text) {
+  for (const std::string &body : wire::BuildChat(text))
+    sendMessage(body, 0, 2);
+}
+
+void clsMsgProcessor::SendReadyMessage() {
+  sendMessage(wire::BuildReady(), 0, 2);
+}
+
+void clsMsgProcessor::ChangePlayerName(const std::string &newName) {
+  sendMessage(wire::BuildChangeName(newName), 0, 2);
+}
+
+void clsMsgProcessor::CancelGame() {
+  sendMessage(wire::BuildCancel(), 0, 2);
+}
+
+void clsMsgProcessor::ResetScore() {
+  BroadCastMessage(wire::BuildReset(), 0);
+}
+
+void clsMsgProcessor::ConfirmGameRequest(int PlayerNum) {
+  sendMessage(wire::BuildGreeting(), PlayerNum, 2);
+}

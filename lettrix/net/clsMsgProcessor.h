@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+class clsICallBackForm;
+class clsPlayerList;
+
+// Carries a network game: the host listens and keeps one socket per client
+// (socket k belongs to player k + 1), a client keeps one socket to the host.
+// It cuts the received bytes into frames, relays a client's messages to the
+// other clients with the sender's number as each of them knows it, answers
+// the join handshake, and reports every message to the main window through
+// clsICallBackForm. Everything runs on the user-interface thread.
+class clsMsgProcessor final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(clsMsgProcessor)
+
+public:
+  // The window shows four players: the host and three clients.
+  static constexpr int MaxClients = 3;
+
+  clsMsgProcessor(clsICallBackForm &callBackForm, clsPlayerList &playerList,
+                  QObject *parent = nullptr);
+  ~clsMsgProcessor() override;
+
+  // The program's exit flag: every wait that lets events run ends when it holds.
+  void SetExitingCheck(std::function<bool()> exiting);
+  void SetConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
+  // How long a newcomer may take to answer the greeting before the next
+  // waiting join request is served.
+  void SetHandshakeTimeout(int milliseconds) { m_handshakeTimeoutMs = milliseconds; }
+
+  // 0 idle or connected, 1 game started, 2 joining, 3 hosting and waiting.
+  void ChangeStatus(int status) { m_status = status; }
+  int GetStatus() const { return m_status; }
+  clsICallBackForm &CallBackForm() const { return m_callBack; }
+  clsPlayerList &PlayerList() const { return m_players; }
+  const std::string &NickName() const { return m_nickName; }
+  bool IsServer() const { return m_isServer; }
+
+  // Hosting: listens on the port (0 picks a free one) on every interface.
+  // False when the port cannot be used, most often because it is in use.
+  bool InitListen(quint16 localPort, const std::string &nickName);
+  bool IsListening() const;
+  quint16 ListeningPort() const;
+  bool ListenAddressInUse() const { return m_listenAddressInUse; }
+  // Nobody joins once the first game has started.
+  void StopListening();
+
+  // Joining: connects to the host and lets events run until the connection
+  // is up, has failed, timed out or the program is exiting.
+  bool Connect(const QString &remoteHost, quint16 remotePort, const std::string &nickName);
+
+  // Closes every socket without reporting anybody as lost.
+  void CloseAll();
+
+  // Number of client slots on the host (1 on a connected client).
+  int ConnectionCount() const { return static_cast<int>(m_slots.size()); }
+  bool IsPlayerConnected(int playerNum) const;
+  QHostAddress LocalAddress() const;
+
+  // Frames the body and sends it to one player (its number on the host, 2 on
+  // a client) or to everybody (PlayerDest 0) with the origin digit given.
+  void sendMessage(const std::string &body, int PlayerDest, int PlayerOrigin);
+  // Host: passes a body from player P to every other client, each under the
+  // number it knows P by (P = 0: the host's own message).
+  void BroadCastMessage(const std::string &body, int P);
+  // Relays (on the host) and dispatches one received body from player P.
+  void ProcessMessage(const std::string &body, int P);
+
+  void SendNewGame(bool Masked, bool UniqueWords, int Duration, int TournamentM,
+                   int TournamentScore, const std::string &SerializedBoard);
+  void SendWord(const std::string &word);
+  void SendGameOver(int score);
+  void SendChatMessage(const std::string &text);
+  void SendReadyMessage();
+  void ChangePlayerName(const std::string &newName);
+  void CancelGame();
+  void ResetScore();
+  void ConfirmGameRequest(int PlayerNum);
+
+signals:
+  // A socket reported an error other than the peer closing its side; the
+  // main window tells the user and leaves network mode.
+  void socketError(int PlayerNum, const QString &description, const QString &source);
+  // A join request was refused because every seat is taken.
+  void connectionRefused();
+
+private:
+  struct Slot {
+    QPointer<QTcpSocket> Socket;
+    QHostAddress Address;
+    std::string Buffer;
+    bool Joined = false;      // the handshake completed once: the slot has a player
+    bool Handshaking = false; // greeting sent, "PLAYER  " not yet received
+    bool DropReported = false;
+    bool Processing = false;
+  };
+
+  void OnNewConnection();
+  void ServePendingJoins();
+  void StartHandshake(int slotIndex);
+  void EndHandshake();
+  void HandshakeFailed(int slotIndex);
+  void AttachSocket(QTcpSocket *socket);
+  void OnReadyRead(QTcpSocket *socket);
+  void OnDisconnected(QTcpSocket *socket);
+  void OnSocketError(QTcpSocket *socket);
+  void HandleFrame(int slotIndex, int origin, const std::string &body);
+  void DropPeer(int slotIndex);
+  void ReportLost(int slotIndex);
+  int SlotOf(const QTcpSocket *socket) const;
+  int PlayerOfSlot(int slotIndex) const;
+  bool IsConnected(int slotIndex) const;
+
+  clsICallBackForm &m_callBack;
+  clsPlayerList &m_players;
+  std::function<bool()> m_exiting;
+  std::string m_nickName;
+  int m_status = 0;
+  bool m_isServer = false;
+  bool m_listenAddressInUse = false;
+  bool m_connecting = false;
+  bool m_closing = false;
+  int m_connectTimeoutMs = 15000;
+  int m_handshakeTimeoutMs = 10000;
+  int m_handshakeSlot = -1;
+  QTcpServer *m_server = nullptr;
+  QTimer *m_handshakeTimer = nullptr;
+  std::vector<Slot> m_slots;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

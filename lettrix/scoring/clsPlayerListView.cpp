@@ -1,0 +1,128 @@
+#include "scoring/clsPlayerListView.h"
+
+#include <algorithm>
+
+#include <QColor>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTreeWidget>
+
+#include "common/Cp1252Qt.h"
+#include "net/NetStrings.h"
+#include "scoring/clsPlayerList.h"
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole + 1;
+
+QColor ColourOf(clsPlayerList::CellColour colour) {
+  switch (colour) {
+  case clsPlayerList::CellColour::Black: return QColor(Qt::black);
+  case clsPlayerList::CellColour::Blue: return QColor(Qt::blue);
+  case clsPlayerList::CellColour::Red: return QColor(Qt::red);
+  case clsPlayerList::CellColour::Cyan: return QColor(Qt::cyan);
+  }
+  return QColor(Qt::black);
+}
+
+} // namespace
+
+clsPlayerListView::clsPlayerListView(clsPlayerList &players, QTreeWidget *view, QObject *parent)
+    : QObject(parent), m_players(players), m_view(view) {
+  m_players.SetChangedHandler([this] { Refresh(); });
+  Refresh();
+}
+
+clsPlayerListView::~clsPlayerListView() {
+  m_players.SetChangedHandler({});
+}
+
+void clsPlayerListView::CreateColumns() {
+  if (!m_view)
+    return;
+  static constexpr std::array<double, clsPlayerList::ColumnCount> Shares{
+      5, 30, 17.7, 20, 17.7, 20, 19, 22, 10, 10, 10, 10, 10};
+  const QStringList headings{QString(),
+                             NetStrings::NetText(102),
+                             NetStrings::NetText(101),
+                             NetStrings::NetText(103),
+                             NetStrings::NetText(104),
+                             NetStrings::NetText(105),
+                             NetStrings::NetText(106),
+                             NetStrings::NetText(107),
+                             QStringLiteral("11"),
+                             QStringLiteral("5"),
+                             QStringLiteral("3"),
+                             QStringLiteral("2"),
+                             QStringLiteral("1")};
+  m_view->setColumnCount(clsPlayerList::ColumnCount);
+  m_view->setHeaderLabels(headings);
+  m_view->setRootIsDecorated(false);
+  m_view->header()->setStretchLastSection(false);
+  const int width = m_view->viewport()->width();
+  for (int c = 0; c < clsPlayerList::ColumnCount; ++c)
+    m_view->setColumnWidth(c, static_cast<int>(width * Shares[c] / 100.0));
+  m_extendedShown = true;
+  ApplyStatisticsVisibility();
+}
+
+void clsPlayerListView::Refresh() {
+  if (!m_view)
+    return;
+  const auto &rows = m_players.Rows();
+  // Rows are found by key, so a sorted view keeps its order.
+  for (int i = m_view->topLevelItemCount() - 1; i >= 0; --i) {
+    const QString key = m_view->topLevelItem(i)->data(0, KeyRole).toString();
+    const bool known = std::any_of(rows.begin(), rows.end(), [&key](const auto &row) {
+      return QString::fromLatin1(row.Key.c_str()) == key;
+    });
+    if (!known)
+      delete m_view->takeTopLevelItem(i);
+  }
+  const QString point = QLocale().decimalPoint();
+  const char separator = point == QLatin1String(",") ? ',' : '.';
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const clsPlayerList::Row &row = rows[r];
+    QTreeWidgetItem *item = ItemOf(static_cast<int>(r) + 1);
+    if (!item) {
+      item = new QTreeWidgetItem(m_view);
+      item->setData(0, KeyRole, QString::fromLatin1(row.Key.c_str()));
+    }
+    for (int c = 0; c < clsPlayerList::ColumnCount; ++c) {
+      // Item texts are never interpreted as markup, so a peer's name stays plain.
+      item->setText(c, cp1252::toQString(clsPlayerList::CellText(row, c, separator)));
+      item->setForeground(c, ColourOf(row.Colours[static_cast<std::size_t>(c)]));
+    }
+  }
+  ApplyStatisticsVisibility();
+}
+
+QTreeWidgetItem *clsPlayerListView::ItemOf(int playerNum) const {
+  if (!m_view)
+    return nullptr;
+  const QString key = QStringLiteral("P%1").arg(playerNum);
+  for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+    if (m_view->topLevelItem(i)->data(0, KeyRole).toString() == key)
+      return m_view->topLevelItem(i);
+  }
+  return nullptr;
+}
+
+void clsPlayerListView::ApplyStatisticsVisibility() {
+  if (!m_view || m_view->columnCount() < clsPlayerList::ColumnCount)
+    return;
+  const bool wanted = m_players.ShowStatistics();
+  if (wanted == m_extendedShown)
+    return;
+  for (int c = clsPlayerList::ColumnCount - 1; c >= clsPlayerList::FirstExtendedColumn; --c) {
+    const auto slot = static_cast<std::size_t>(c - clsPlayerList::FirstExtendedColumn);
+    if (wanted) {
+      m_view->setColumnHidden(c, false);
+      m_view->setColumnWidth(c, m_savedWidths[slot]);
+    } else {
+      m_savedWidths[slot] = m_view->columnWidth(c);
+      m_view->setColumnHidden(c, true);
+    }
+  }
+  m_extendedShown = wanted;
+}

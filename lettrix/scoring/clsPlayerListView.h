@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class clsPlayerList;
+
+// Shows a clsPlayerList in the main window's players list: one row per
+// player keyed "P1".."P4", the values as text and each cell in the colour the
+// list chose. Hiding the extended statistics sets their seven columns to
+// width 0 and gives them their widths back when they are shown again.
+class clsPlayerListView final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(clsPlayerListView)
+
+public:
+  // Binds the list to the view; the view follows every later change.
+  clsPlayerListView(clsPlayerList &players, QTreeWidget *view, QObject *parent = nullptr);
+  ~clsPlayerListView() override;
+
+  // Creates the thirteen columns with their headings and widths as shares of
+  // the view's width.
+  void CreateColumns();
+  // Redraws every row from the list.
+  void Refresh();
+  QTreeWidgetItem *ItemOf(int playerNum) const;
+
+private:
+  void ApplyStatisticsVisibility();
+
+  clsPlayerList &m_players;
+  QPointer<QTreeWidget> m_view;
+  bool m_extendedShown = true;
+  std::array<int, 7> m_savedWidths{};
+};

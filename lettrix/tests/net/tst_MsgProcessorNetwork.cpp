@@ -1,0 +1,519 @@
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "net/WireProtocol.h"
+#include "tstsupport_NetPeers.h"
+
+namespace {
+
+constexpr int WaitMs = 5000;
+const std::string Board = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+
+std::string Frame(const std::string &body, int origin) {
+  return wire::BuildFrame(body, origin).value();
+}
+
+// Every word a program received must be listed under the sender's name.
+void VerifyWordsUnderTheirAuthors(const TestProgram &program, int expectedCount) {
+  QCOMPARE(static_cast<int>(program.Form.Words.size()), expectedCount);
+  for (const TestForm::Received &word : program.Form.Words) {
+    // Words are "W-" + the author's nickname.
+    QCOMPARE(program.NameOf(word.Player), word.Text.substr(2));
+  }
+}
+
+} // namespace
+
+class tst_MsgProcessorNetwork final : public QObject {
+  Q_OBJECT
+
+private slots:
+  void hostWithThreeClientsRelaysUnderTheRightNumbers();
+  void exactBytesAndIntroductionsSeenByARawClient();
+  void clientAnswersTheGreetingByteForByte();
+  void hostTakesOnlyWhatAClientMaySend();
+  void framesSplitByteByByteOrCoalesced();
+  void fifthClientIsRefused();
+  void joinRequestsAreServedOneAtATime();
+  void reconnectingPlayerGetsItsOldNumber();
+  void malformedFrameCutsOffThePeer();
+  void portInUseAndFailedConnect();
+  void longChatArrivesWholeInPieces();
+  void windowMayReleaseTheProcessorInsideACallback();
+};
+
+void tst_MsgProcessorNetwork::hostWithThreeClientsRelaysUnderTheRightNumbers() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  TestProgram ana("Ana"), bob("Bob"), cruz("Cruz");
+  // Back to back: the later requests arrive while earlier handshakes run.
+  QVERIFY(ana.Join(host.Port()));
+  QVERIFY(bob.Join(host.Port()));
+  QVERIFY(cruz.Join(host.Port()));
+  std::vector<TestProgram *> all{&host, &ana, &bob, &cruz};
+  for (TestProgram *p : all)
+    QTRY_COMPARE_WITH_TIMEOUT(p->Form.Players.NumberOfPlayers(), 4, WaitMs);
+
+  // Host numbering by arrival; each client knows the host as 2, earlier
+  // arrivals as their host number + 1 and later ones by their host number.
+  const std::vector<std::vector<std::string>> expected{
+      {"Hana", "Ana", "Bob", "Cruz"},
+      {"Ana", "Hana", "Bob", "Cruz"},
+      {"Bob", "Hana", "Ana", "Cruz"},
+      {"Cruz", "Hana", "Ana", "Bob"},
+  };
+  for (std::size_t p = 0; p < all.size(); ++p) {
+    for (int n = 1; n <= 4; ++n)
+      QCOMPARE(all[p]->NameOf(n), expected[p][static_cast<std::size_t>(n - 1)]);
+  }
+
+  for (TestProgram *p : all)
+    p->Processor.SendWord("W-" + p->Nick);
+  for (TestProgram *p : all)
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(p->Form.Words.size()), 3, WaitMs);
+  for (TestProgram *p : all)
+    VerifyWordsUnderTheirAuthors(*p, 3);
+
+  // Chat with line breaks, ready marks and game-over reports, the same way.
+  cruz.Processor.SendChatMessage("hola\r\nque tal");
+  for (TestProgram *p : all)
+    p->Processor.SendReadyMessage();
+  for (TestProgram *p : all)
+    p->Processor.SendGameOver(10 + static_cast<int>(p->Nick.size()));
+  for (TestProgram *p : {&host, &ana, &bob}) {
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(p->Form.Chats.size()), 1, WaitMs);
+    QCOMPARE(p->Form.Chats[0].Text, std::string("hola\r\nque tal"));
+    QCOMPARE(p->NameOf(p->Form.Chats[0].Player), std::string("Cruz"));
+  }
+  for (TestProgram *p : all) {
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(p->Form.Ready.size()), 3, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(p->Form.GameOvers.size()), 3, WaitMs);
+    std::vector<int> ready = p->Form.Ready;
+    std::sort(ready.begin(), ready.end());
+    QCOMPARE(ready, (std::vector<int>{2, 3, 4}));
+    for (const TestForm::Received &over : p->Form.GameOvers)
+      QCOMPARE(over.Text, std::to_string(10 + p->NameOf(over.Player).size()));
+  }
+
+  // Game control from the host reaches every client.
+  host.Processor.SendNewGame(true, false, 3, 1, 200, Board);
+  host.Processor.ResetScore();
+  host.Processor.CancelGame();
+  for (TestProgram *p : {&ana, &bob, &cruz}) {
+    QTRY_COMPARE_WITH_TIMEOUT(p->Form.Cancels, 1, WaitMs);
+    QCOMPARE(static_cast<int>(p->Form.Games.size()), 1);
+    QCOMPARE(p->Form.Games[0].Board, Board);
+    QVERIFY(p->Form.Games[0].MaskedWords);
+    QVERIFY(!p->Form.Games[0].UniqueWords);
+    QCOMPARE(p->Form.Games[0].Duration, 3);
+    QCOMPARE(p->Form.Games[0].TournamentM, 1);
+    QCOMPARE(p->Form.Games[0].TournamentScore, 200);
+    QCOMPARE(p->Form.Resets, 1);
+  }
+  QCOMPARE(host.Form.Cancels, 0);
+
+  // A name change shows under the right number everywhere.
+  bob.Processor.ChangePlayerName("Roberto");
+  for (TestProgram *p : {&host, &ana, &cruz}) {
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(p->Form.Renames.size()), 1, WaitMs);
+  }
+  QCOMPARE(host.NameOf(3), std::string("Roberto"));
+  QCOMPARE(ana.NameOf(3), std::string("Roberto"));
+  QCOMPARE(cruz.NameOf(4), std::string("Roberto"));
+}
+
+void tst_MsgProcessorNetwork::exactBytesAndIntroductionsSeenByARawClient() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  TestProgram ana("Ana");
+  QVERIFY(ana.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 2, WaitMs);
+
+  RawPeer raw;
+  raw.ConnectTo(host.Port());
+  QTRY_VERIFY_WITH_TIMEOUT(!raw.Raw.empty(), WaitMs);
+  QCOMPARE(raw.Raw, std::string("6    2LTRIX"));
+  raw.SendFrame("PLAYER  Raw", 7);
+  // Introductions: the host as 2, Ana (host number 2) as 3.
+  const std::string intro = "13   2PLAYER  Hana"
+                            "12   3PLAYER  Ana";
+  QTRY_COMPARE_WITH_TIMEOUT(raw.Raw, std::string("6    2LTRIX") + intro, WaitMs);
+  // Ana hears of the newcomer under its host number.
+  QTRY_COMPARE_WITH_TIMEOUT(ana.Form.Players.NumberOfPlayers(), 3, WaitMs);
+  QCOMPARE(ana.NameOf(3), std::string("Raw"));
+  raw.Raw.clear();
+
+  host.Processor.SendNewGame(true, false, 3, 1, 200, Board);
+  host.Processor.SendNewGame(false, true, 5, 0, 7, Board);
+  host.Processor.SendWord("CASA");
+  host.Processor.SendChatMessage("a\r\nb");
+  host.Processor.SendReadyMessage();
+  host.Processor.SendGameOver(57);
+  host.Processor.ChangePlayerName("Hanna");
+  host.Processor.CancelGame();
+  host.Processor.ResetScore();
+  ana.Processor.SendWord("PERRO");
+  const std::string expected = "43   2NEWGAME 1031  200ABCDEFGHIJKLMNOPQRSTUVWXY"
+                               "43   2NEWGAME 0150    7ABCDEFGHIJKLMNOPQRSTUVWXY"
+                               "13   2NEWWORD CASA"
+                               "13   2CHAT    a\r\nb"
+                               "9    2READY   "
+                               "11   2ENDGAME 57"
+                               "14   2CHANNAMEHanna"
+                               "9    2CANCEL  "
+                               "9    2RESET   "
+                               "14   3NEWWORD PERRO";
+  QTRY_COMPARE_WITH_TIMEOUT(raw.Raw, expected, WaitMs);
+}
+
+void tst_MsgProcessorNetwork::clientAnswersTheGreetingByteForByte() {
+  QTcpServer server;
+  QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+  std::unique_ptr<RawPeer> hostEnd;
+  connect(&server, &QTcpServer::newConnection, this, [&] {
+    hostEnd = std::make_unique<RawPeer>(server.nextPendingConnection());
+    hostEnd->SendFrame("LTRIX", 2);
+  });
+  TestProgram ana("Ana\xE9");
+  QVERIFY(ana.Join(server.serverPort()));
+  QTRY_VERIFY_WITH_TIMEOUT(hostEnd && !hostEnd->Raw.empty(), WaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(hostEnd->Raw, std::string("13   2PLAYER  Ana\xE9"), WaitMs);
+  hostEnd->Raw.clear();
+  ana.Processor.SendChatMessage("uno\r\ndos\r\n");
+  ana.Processor.SendReadyMessage();
+  QTRY_COMPARE_WITH_TIMEOUT(hostEnd->Raw,
+                            std::string("19   2CHAT    uno\r\ndos\r\n"
+                                        "9    2READY   "),
+                            WaitMs);
+
+  // The host's introductions register the players under their digits; a
+  // digit that is no peer's number (1 is the own player) is not taken.
+  hostEnd->SendFrame("PLAYER  Hana", 2);
+  hostEnd->SendFrame("PLAYER  Bob", 3);
+  hostEnd->SendFrame("NEWWORD SELF", 1);
+  hostEnd->SendFrame("NEWWORD ZERO", 0);
+  hostEnd->SendFrame("NEWWORD FROMBOB", 3);
+  QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(ana.Form.Words.size()), 1, WaitMs);
+  QCOMPARE(ana.Form.Words[0].Player, 3);
+  QCOMPARE(ana.NameOf(3), std::string("Bob"));
+  QCOMPARE(ana.NameOf(2), std::string("Hana"));
+
+  // The host going away marks it lost.
+  hostEnd->Socket->disconnectFromHost();
+  QTRY_COMPARE_WITH_TIMEOUT(ana.Form.Lost, std::vector<int>{2}, WaitMs);
+  QVERIFY(ana.Form.Players.IsPlayerDisconnected(2));
+}
+
+void tst_MsgProcessorNetwork::hostTakesOnlyWhatAClientMaySend() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  TestProgram ana("Ana");
+  QVERIFY(ana.Join(host.Port()));
+  RawPeer raw;
+  raw.ConnectTo(host.Port());
+  QTRY_VERIFY_WITH_TIMEOUT(!raw.Frames.empty(), WaitMs);
+  raw.SendFrame("PLAYER  Raw");
+  for (TestProgram *p : {&host, &ana})
+    QTRY_COMPARE_WITH_TIMEOUT(p->Form.Players.NumberOfPlayers(), 3, WaitMs);
+
+  for (const std::string &body :
+       {std::string("NEWGAME 1031  200") + Board, std::string("CANCEL  "), std::string("RESET   "),
+        std::string("DISCONNE"), std::string("LTRIX"), std::string("HELLO   there")})
+    raw.SendFrame(body, 2);
+  // Then an ordinary word, with a made-up origin digit the host replaces.
+  raw.SendFrame("NEWWORD LAST", 7);
+  for (TestProgram *p : {&host, &ana})
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(p->Form.Words.size()), 1, WaitMs);
+  QCOMPARE(host.Form.Words[0].Player, 3);
+  QCOMPARE(ana.Form.Words[0].Player, 3);
+  QCOMPARE(ana.NameOf(3), std::string("Raw"));
+  for (TestProgram *p : {&host, &ana}) {
+    QVERIFY(p->Form.Games.empty());
+    QCOMPARE(p->Form.Cancels, 0);
+    QCOMPARE(p->Form.Resets, 0);
+    QVERIFY(p->Form.Lost.empty());
+  }
+  // The host did not answer the client's greeting with its name.
+  const auto bodies = raw.Bodies();
+  QCOMPARE(std::count(bodies.begin(), bodies.end(), std::string("PLAYER  Hana")), 1);
+}
+
+void tst_MsgProcessorNetwork::framesSplitByteByByteOrCoalesced() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  RawPeer raw;
+  raw.ConnectTo(host.Port());
+  QTRY_VERIFY_WITH_TIMEOUT(!raw.Frames.empty(), WaitMs);
+  raw.SendFrame("PLAYER  Raw");
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 2, WaitMs);
+
+  std::string stream;
+  std::vector<std::string> words;
+  for (int i = 0; i < 12; ++i) {
+    words.push_back("WORD" + std::to_string(i));
+    stream += Frame("NEWWORD " + words.back(), 2);
+  }
+  stream += Frame("CHAT    line one\r\nline two", 2);
+
+  const auto expectAll = [&](const char *how) {
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(host.Form.Words.size()), 12, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(host.Form.Chats.size()), 1, WaitMs);
+    for (int i = 0; i < 12; ++i)
+      QCOMPARE(host.Form.Words[static_cast<std::size_t>(i)].Text,
+               words[static_cast<std::size_t>(i)]);
+    QCOMPARE(host.Form.Chats[0].Text, std::string("line one\r\nline two"));
+    QTest::qWait(50);
+    QVERIFY2(host.Form.Words.size() == 12 && host.Form.Chats.size() == 1, how);
+    host.Form.Words.clear();
+    host.Form.Chats.clear();
+  };
+
+  raw.Send(stream); // coalesced: every frame in one write
+  expectAll("coalesced");
+
+  for (char byte : stream) { // one byte per write, each given time to arrive
+    raw.Send(std::string(1, byte));
+    QCoreApplication::processEvents();
+  }
+  expectAll("byte by byte");
+
+  const auto seed = static_cast<std::uint32_t>(std::random_device{}());
+  qInfo("random split seed %u", seed);
+  std::mt19937 random(seed);
+  std::size_t from = 0;
+  while (from < stream.size()) {
+    const std::size_t take = std::min<std::size_t>(stream.size() - from, 1 + random() % 40);
+    raw.Send(stream.substr(from, take));
+    QTest::qWait(static_cast<int>(random() % 3));
+    from += take;
+  }
+  expectAll("random split");
+  QVERIFY(host.Form.Lost.empty());
+}
+
+void tst_MsgProcessorNetwork::fifthClientIsRefused() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  QSignalSpy refused(&host.Processor, &clsMsgProcessor::connectionRefused);
+  TestProgram ana("Ana"), bob("Bob"), cruz("Cruz");
+  QVERIFY(ana.Join(host.Port()));
+  QVERIFY(bob.Join(host.Port()));
+  QVERIFY(cruz.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 4, WaitMs);
+
+  RawPeer fifth;
+  QSignalSpy closed(fifth.Socket, &QTcpSocket::disconnected);
+  fifth.ConnectTo(host.Port());
+  QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, WaitMs);
+  QCOMPARE(refused.count(), 1);
+  QVERIFY(fifth.Raw.empty());
+  QCOMPARE(host.Processor.ConnectionCount(), 3);
+  QCOMPARE(host.Form.Players.NumberOfPlayers(), 4);
+  QVERIFY(host.Form.Lost.empty());
+
+  // The four players still talk.
+  ana.Processor.SendWord("W-Ana");
+  QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(cruz.Form.Words.size()), 1, WaitMs);
+  VerifyWordsUnderTheirAuthors(cruz, 1);
+}
+
+void tst_MsgProcessorNetwork::joinRequestsAreServedOneAtATime() {
+  TestProgram host("Hana");
+  host.Processor.SetHandshakeTimeout(400);
+  QVERIFY(host.Host());
+  RawPeer first, second;
+  first.ConnectTo(host.Port());
+  second.ConnectTo(host.Port());
+  QTRY_VERIFY_WITH_TIMEOUT(!first.Frames.empty(), WaitMs);
+  QTest::qWait(100);
+  QVERIFY(second.Frames.empty()); // waits for the first handshake
+  first.SendFrame("PLAYER  One");
+  QTRY_VERIFY_WITH_TIMEOUT(!second.Frames.empty(), WaitMs);
+  QCOMPARE(second.Frames[0].Body, std::string("LTRIX"));
+  second.SendFrame("PLAYER  Two");
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 3, WaitMs);
+  QCOMPARE(host.NameOf(2), std::string("One"));
+  QCOMPARE(host.NameOf(3), std::string("Two"));
+
+  // A newcomer that never answers gives its seat to the next one.
+  RawPeer silent, third;
+  silent.ConnectTo(host.Port());
+  third.ConnectTo(host.Port());
+  QTRY_VERIFY_WITH_TIMEOUT(!silent.Frames.empty(), WaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!third.Frames.empty(), WaitMs);
+  third.SendFrame("PLAYER  Three");
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 4, WaitMs);
+  QCOMPARE(host.NameOf(4), std::string("Three"));
+  QCOMPARE(host.Form.Joins.back().Player, 4);
+  QVERIFY(host.Form.Lost.empty());
+}
+
+void tst_MsgProcessorNetwork::reconnectingPlayerGetsItsOldNumber() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  auto ana = std::make_unique<TestProgram>("Ana");
+  TestProgram bob("Bob");
+  QVERIFY(ana->Join(host.Port()));
+  QVERIFY(bob.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(bob.Form.Players.NumberOfPlayers(), 3, WaitMs);
+
+  ana.reset(); // the program goes away: its connection drops
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Lost, std::vector<int>{2}, WaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(bob.Form.Lost, std::vector<int>{3}, WaitMs);
+  QVERIFY(host.Form.Players.IsPlayerDisconnected(2));
+
+  TestProgram again("Anita");
+  QVERIFY(again.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(again.Form.Players.NumberOfPlayers(), 3, WaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!host.Form.Players.IsPlayerDisconnected(2), WaitMs);
+  QCOMPARE(host.Form.Players.NumberOfPlayers(), 3);
+  QCOMPARE(host.Form.Joins.back().Player, 2);
+  QCOMPARE(host.NameOf(2), std::string("Anita"));
+  QTRY_COMPARE_WITH_TIMEOUT(bob.NameOf(3), std::string("Anita"), WaitMs);
+  QVERIFY(!bob.Form.Players.IsPlayerDisconnected(3));
+  QCOMPARE(again.NameOf(2), std::string("Hana"));
+  QCOMPARE(again.NameOf(3), std::string("Bob"));
+
+  bob.Processor.SendWord("W-Bob");
+  again.Processor.SendWord("W-Anita");
+  QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(again.Form.Words.size()), 1, WaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(bob.Form.Words.size()), 1, WaitMs);
+  VerifyWordsUnderTheirAuthors(again, 1);
+  VerifyWordsUnderTheirAuthors(bob, 1);
+}
+
+void tst_MsgProcessorNetwork::malformedFrameCutsOffThePeer() {
+  struct Case {
+    const char *Name;
+    std::string Bytes;
+  };
+  const std::vector<Case> cases{
+      {"length not a number", "abcde2NEWWORD X"},
+      {"length zero", "0    2"},
+      {"origin not a digit", "13   xNEWWORD CASA"},
+      {"a good frame, then rubbish", Frame("NEWWORD GOOD", 2) + "GET / HTTP/1.1\r\n\r\n"},
+  };
+  for (const Case &c : cases) {
+    TestProgram host("Hana");
+    QVERIFY(host.Host());
+    TestProgram ana("Ana");
+    QVERIFY(ana.Join(host.Port()));
+    RawPeer raw;
+    QSignalSpy closed(raw.Socket, &QTcpSocket::disconnected);
+    raw.ConnectTo(host.Port());
+    QTRY_VERIFY_WITH_TIMEOUT(!raw.Frames.empty(), WaitMs);
+    raw.SendFrame("PLAYER  Raw");
+    QTRY_COMPARE_WITH_TIMEOUT(ana.Form.Players.NumberOfPlayers(), 3, WaitMs);
+
+    raw.Send(c.Bytes);
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(host.Form.Lost, std::vector<int>{3}, WaitMs);
+    QVERIFY2(host.Form.Players.IsPlayerDisconnected(3), c.Name);
+    QTRY_COMPARE_WITH_TIMEOUT(ana.Form.Lost, std::vector<int>{3}, WaitMs);
+    QCOMPARE(static_cast<int>(host.Form.Words.size()),
+             c.Bytes.rfind("13   2NEWWORD GOOD", 0) == 0 ? 1 : 0);
+    // The others play on.
+    ana.Processor.SendWord("W-Ana");
+    QTRY_VERIFY_WITH_TIMEOUT(!host.Form.Words.empty() && host.Form.Words.back().Text == "W-Ana",
+                             WaitMs);
+  }
+
+  // A frame announced as long just waits for its bytes; the program goes on.
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  RawPeer raw;
+  raw.ConnectTo(host.Port());
+  QTRY_VERIFY_WITH_TIMEOUT(!raw.Frames.empty(), WaitMs);
+  raw.SendFrame("PLAYER  Raw");
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  raw.Send("99999"
+           "2CHAT    " +
+           std::string(1000, 'z'));
+  QTest::qWait(100);
+  QVERIFY(host.Form.Chats.empty());
+  QVERIFY(host.Form.Lost.empty());
+  raw.Send(std::string(99998 - 8 - 1000, 'z'));
+  QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(host.Form.Chats.size()), 1, WaitMs);
+  QCOMPARE(host.Form.Chats[0].Text.size(), std::size_t{99990});
+}
+
+void tst_MsgProcessorNetwork::portInUseAndFailedConnect() {
+  TestProgram first("Hana");
+  QVERIFY(first.Host());
+  TestProgram second("Otra");
+  QVERIFY(!second.Processor.InitListen(first.Port(), "Otra"));
+  QVERIFY(second.Processor.ListenAddressInUse());
+  QVERIFY(!second.Processor.IsListening());
+
+  // Once the first game has started nobody joins.
+  const quint16 port = first.Port();
+  first.Processor.StopListening();
+  TestProgram late("Tarde");
+  QVERIFY(!late.Join(port));
+
+  QTcpServer probe;
+  QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 closedPort = probe.serverPort();
+  probe.close();
+  TestProgram lonely("Sola");
+  QVERIFY(!lonely.Join(closedPort));
+  QCOMPARE(lonely.Processor.ConnectionCount(), 0);
+  QVERIFY(lonely.Form.Lost.empty());
+
+  // A wait for a connection ends when the program is exiting.
+  TestProgram leaving("Adios");
+  leaving.Processor.SetExitingCheck([] { return true; });
+  leaving.Processor.SetConnectTimeout(60000);
+  QElapsedTimer timer;
+  timer.start();
+  leaving.Processor.Connect(QStringLiteral("192.0.2.1"), 2375, "Adios");
+  QVERIFY(timer.elapsed() < 5000);
+}
+
+void tst_MsgProcessorNetwork::longChatArrivesWholeInPieces() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  TestProgram ana("Ana");
+  QVERIFY(ana.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(ana.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  std::string text;
+  for (int i = 0; i < 25000; ++i)
+    text += "line" + std::to_string(i % 10) + "\r\n";
+  QVERIFY(text.size() > wire::MaxChatChunk);
+  ana.Processor.SendChatMessage(text);
+  QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(host.Form.Chats.size()), 2, WaitMs);
+  QCOMPARE(host.Form.Chats[0].Text + host.Form.Chats[1].Text, text);
+  QVERIFY(host.Form.Lost.empty());
+}
+
+void tst_MsgProcessorNetwork::windowMayReleaseTheProcessorInsideACallback() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  TestForm form;
+  form.Players.AddPlayer("Ana");
+  auto *client = new clsMsgProcessor(form, form.Players);
+  form.Processor = client;
+  form.OnCancel = [&client] {
+    delete client; // as Disconnect does
+    client = nullptr;
+  };
+  QVERIFY(client->Connect(QStringLiteral("127.0.0.1"), host.Port(), "Ana"));
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  // Both frames arrive together; the second must not reach a released processor.
+  host.Processor.CancelGame();
+  host.Processor.SendWord("AFTER");
+  QTRY_VERIFY_WITH_TIMEOUT(client == nullptr, WaitMs);
+  QTest::qWait(50);
+  QVERIFY(form.Words.empty());
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Lost, std::vector<int>{2}, WaitMs);
+}
+
+QTEST_MAIN(tst_MsgProcessorNetwork)
+#include "tst_MsgProcessorNetwork.moc"

@@ -1,0 +1,131 @@
+#include "tracing/SolveCommand.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <string>
+
+#include "board/clsBoard.h"
+#include "common/Cp1252.h"
+#include "common/Cp1252Qt.h"
+#include "common/ProgramFolders.h"
+#include "dictionary/LexCollation.h"
+#include "dictionary/clsDictionary.h"
+#include "scoring/Scoring.h"
+#include "scoring/clsWordlist.h"
+#include "tracing/Solver.h"
+
+namespace SolveCommand {
+namespace {
+
+enum class Message { Usage, BadBoard, NoDictionary, EmptyDictionary };
+
+QString text(Message m, const QString &language) {
+  const bool es = language == QLatin1String("es");
+  const bool it = language == QLatin1String("it");
+  switch (m) {
+  case Message::Usage:
+    return es   ? QStringLiteral("uso: lettrix --solve TABLERO [--dict NOMBRE|RUTA]")
+           : it ? QStringLiteral("uso: lettrix --solve GRIGLIA [--dict NOME|PERCORSO]")
+                : QStringLiteral("usage: lettrix --solve BOARD [--dict NAME|PATH]");
+  case Message::BadBoard:
+    return es   ? QStringLiteral("el tablero '%1' debe tener 25 letras (Q para QU)")
+           : it ? QStringLiteral("la griglia '%1' deve avere 25 lettere (Q per QU)")
+                : QStringLiteral("the board '%1' must be 25 letters (Q for QU)");
+  case Message::NoDictionary:
+    return es   ? QStringLiteral("no se puede cargar el diccionario '%1'")
+           : it ? QStringLiteral("impossibile caricare il dizionario '%1'")
+                : QStringLiteral("cannot load the dictionary '%1'");
+  case Message::EmptyDictionary:
+    return es   ? QStringLiteral("el diccionario '%1' no contiene palabras")
+           : it ? QStringLiteral("il dizionario '%1' non contiene parole")
+                : QStringLiteral("the dictionary '%1' holds no words");
+  }
+  return {};
+}
+
+int fail(const QString &message) {
+  std::fputs(("lettrix: " + message + "\n").toUtf8().constData(), stderr);
+  return 2;
+}
+
+// The 25 board letters in the code page, upper case; empty when the text is
+// not 25 letters.
+std::string boardLetters(const QString &board) {
+  std::string letters;
+  for (const QChar c : board) {
+    if (!cp1252::representable(c.unicode()))
+      return {};
+    const auto byte = cp1252::toUpper(cp1252::fromUnicode(c.unicode()));
+    const unsigned char base = LexCollation::BaseLetter(byte);
+    // Board tiles hold plain letters; Ñ is one of them.
+    if (base == 0 || base != byte)
+      return {};
+    letters += static_cast<char>(byte);
+  }
+  return letters.size() == static_cast<std::size_t>(clsBoard::kTileCount) ? letters : std::string();
+}
+
+QString dictionaryPath(const QString &nameOrPath) {
+  if (nameOrPath.contains(QLatin1Char('/')) ||
+      nameOrPath.endsWith(QLatin1String(".lex"), Qt::CaseInsensitive))
+    return QFileInfo(nameOrPath).absoluteFilePath();
+  return ProgramFolders::findDataFile(QStringLiteral("lettrix"),
+                                      QCoreApplication::applicationDirPath(),
+                                      nameOrPath + QStringLiteral(".lex"));
+}
+
+} // namespace
+
+int Run(const QStringList &arguments, const QString &language) {
+  QString board;
+  QString dictionary = QStringLiteral("English");
+  bool haveBoard = false;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString &a = arguments[i];
+    if (a == QLatin1String("--dict") && i + 1 < arguments.size()) {
+      dictionary = arguments[++i];
+    } else if (!haveBoard && !a.startsWith(QLatin1String("--"))) {
+      board = a;
+      haveBoard = true;
+    } else {
+      return fail(text(Message::Usage, language));
+    }
+  }
+  if (!haveBoard)
+    return fail(text(Message::Usage, language));
+  const std::string letters = boardLetters(board);
+  if (letters.empty())
+    return fail(text(Message::BadBoard, language).arg(board));
+
+  const QString path = dictionaryPath(dictionary);
+  clsDictionary dict;
+  if (path.isEmpty() || dict.LoadDictionary(QFile::encodeName(path).toStdString()) != 0)
+    return fail(text(Message::NoDictionary, language).arg(dictionary));
+  if (!dict.HasWords())
+    return fail(text(Message::EmptyDictionary, language).arg(dictionary));
+
+  clsBoard tiles;
+  tiles.CreateBoard(letters);
+  clsWordlist words;
+  const clsScoreRules standard{0, false};
+  Solver::RunSolverWalk(tiles, dict, words, standard);
+
+  std::string out;
+  for (std::int32_t i = 1; i <= words.GetWordCount(); ++i) {
+    const std::string word = words.GetWord(i);
+    out += cp1252::toUtf8(word);
+    out += '\t';
+    out += std::to_string(standard.getScore(word));
+    out += '\n';
+  }
+  out += std::to_string(words.GetWordCount()) + " words, " + std::to_string(words.score()) +
+         " points\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
+} // namespace SolveCommand

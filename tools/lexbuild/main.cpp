@@ -1,0 +1,91 @@
+// lexbuild: makes a ".lex" dictionary from a UTF-8 word list, or checks one.
+//   lexbuild --language en|es|it WORDLIST OUTPUT
+//   lexbuild --check FILE
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "dictionary/LexBuilder.h"
+
+namespace {
+
+bool readFile(const char *path, std::string &bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  bytes = content.str();
+  return !in.bad();
+}
+
+int usage() {
+  std::cerr << "usage: lexbuild --language en|es|it WORDLIST OUTPUT\n"
+               "       lexbuild --check FILE\n";
+  return 2;
+}
+
+int check(const char *path) {
+  std::string bytes;
+  if (!readFile(path, bytes)) {
+    std::cerr << "lexbuild: cannot read " << path << "\n";
+    return 2;
+  }
+  const auto problems = LexBuilder::CheckLex(bytes);
+  for (const auto &p : problems)
+    std::cout << path << ":" << p.line << ": " << p.message << "\n";
+  return problems.empty() ? 0 : 1;
+}
+
+int build(const std::string &language, const char *input, const char *output) {
+  LexBuilder::Language lang;
+  std::string name;
+  if (language == "en") {
+    lang = LexBuilder::Language::English;
+    name = "English";
+  } else if (language == "es") {
+    lang = LexBuilder::Language::Spanish;
+    name = "Spanish";
+  } else if (language == "it") {
+    lang = LexBuilder::Language::Italian;
+    name = "Italian";
+  } else {
+    return usage();
+  }
+  std::string words;
+  if (!readFile(input, words)) {
+    std::cerr << "lexbuild: cannot read " << input << "\n";
+    return 2;
+  }
+  const auto result = LexBuilder::BuildLex(words, lang, " Lettrix " + name + " dictionary");
+  const std::string temporary = std::string(output) + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(result.bytes.data(), static_cast<std::streamsize>(result.bytes.size()));
+    if (!out) {
+      std::cerr << "lexbuild: cannot write " << output << "\n";
+      return 2;
+    }
+  }
+  if (std::rename(temporary.c_str(), output) != 0) {
+    std::cerr << "lexbuild: cannot write " << output << "\n";
+    return 2;
+  }
+  std::cout << output << ": " << result.words << " words (" << result.dropped
+            << " lines left out)\n";
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--check" && argc == 3)
+    return check(argv[2]);
+  if (first == "--language" && argc == 5)
+    return build(argv[2], argv[3], argv[4]);
+  return usage();
+}

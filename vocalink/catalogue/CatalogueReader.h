@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "catalogue/clsWebPageOptions.h"
+#include "resources/QuotedIni.h"
+
+// Reads the catalogue file: "[group Name]" sections hold shared rule groups,
+// "[ESEN4]" sections one dictionary each (the section name is its key).
+// Inside a section, lines are applied in order, so a later assignment
+// overwrites an earlier one: "Field = "value"" sets a field of
+// clsWebPageOptions, "LowerCase = True" a flag, "Apply = Name" applies a
+// group at that point, and "ClassTag.ClassName" starts a new style rule whose
+// "ClassTag.RegExpFind" and "ClassTag.RegExpRep" follow.
+namespace CatalogueReader {
+
+struct Operation {
+  int line = 0;
+  std::string field;
+  std::string value;
+};
+
+struct Section {
+  int line = 0;
+  std::string name; // group name or dictionary key
+  std::vector<Operation> operations;
+};
+
+struct Definitions {
+  std::vector<Section> groups;
+  std::vector<Section> records; // in file order
+};
+
+using ParseResult = std::variant<Definitions, QuotedIni::Error>;
+ParseResult parse(std::string_view utf8Text);
+
+// Groups visible to a file: the shipped groups, then the file's own (which
+// may shadow a shipped group of the same name).
+using GroupMap = std::map<std::string, const Section *, std::less<>>;
+void addGroups(GroupMap &groups, const Definitions &definitions);
+
+using BuildResult = std::variant<std::vector<clsWebPageOptions>, QuotedIni::Error>;
+// Builds the records of the file in file order.
+BuildResult build(const Definitions &definitions, const GroupMap &groups);
+
+// Whether text is a dictionary key: four upper-case letters and a digit.
+bool isDictionaryKey(std::string_view text);
+
+} // namespace CatalogueReader

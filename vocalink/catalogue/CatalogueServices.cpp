@@ -1,0 +1,38 @@
+#include "catalogue/CatalogueServices.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+#include "common/Cp1252.h"
+#include "common/ProgramFolders.h"
+
+QString UserCataloguePath() {
+  return QDir(ProgramFolders::configHome())
+      .filePath(QStringLiteral("Vocalink/") +
+                QString::fromLatin1(kUserCatalogueFileName.data(),
+                                    static_cast<qsizetype>(kUserCatalogueFileName.size())));
+}
+
+CatalogueLoad LoadProgramCatalogue() {
+  return LoadCatalogue(UserCataloguePath().toStdString());
+}
+
+int ListDictionariesCommand(const QStringList &arguments, const QString &language) {
+  const CatalogueLoad load = LoadProgramCatalogue();
+  if (!load.ShippedError.empty()) {
+    std::fprintf(stderr, "%s\n", cp1252::toUtf8(load.ShippedError).c_str());
+    return 1;
+  }
+  if (!load.UserFileError.empty())
+    std::fprintf(stderr, "%s\n", cp1252::toUtf8(load.UserFileError).c_str());
+  const CatalogueData &data = load.Catalogue;
+  for (const std::int32_t code : data.DictionaryCodes) {
+    if (code == kDictionaryCodeEnd)
+      break;
+    const std::string line = DictionaryCodeLine(data.Languages, data.Dictionaries, code);
+    std::fprintf(stdout, "%s\n", cp1252::toUtf8(line).c_str());
+  }
+  std::fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "catalogue/Catalogue.h"
+
+// The catalogue as the program loads it: the shipped data plus the user's
+// catalogue file in the config folder, and the "--list" command that prints
+// it the way the dictionary picker lists it.
+
+// $XDG_CONFIG_HOME/Vocalink/catalogue.ini (default ~/.config).
+QString UserCataloguePath();
+
+// LoadCatalogue with the user's file.
+CatalogueLoad LoadProgramCatalogue();
+
+// "vocalink --list": one line per dictionary code, "010: Español-English
+// Vox", in code order, on standard output in UTF-8. A damaged user catalogue
+// is reported on standard error and the shipped catalogue listed. Returns
+// the exit code.
+int ListDictionariesCommand(const QStringList &arguments, const QString &language);

@@ -1,0 +1,10 @@
+#include "catalogue/clsWebPageOptions.h"
+
+#include <type_traits>
+
+#include "catalogue/clsCategory.h"
+
+// The records are aggregates with value semantics: the catalogue copies them
+// freely and the window keeps a pointer to one for the whole run.
+static_assert(std::is_copy_constructible_v<clsWebPageOptions>);
+static_assert(std::is_copy_constructible_v<clsCategory>);

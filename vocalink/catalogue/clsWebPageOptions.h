@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catalogue/clsClassTag.h"
+
+// Everything the lookup tool knows about one web dictionary: where and how the
+// word is sent, how a "not found" page is recognised, which patterns cut the
+// definition and the suggestions out of the page, and the style rules applied
+// to the markup. A plain record, read-only once the catalogue is built; text
+// is Windows-1252 bytes, and in the pattern fields "\f" stands for the word.
+struct clsWebPageOptions {
+  std::string WebPageCookie;
+  std::string WebPage;
+  std::string Title;
+  std::string RegExpWordNotFound;
+  std::string RegExpWordNotFound2;
+  std::string RegExpFind;
+  std::string RegExpFindAlt;
+  std::string RegExpFindAlt2;
+  bool LowerCase = false;
+  std::string WebFrame;
+  std::string HRef;
+  std::string OptionList;
+  std::string Cookie;
+  std::string Key;
+  std::vector<clsClassTag> ClassTag;
+  std::string RegExpRepeatSearch;
+  std::string Post;
+  bool UTF8 = false;
+  std::string Referer;
+
+  bool operator==(const clsWebPageOptions &) const = default;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lookup tool's own command line: "/F", "/T", "/D", "/W", "/M", "/I" switches and a word,
+// and the key sequence that hands such a request over to an instance that is already running.
+// Plain text rules, kept apart from any window so they can be checked as a table. Text is the
+// command line's own (UTF-8 on Linux); only ASCII is ever interpreted.
+namespace VocalinkCommandLine {
+
+// What a start asks for. Indexes are -1 when the switch was not given.
+struct StartRequest {
+  std::string Word;
+  int SourceIndex = -1;
+  int DestinationIndex = -1;
+  int DictionaryIndex = -1;
+  bool Minimised = false;
+  std::string LanguageChoice; // empty: not given
+
+  // True when any of /F, /T or /D was given, so the stored start-up code is not used.
+  bool NamesPair() const {
+    return SourceIndex != -1 || DestinationIndex != -1 || DictionaryIndex != -1;
+  }
+};
+
+inline constexpr std::size_t MaxTokens = 6;
+
+// The program's arguments as one command line, separated by single blanks, the way the
+// tool has always received it.
+std::string JoinArguments(const std::vector<std::string> &arguments);
+
+// Splits the line (trimmed of blanks) at single blanks into at most six trimmed tokens; two
+// blanks in a row give an empty token, and everything after the sixth token is ignored.
+std::vector<std::string> SplitTokens(std::string_view line);
+
+// The number that follows a switch: the longest decimal number at the start of the text
+// (sign, fraction and exponent allowed), rounded to the nearest integer with ties to even;
+// no number gives 0. Huge values are clamped to the int range.
+int SwitchNumber(std::string_view text);
+
+StartRequest Parse(std::string_view commandLine);
+
+// One step of the hand-over typed into the running instance.
+enum class HandOverKeyKind { ClearWord, Character, QuickSwitch, Enter };
+
+struct HandOverKey {
+  HandOverKeyKind Kind = HandOverKeyKind::Character;
+  char32_t Character = 0; // for Character only
+
+  bool operator==(const HandOverKey &) const = default;
+};
+
+// Ctrl+Z, the word's characters, Ctrl+S, the source and destination digits (a blank when not
+// given), the dictionary digit only when given, Enter. Indexes above 9 are sent as 9. An
+// empty word gives no keys at all.
+std::vector<HandOverKey> HandOverKeys(const StartRequest &request);
+
+// The message that carries keys to the running instance, and its checked reading. A message
+// that does not follow the format, is too long or holds control characters is refused whole.
+std::string EncodeHandOver(const std::vector<HandOverKey> &keys);
+bool DecodeHandOver(std::string_view message, std::vector<HandOverKey> &keys);
+
+inline constexpr std::size_t MaxHandOverBytes = 64 * 1024;
+inline constexpr std::size_t MaxHandOverKeys = 4096;
+
+// Decodes UTF-8; malformed sequences become U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
+
+} // namespace VocalinkCommandLine

@@ -1,0 +1,148 @@
+#include "desktop/Startup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <memory>
+
+#include "ProjectVersion.h"
+#include "catalogue/CatalogueServices.h"
+#include "common/Cp1252Qt.h"
+#include "common/SettingsStore.h"
+#include "desktop/CommandLine.h"
+#include "desktop/InstanceClient.h"
+#include "desktop/clsInstanceServer.h"
+#include "http/ProxyConfig.h"
+#include "http/clsWinet.h"
+#include "lookup/LookupRequestSink.h"
+#include "lookup/frmMain.h"
+#include "settings/InterfaceLanguage.h"
+#include "settings/LangStrings.h"
+#include "settings/clsSettings.h"
+#include "settings/frmAbout.h"
+#include "settings/frmChooseLanguage.h"
+
+namespace VocalinkStartup {
+
+namespace {
+
+// Lookups go to the HTTP client.
+class WinetRequestSink final : public LookupRequestSink {
+public:
+  explicit WinetRequestSink(clsWinet &client) : m_client(client) {}
+  void OpenURL(const std::string &strURL1, const std::string &strURL2, bool SendCookie,
+               const std::string &Cookie, const std::string &Post,
+               const std::string &sReferer) override {
+    m_client.OpenURL(strURL1, strURL2, SendCookie, Cookie, Post, sReferer);
+  }
+
+private:
+  clsWinet &m_client;
+};
+
+std::vector<std::string> argumentsOf(int argc, char **argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments.emplace_back(argv[i]);
+  return arguments;
+}
+
+} // namespace
+
+int Run(int argc, char **argv) {
+  using namespace VocalinkCommandLine;
+  const StartRequest request = Parse(JoinArguments(argumentsOf(argc, argv)));
+
+  // A running instance takes the request; this process ends without any window.
+  const std::string socketPath = InstanceClient::SocketPath();
+  if (!socketPath.empty() &&
+      InstanceClient::SendToRunningInstance(socketPath, EncodeHandOver(HandOverKeys(request))) ==
+          InstanceClient::Outcome::HandedOver)
+    return 0;
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vocalink"));
+  QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
+  QApplication::setDesktopFileName(QStringLiteral("vocalink"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/vocalink/lookup/vocalink.svg")));
+
+  clsInstanceServer instance;
+  if (!socketPath.empty())
+    instance.Listen(QString::fromStdString(socketPath));
+
+  SettingsStore store(QStringLiteral("Vocalink"));
+  QString choice = QString::fromStdString(request.LanguageChoice);
+  if (choice.isEmpty())
+    choice = StoredInterfaceLanguage(store);
+  LangOffset = -1;
+  if (!choice.isEmpty())
+    SetLanguage(store, choice);
+  else if (!frmChooseLanguage::Ask(store) || LangOffset == -1)
+    return 0;
+
+  const CatalogueLoad load = LoadProgramCatalogue();
+  const CatalogueData &catalogue = load.Catalogue;
+  if (!load.UserFileError.empty())
+    QMessageBox::warning(nullptr, QStringLiteral("Vocalink"),
+                         cp1252::toQString(load.UserFileError));
+
+  clsSettings settings(store, catalogue);
+  frmMain::StartSelection start;
+  if (!request.NamesPair()) {
+    start.SourceKey = settings.GetFrom(0);
+    start.DestinationKey = settings.GetTo(0);
+    start.DictionaryIndex = settings.GetDict(0);
+  } else {
+    // A position that names no language falls back to Spanish, as a missing one does.
+    const std::string source = catalogue.LanguageKeyAt(request.SourceIndex);
+    const std::string destination = catalogue.LanguageKeyAt(request.DestinationIndex);
+    start.SourceKey = (request.SourceIndex < 0 || source == "0") ? "ES" : source;
+    start.DestinationKey =
+        (request.DestinationIndex < 0 || destination == "0") ? "ES" : destination;
+    start.DictionaryIndex = request.DictionaryIndex < 0 ? 0 : request.DictionaryIndex;
+  }
+  start.Minimised = request.Minimised;
+
+  clsWinet client(ProxyConfig::loadDefault());
+  client.SetTextLookup([](int id) { return LoadLangText(id); });
+  WinetRequestSink sink(client);
+
+  frmMain window(catalogue);
+  PaneAppearance appearance;
+  appearance.BackColor = settings.BackColor();
+  appearance.FontName = cp1252::fromQString(settings.FontName());
+  appearance.FontSize = settings.FontSize();
+  window.SetPaneAppearance(appearance);
+  window.SetRequestSink(&sink);
+  QObject::connect(&client, &clsWinet::StatusChange, &window, &frmMain::StatusChange);
+  QObject::connect(&client, &clsWinet::UpdateProgress, &window, &frmMain::UpdateProgress);
+  QObject::connect(&client, &clsWinet::ConnectionError, &window, &frmMain::ConnectionError);
+  QObject::connect(&client, &clsWinet::DocumentReceived, &window, &frmMain::DocumentReceived);
+  QObject::connect(&client, &clsWinet::AuthorizationWarning, &window,
+                   [&window](const QString &message) {
+                     QMessageBox::warning(&window, LoadLangText(551), message);
+                   });
+  window.SetAboutOpener([&window] {
+    frmAbout about(&window);
+    about.exec();
+  });
+  instance.SetMainWindow(&window);
+
+  window.Load(start);
+  if (start.Minimised)
+    window.showMinimized();
+  else
+    window.show();
+  if (!request.Word.empty()) {
+    window.cboWord()->setEditText(QString::fromStdString(request.Word));
+    window.SearchWord();
+  }
+  const int code = QApplication::exec();
+  settings.SaveSettings();
+  store.sync();
+  return code;
+}
+
+} // namespace VocalinkStartup

@@ -1,0 +1,314 @@
+#include "http/HttpDecoding.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace HttpDecoding {
+
+namespace {
+
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i]))
+      return false;
+  return true;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return s;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+enum class Framing { Gzip, Zlib, Raw };
+
+int windowBits(Framing framing) {
+  switch (framing) {
+  case Framing::Gzip: return 16 + MAX_WBITS;
+  case Framing::Zlib: return MAX_WBITS;
+  case Framing::Raw: return -MAX_WBITS;
+  }
+  return MAX_WBITS;
+}
+
+bool startsWithGzipMagic(std::string_view data) {
+  return data.size() > 1 && static_cast<unsigned char>(data[0]) == 0x1f &&
+         static_cast<unsigned char>(data[1]) == 0x8b;
+}
+
+// Inflates members one after the other while the remaining input starts with
+// another gzip header (only for gzip framing); stops at the first damage and
+// keeps what came out before it. The flag says whether any stream error
+// happened before the first output byte, so deflate can retry another framing.
+DecodeResult inflateAll(std::string_view input, Framing framing, std::size_t maxOutput,
+                        bool &failedBeforeOutput) {
+  DecodeResult result;
+  failedBeforeOutput = false;
+  z_stream stream{};
+  if (inflateInit2(&stream, windowBits(framing)) != Z_OK) {
+    result.complete = false;
+    failedBeforeOutput = true;
+    return result;
+  }
+  std::size_t offset = 0;
+  unsigned char out[16384];
+  bool finished = false;
+  while (!finished) {
+    // zlib counts input in 32-bit units; feed large bodies in slices.
+    const std::size_t slice = std::min<std::size_t>(input.size() - offset, 1u << 30);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.data() + offset));
+    stream.avail_in = static_cast<uInt>(slice);
+    const std::size_t sliceStart = offset;
+    int rc = Z_OK;
+    do {
+      stream.next_out = out;
+      stream.avail_out = sizeof out;
+      rc = inflate(&stream, Z_NO_FLUSH);
+      const std::size_t produced = sizeof out - stream.avail_out;
+      const std::size_t room = maxOutput - result.body.size();
+      result.body.append(reinterpret_cast<const char *>(out), std::min(produced, room));
+      if (produced > room) {
+        result.tooLarge = true;
+        result.complete = false;
+        inflateEnd(&stream);
+        return result;
+      }
+    } while (rc == Z_OK && stream.avail_out == 0);
+    offset = sliceStart + (slice - stream.avail_in);
+    switch (rc) {
+    case Z_STREAM_END:
+      if (framing == Framing::Gzip && startsWithGzipMagic(input.substr(offset))) {
+        inflateReset(&stream);
+      } else {
+        finished = true; // anything after the last member is dropped
+      }
+      break;
+    case Z_OK:
+    case Z_BUF_ERROR:
+      if (offset >= input.size()) {
+        // The input ended inside a stream: a truncated body.
+        result.complete = false;
+        finished = true;
+      }
+      break;
+    default:
+      failedBeforeOutput = result.body.empty();
+      result.complete = false;
+      finished = true;
+      break;
+    }
+  }
+  inflateEnd(&stream);
+  return result;
+}
+
+} // namespace
+
+SplitResult splitResponse(std::string_view response) {
+  const std::size_t p = response.find("\r\n\r\n");
+  if (p == std::string_view::npos) {
+    return {response.substr(0, 1), response.size() > 3 ? response.substr(3) : std::string_view{}};
+  }
+  return {response.substr(0, p + 2), response.substr(p + 4)};
+}
+
+int statusCode(std::string_view header) {
+  const std::size_t space = header.find(' ');
+  if (space == std::string_view::npos || header.size() < space + 4)
+    return 0;
+  int value = 0;
+  for (std::size_t i = space + 1; i < space + 4; ++i) {
+    if (header[i] < '0' || header[i] > '9')
+      return 0;
+    value = value * 10 + (header[i] - '0');
+  }
+  return value;
+}
+
+std::string headerValue(std::string_view header, std::string_view name) {
+  std::size_t lineStart = header.find("\r\n");
+  while (lineStart != std::string_view::npos) {
+    lineStart += 2;
+    std::size_t lineEnd = header.find("\r\n", lineStart);
+    if (lineEnd == std::string_view::npos)
+      lineEnd = header.size();
+    const std::string_view line = header.substr(lineStart, lineEnd - lineStart);
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos && equalsNoCase(line.substr(0, colon), name))
+      return std::string(trimBlanks(line.substr(colon + 1)));
+    if (lineEnd >= header.size())
+      break;
+    lineStart = lineEnd;
+  }
+  return {};
+}
+
+DecodeResult dechunk(std::string_view body) {
+  DecodeResult result;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t lineEnd = body.find("\r\n", pos);
+    if (lineEnd == std::string_view::npos) {
+      result.complete = false;
+      return result;
+    }
+    // Hexadecimal digits at the start of the size line; an extension after
+    // them is ignored. A size too large for the body is an overrun anyway.
+    std::uint64_t size = 0;
+    for (std::size_t i = pos; i < lineEnd; ++i) {
+      const int d = hexDigit(body[i]);
+      if (d < 0)
+        break;
+      size = std::min<std::uint64_t>(size * 16 + static_cast<std::uint64_t>(d),
+                                     std::uint64_t{1} << 62);
+    }
+    if (size == 0)
+      return result;
+    const std::size_t dataStart = lineEnd + 2;
+    const std::size_t available = body.size() - dataStart;
+    if (size > available) {
+      result.body.append(body.substr(dataStart));
+      result.complete = false;
+      return result;
+    }
+    result.body.append(body.substr(dataStart, static_cast<std::size_t>(size)));
+    pos = dataStart + static_cast<std::size_t>(size) + 2;
+    if (pos > body.size()) {
+      result.complete = false;
+      return result;
+    }
+  }
+}
+
+DecodeResult gunzip(std::string_view body, std::size_t maxOutput) {
+  if (!startsWithGzipMagic(body)) {
+    DecodeResult same;
+    same.body.assign(body.substr(0, std::min(body.size(), maxOutput)));
+    same.tooLarge = body.size() > maxOutput;
+    same.complete = !same.tooLarge;
+    return same;
+  }
+  bool failedBeforeOutput = false;
+  return inflateAll(body, Framing::Gzip, maxOutput, failedBeforeOutput);
+}
+
+DecodeResult inflateDeflate(std::string_view body, std::size_t maxOutput) {
+  bool failedBeforeOutput = false;
+  DecodeResult zlibResult = inflateAll(body, Framing::Zlib, maxOutput, failedBeforeOutput);
+  if (!failedBeforeOutput)
+    return zlibResult;
+  return inflateAll(body, Framing::Raw, maxOutput, failedBeforeOutput);
+}
+
+bool isChunked(std::string_view transferEncoding) {
+  const std::size_t comma = transferEncoding.rfind(',');
+  const std::string_view last =
+      comma == std::string_view::npos ? transferEncoding : transferEncoding.substr(comma + 1);
+  return equalsNoCase(trimBlanks(last), "chunked");
+}
+
+bool declaresUtf8(std::string_view contentType) {
+  std::size_t pos = contentType.find(';');
+  while (pos != std::string_view::npos) {
+    const std::size_t next = contentType.find(';', pos + 1);
+    std::string_view param = contentType.substr(
+        pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1);
+    const std::size_t eq = param.find('=');
+    if (eq != std::string_view::npos && equalsNoCase(trimBlanks(param.substr(0, eq)), "charset")) {
+      std::string_view value = trimBlanks(param.substr(eq + 1));
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+      return equalsNoCase(value, "utf-8") || equalsNoCase(value, "utf8");
+    }
+    pos = next;
+  }
+  return false;
+}
+
+DecodeResult decodeBody(std::string_view header, std::string_view body, std::size_t maxOutput) {
+  DecodeResult result;
+  if (isChunked(headerValue(header, "Transfer-Encoding"))) {
+    result = dechunk(body);
+  } else {
+    result.body.assign(body);
+  }
+  const std::string coding = headerValue(header, "Content-Encoding");
+  DecodeResult inflated;
+  if (equalsNoCase(coding, "gzip") || equalsNoCase(coding, "x-gzip")) {
+    inflated = gunzip(result.body, maxOutput);
+  } else if (equalsNoCase(coding, "deflate")) {
+    inflated = inflateDeflate(result.body, maxOutput);
+  } else {
+    return result;
+  }
+  inflated.complete = inflated.complete && result.complete;
+  return inflated;
+}
+
+void utf8DecodeInPlace(std::string &page) {
+  // Built into a new string: replacing in place would move the rest of a
+  // large page once for every escape.
+  std::string out;
+  out.reserve(page.size() + page.size() / 4);
+  std::size_t a = 0;
+  while (a < page.size()) {
+    const unsigned v = static_cast<unsigned char>(page[a]);
+    unsigned c = 5;
+    if (v < 0xC0)
+      c = 0;
+    else if (!(v & 0x20))
+      c = 1;
+    else if (!(v & 0x10))
+      c = 2;
+    else if (!(v & 0x08))
+      c = 3;
+    else if (!(v & 0x04))
+      c = 4;
+    if (c == 0 || a + c >= page.size()) {
+      // Not a lead byte, or its continuation bytes are cut off by the end.
+      out.push_back(page[a]);
+      ++a;
+      continue;
+    }
+    // Continuation bytes contribute their low six bits unchecked, as the
+    // pages' own decoder always did.
+    std::uint64_t code = v & ((1u << (6 - c)) - 1);
+    for (unsigned i = 1; i <= c; ++i)
+      code = (code << 6) | (static_cast<unsigned char>(page[a + i]) & 0x3F);
+    if (code >= 256 || code == 125) {
+      out.append("\\u");
+      out.append(std::to_string(code));
+      out.push_back('?');
+    } else {
+      // The byte and the marker take the places of the first two bytes; the
+      // rest of an over-long sequence stays and is stepped over.
+      out.push_back(static_cast<char>(code));
+      out.push_back('\b');
+      out.append(page, a + 2, c - 1);
+    }
+    a += c + 1;
+  }
+  page.swap(out);
+}
+
+} // namespace HttpDecoding

@@ -1,0 +1,245 @@
+#include "http/HttpResponseParser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "http/HttpDecoding.h"
+
+namespace {
+
+constexpr std::size_t kMaxLine = 8192; // longest chunk size or trailer line we wait for
+
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    c = lowerAscii(c);
+  return out;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool hasToken(std::string_view list, std::string_view token) {
+  const std::string lower = lowered(list);
+  std::string_view rest = lower;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    if (trimBlanks(rest.substr(0, comma)) == token)
+      return true;
+    if (comma == std::string_view::npos)
+      break;
+    rest.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+std::optional<std::uint64_t> decimal(std::string_view s) {
+  s = trimBlanks(s);
+  if (s.empty() || s.size() > 18)
+    return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return v;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+} // namespace
+
+HttpResponseParser::HttpResponseParser(std::size_t maxBytes) : m_maxBytes(maxBytes) {}
+
+void HttpResponseParser::reset() {
+  *this = HttpResponseParser(m_maxBytes);
+}
+
+HttpResponseParser::Progress HttpResponseParser::feed(std::string_view bytes) {
+  if (m_buffer.size() + bytes.size() > m_maxBytes)
+    return Progress::TooLarge;
+  std::size_t before = m_buffer.size();
+  m_buffer.append(bytes);
+  while (m_headerEnd == 0) {
+    // Only the tail can complete a CR LF CR LF that was not there before.
+    const std::size_t from = before > 3 ? before - 3 : 0;
+    const std::size_t p = m_buffer.find("\r\n\r\n", std::min(from, m_buffer.size()));
+    if (p == std::string::npos)
+      return Progress::NeedMore;
+    const std::string_view header(m_buffer.data(), p + 2);
+    const int status = HttpDecoding::statusCode(header);
+    if (status >= 100 && status < 200 && status != 101) {
+      // An interim response (RFC 9110 section 15.2); the real one follows.
+      m_buffer.erase(0, p + 4);
+      before = 0;
+      continue;
+    }
+    m_status = status;
+    m_headerEnd = p + 4;
+    parseHeaders(header);
+    m_scanPos = m_headerEnd;
+  }
+  if (!m_complete) {
+    if (m_noBody) {
+      m_complete = true;
+      m_frameEnd = m_headerEnd;
+    } else if (m_chunked) {
+      m_complete = scanChunked();
+    } else if (m_contentLength && m_buffer.size() - m_headerEnd >= *m_contentLength) {
+      m_complete = true;
+      m_frameEnd = m_headerEnd + static_cast<std::size_t>(*m_contentLength);
+    }
+  }
+  return m_complete ? Progress::Complete : Progress::NeedMore;
+}
+
+std::string_view HttpResponseParser::response() const {
+  if (m_complete)
+    return std::string_view(m_buffer).substr(0, m_frameEnd);
+  return m_buffer;
+}
+
+std::size_t HttpResponseParser::bodyReceived() const {
+  return m_headerEnd == 0 ? 0 : m_buffer.size() - m_headerEnd;
+}
+
+std::optional<int> HttpResponseParser::progressPercent() const {
+  if (m_headerEnd == 0 || !m_contentLength || *m_contentLength == 0)
+    return std::nullopt;
+  const double percent =
+      static_cast<double>(bodyReceived()) / (static_cast<double>(*m_contentLength) / 100.0);
+  return static_cast<int>(std::nearbyint(std::min(percent, 100.0)));
+}
+
+void HttpResponseParser::parseHeaders(std::string_view header) {
+  const std::size_t firstEnd = header.find("\r\n");
+  const std::string_view statusLine = header.substr(0, firstEnd);
+  bool http10 = statusLine.substr(0, 8) == "HTTP/1.0";
+  bool keepAlive = false;
+  bool lengthConflict = false;
+  bool transferCoded = false;
+  std::size_t pos = firstEnd == std::string_view::npos ? header.size() : firstEnd + 2;
+  while (pos < header.size()) {
+    std::size_t end = header.find("\r\n", pos);
+    if (end == std::string_view::npos)
+      end = header.size();
+    const std::string_view line = header.substr(pos, end - pos);
+    pos = end + 2;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+      continue;
+    const std::string name = lowered(trimBlanks(line.substr(0, colon)));
+    const std::string_view value = trimBlanks(line.substr(colon + 1));
+    if (name == "content-length") {
+      const auto length = decimal(value);
+      if (!length || (m_contentLength && *m_contentLength != *length))
+        lengthConflict = true;
+      else
+        m_contentLength = length;
+    } else if (name == "set-cookie") {
+      // Only the name=value pair goes back to the server; the attributes are
+      // the client's business and this client keeps no cookie jar.
+      const std::string_view pair = trimBlanks(value.substr(0, value.find(';')));
+      if (!pair.empty())
+        m_cookies.emplace_back(pair);
+    } else if (name == "content-type") {
+      m_utf8Declared = m_utf8Declared || HttpDecoding::declaresUtf8(value);
+    } else if (name == "transfer-encoding") {
+      transferCoded = true;
+      m_chunked = HttpDecoding::isChunked(value);
+    } else if (name == "connection") {
+      m_connectionClose = m_connectionClose || hasToken(value, "close");
+      keepAlive = keepAlive || hasToken(value, "keep-alive");
+    }
+  }
+  // A length that is not a number, or two different lengths, count as
+  // unknown; a transfer coding overrides the length (RFC 9112 section 6.3).
+  if (lengthConflict || transferCoded)
+    m_contentLength.reset();
+  if (http10 && !keepAlive)
+    m_connectionClose = true;
+  m_noBody = m_status == 204 || m_status == 304;
+}
+
+bool HttpResponseParser::scanChunked() {
+  for (;;) {
+    switch (m_chunkState) {
+    case ChunkState::SizeLine: {
+      const std::size_t end = m_buffer.find("\r\n", m_scanPos);
+      if (end == std::string::npos) {
+        if (m_buffer.size() - m_scanPos > kMaxLine)
+          m_chunkState = ChunkState::Broken;
+        return false;
+      }
+      std::uint64_t size = 0;
+      std::size_t digits = 0;
+      for (std::size_t i = m_scanPos; i < end && hexDigit(m_buffer[i]) >= 0; ++i, ++digits)
+        size = std::min<std::uint64_t>(
+            size * 16 + static_cast<std::uint64_t>(hexDigit(m_buffer[i])), std::uint64_t{1} << 62);
+      if (digits == 0) {
+        m_chunkState = ChunkState::Broken;
+        return false;
+      }
+      m_scanPos = end + 2;
+      m_chunkRemaining = size;
+      m_chunkState = size == 0 ? ChunkState::Trailer : ChunkState::Data;
+      break;
+    }
+    case ChunkState::Data: {
+      const std::size_t take = static_cast<std::size_t>(
+          std::min<std::uint64_t>(m_chunkRemaining, m_buffer.size() - m_scanPos));
+      m_scanPos += take;
+      m_chunkRemaining -= take;
+      if (m_chunkRemaining > 0)
+        return false;
+      m_chunkState = ChunkState::DataEnd;
+      break;
+    }
+    case ChunkState::DataEnd:
+      if (m_buffer.size() - m_scanPos < 2)
+        return false;
+      if (m_buffer.compare(m_scanPos, 2, "\r\n") != 0) {
+        m_chunkState = ChunkState::Broken;
+        return false;
+      }
+      m_scanPos += 2;
+      m_chunkState = ChunkState::SizeLine;
+      break;
+    case ChunkState::Trailer: {
+      const std::size_t end = m_buffer.find("\r\n", m_scanPos);
+      if (end == std::string::npos) {
+        if (m_buffer.size() - m_scanPos > kMaxLine)
+          m_chunkState = ChunkState::Broken;
+        return false;
+      }
+      if (end == m_scanPos) {
+        m_frameEnd = end + 2;
+        return true;
+      }
+      m_scanPos = end + 2;
+      break;
+    }
+    case ChunkState::Broken:
+      // Damaged framing: the response ends when the server closes.
+      return false;
+    }
+  }
+}

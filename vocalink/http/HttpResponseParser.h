@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Collects the bytes of one HTTP/1.1 response as they arrive and tells when
+// the response is complete by its own framing (Content-Length reached, last
+// chunk seen, or a status that has no body), so a connection kept open for a
+// follow-up request need not wait for the server to close. Without framing
+// the response ends when the connection closes; the owner decides that.
+// Header fields the client acts on are read once, when the blank line that
+// ends them arrives.
+class HttpResponseParser final {
+public:
+  enum class Progress {
+    NeedMore, // keep reading (or wait for the close)
+    Complete, // the framing says the whole response is here
+    TooLarge, // the response passed the size limit; stop reading
+  };
+
+  static constexpr std::size_t kDefaultMaxResponse = std::size_t{64} * 1024 * 1024;
+
+  explicit HttpResponseParser(std::size_t maxBytes = kDefaultMaxResponse);
+
+  void reset();
+  Progress feed(std::string_view bytes);
+
+  // Everything received for the response so far (interim 1xx responses are
+  // dropped).
+  const std::string &received() const { return m_buffer; }
+  // The received bytes cut where the framing ends the response; all of them
+  // when the response is not framed.
+  std::string_view response() const;
+
+  bool headersParsed() const { return m_headerEnd != 0; }
+  bool complete() const { return m_complete; }
+  int status() const { return m_status; }
+  std::size_t bodyReceived() const;
+  // Content-Length when it is present, a number, and no transfer coding
+  // overrides it.
+  std::optional<std::uint64_t> contentLength() const { return m_contentLength; }
+  // Body bytes received in percent of Content-Length, rounded half to even;
+  // nothing while the length is unknown or zero.
+  std::optional<int> progressPercent() const;
+  // The first name=value pair of every Set-Cookie field, in order.
+  const std::vector<std::string> &cookies() const { return m_cookies; }
+  bool utf8Declared() const { return m_utf8Declared; }
+  // The server will close the connection after this response (RFC 9112
+  // section 9.3: "Connection: close", or HTTP/1.0 without keep-alive).
+  bool connectionClose() const { return m_connectionClose; }
+
+private:
+  void parseHeaders(std::string_view header);
+  bool scanChunked();
+
+  enum class ChunkState { SizeLine, Data, DataEnd, Trailer, Broken };
+
+  std::size_t m_maxBytes;
+  std::string m_buffer;
+  std::size_t m_headerEnd = 0; // index of the first body byte; 0 until parsed
+  int m_status = 0;
+  std::optional<std::uint64_t> m_contentLength;
+  bool m_chunked = false;
+  bool m_noBody = false;
+  bool m_complete = false;
+  std::size_t m_frameEnd = 0;
+  std::vector<std::string> m_cookies;
+  bool m_utf8Declared = false;
+  bool m_connectionClose = false;
+  ChunkState m_chunkState = ChunkState::SizeLine;
+  std::size_t m_scanPos = 0;
+  std::uint64_t m_chunkRemaining = 0;
+};

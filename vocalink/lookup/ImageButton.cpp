@@ -1,0 +1,36 @@
+#include "lookup/ImageButton.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+ImageButton::ImageButton(int index, QSize size, QWidget *parent)
+    : QWidget(parent), m_index(index), m_size(size) {
+  setFixedSize(size);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_Hover, false);
+  SetLook(0);
+}
+
+ImageButton::~ImageButton() = default;
+
+void ImageButton::SetLook(int look) {
+  m_look = look;
+  // Picture i in look L, in the order normal, pressed, hover.
+  const QString name = QStringLiteral(":/vocalink/lookup/button%1_%2.svg").arg(m_index).arg(look);
+  const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+  QPixmap picture(m_size * ratio);
+  picture.fill(Qt::transparent);
+  QSvgRenderer renderer(name);
+  if (renderer.isValid()) {
+    QPainter painter(&picture);
+    renderer.render(&painter);
+  }
+  picture.setDevicePixelRatio(ratio);
+  m_picture = picture;
+  update();
+}
+
+void ImageButton::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, m_picture);
+}

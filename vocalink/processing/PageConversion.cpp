@@ -1,0 +1,359 @@
+#include "processing/PageConversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "catalogue/clsWebPageOptions.h"
+#include "common/Cp1252.h"
+#include "processing/PageProcessing.h"
+#include "processing/RtfConversion.h"
+#include "processing/clsRegExp.h"
+
+namespace {
+
+constexpr char kLineMarker = '\x08';
+// Stands for the backslash of the Unicode escapes written by the UTF-8
+// decoding until the RTF escaping is done, so they stay escapes in PageRtf.
+constexpr char kEscapeMarker = '\x01';
+
+// A class rule rewrites every element carrying its class once per distinct
+// element name, and a plain rule runs once per match it first found; on a
+// hostile page that would multiply the work and the page size without end.
+// Real pages carry a class on a few element names and need a pass or two.
+constexpr std::size_t kMaxNamesPerClassRule = 8;
+constexpr std::size_t kMaxPlainRulePasses = 16;
+// The style rules stop once the page has grown this many times over.
+constexpr std::size_t kMaxGrowth = 16;
+
+// Replaces every match in s (ignore-case, global). A pattern that fails on a
+// hostile page (engine limits) leaves s as it was.
+void replaceAll(std::string &s, const std::string &pattern, std::string_view replacement,
+                bool multiline = false, std::size_t *count = nullptr) {
+  auto result = clsRegExp(pattern, true, true, multiline).Replace(s, replacement, count);
+  if (result.ok())
+    s = std::move(result.Value);
+}
+
+void eraseChar(std::string &s, char ch) { std::erase(s, ch); }
+
+const std::unordered_map<std::string_view, unsigned char> &entityTable() {
+  static const std::unordered_map<std::string_view, unsigned char> table = {
+      {"amp", '&'},       {"quot", '"'},      {"lt", '<'},        {"gt", '>'},
+      {"nbsp", ' '},      {"raquo", '"'},     {"reg", 0xAE},      {"copy", 0xA9},
+      {"iexcl", 0xA1},    {"iquest", 0xBF},   {"szlig", 0xDF},    {"Agrave", 0xC0},
+      {"Aacute", 0xC1},   {"Acirc", 0xC2},    {"Atilde", 0xC3},   {"Auml", 0xC4},
+      {"Aring", 0xC5},    {"AElig", 0xC6},    {"Ccedil", 0xC7},   {"Egrave", 0xC8},
+      {"Eacute", 0xC9},   {"Ecirc", 0xCA},    {"Euml", 0xCB},     {"Igrave", 0xCC},
+      {"Iacute", 0xCD},   {"Icirc", 0xCE},    {"Iuml", 0xCF},     {"ETH", 0xD0},
+      {"Ntilde", 0xD1},   {"Ograve", 0xD2},   {"Oacute", 0xD3},   {"Ocirc", 0xD4},
+      {"Otilde", 0xD5},   {"Ouml", 0xD6},     {"Oslash", 0xD8},   {"Ugrave", 0xD9},
+      {"Uacute", 0xDA},   {"Ucirc", 0xDB},    {"Uuml", 0xDC},     {"Yacute", 0xDD},
+      {"THORN", 0xDE},    {"agrave", 0xE0},   {"aacute", 0xE1},   {"acirc", 0xE2},
+      {"atilde", 0xE3},   {"auml", 0xE4},     {"aring", 0xE5},    {"aelig", 0xE6},
+      {"ccedil", 0xE7},   {"egrave", 0xE8},   {"eacute", 0xE9},   {"ecirc", 0xEA},
+      {"euml", 0xEB},     {"igrave", 0xEC},   {"iacute", 0xED},   {"icirc", 0xEE},
+      {"iuml", 0xEF},     {"eth", 0xF0},      {"ntilde", 0xF1},   {"ograve", 0xF2},
+      {"oacute", 0xF3},   {"ocirc", 0xF4},    {"otilde", 0xF5},   {"ouml", 0xF6},
+      {"oslash", 0xF8},   {"ugrave", 0xF9},   {"uacute", 0xFA},   {"ucirc", 0xFB},
+      {"uuml", 0xFC},     {"yacute", 0xFD},   {"thorn", 0xFE},    {"yuml", 0xFF},
+  };
+  return table;
+}
+
+bool isHexDigit(char ch) {
+  return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+// The value of a numeric reference's name after "#": decimal digits at its
+// start, or "x" and hexadecimal digits; saturates far above the last code point.
+uint32_t referenceValue(std::string_view digits) {
+  uint64_t n = 0;
+  if (digits.size() > 1 && (digits[0] == 'x' || digits[0] == 'X') && isHexDigit(digits[1])) {
+    for (std::size_t i = 1; i < digits.size() && isHexDigit(digits[i]) && n <= 0x10FFFF; ++i) {
+      const char ch = digits[i];
+      const int d = ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10;
+      n = n * 16 + static_cast<uint64_t>(d);
+    }
+  } else {
+    for (std::size_t i = 0; i < digits.size() && digits[i] >= '0' && digits[i] <= '9' &&
+                            n <= 0x10FFFF;
+         ++i)
+      n = n * 10 + static_cast<uint64_t>(digits[i] - '0');
+  }
+  return n > 0x10FFFF ? 0x110000 : static_cast<uint32_t>(n);
+}
+
+struct Entity {
+  std::size_t Start, End;
+  std::string Text; // as it goes into the plain text
+};
+
+// The character entities of s with what each becomes.
+std::optional<std::vector<Entity>> findEntities(std::string_view s) {
+  std::vector<Entity> found;
+  const clsRegExp entity("&[^=;]{1,10}[; ]", true, true);
+  const auto error = entity.ForEachMatch(s, [&](const std::size_t *ov, int) {
+    Entity e{ov[0], ov[1], {}};
+    const std::string_view name = s.substr(ov[0] + 1, ov[1] - ov[0] - 2);
+    if (!name.empty() && name[0] == '#') {
+      const uint32_t n = referenceValue(name.substr(1));
+      if (n >= 256 && n <= 0x10FFFF)
+        e.Text = "\\u" + std::to_string(n) + "?";
+      else if (n > 0 && n < 256)
+        e.Text.push_back(static_cast<char>(n));
+      // else not a character: nothing
+    } else if (auto it = entityTable().find(name); it != entityTable().end()) {
+      e.Text.push_back(static_cast<char>(it->second));
+    }
+    found.push_back(std::move(e));
+    return true;
+  });
+  if (error)
+    return std::nullopt;
+  return found;
+}
+
+std::string toRtf(const std::string &text) {
+  if (text.size() == 1 && (text[0] == '\\' || text[0] == '{' || text[0] == '}'))
+    return "\\" + text;
+  return text;
+}
+
+std::string decodeEntities(std::string_view s) {
+  const auto entities = findEntities(s);
+  if (!entities)
+    return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  std::size_t copied = 0;
+  for (const Entity &e : *entities) {
+    out.append(s.substr(copied, e.Start - copied));
+    out += e.Text;
+    copied = e.End;
+  }
+  out.append(s.substr(copied));
+  return out;
+}
+
+// Replaces every match of pattern in t by text and what shows it in r by rtf.
+void replaceMirrored(std::string &r, std::string &t, const std::string &pattern,
+                     const std::string &text, const std::string &rtf) {
+  std::vector<MirroredEdit> edits;
+  const auto error = clsRegExp(pattern, true, true).ForEachMatch(t, [&](const std::size_t *ov, int) {
+    edits.push_back({ov[0], ov[1], text, rtf});
+    return true;
+  });
+  if (!error)
+    ApplyMirrored(r, t, edits);
+}
+
+} // namespace
+
+std::string DecodeEntities(std::string_view s) { return decodeEntities(s); }
+
+
+std::string DecodeUtf8Page(std::string_view page, char escapeLead) {
+  std::string out;
+  out.reserve(page.size());
+  for (std::size_t a = 0; a < page.size();) {
+    const auto v = static_cast<unsigned char>(page[a]);
+    if (v < 0xC0) {
+      out.push_back(static_cast<char>(v));
+      ++a;
+      continue;
+    }
+    std::size_t c = 5;
+    if (!(v & 0x20))
+      c = 1;
+    else if (!(v & 0x10))
+      c = 2;
+    else if (!(v & 0x08))
+      c = 3;
+    else if (!(v & 0x04))
+      c = 4;
+    if (a + c >= page.size()) {
+      // A sequence cut off by the end of the page stays as it is.
+      out.append(page.substr(a));
+      break;
+    }
+    uint64_t cp = v & ((1u << (6 - c)) - 1);
+    for (std::size_t k = 1; k <= c; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(page[a + k]) & 0x3F);
+    if (cp >= 256 || cp == 125) {
+      out.push_back(escapeLead);
+      out += "u" + std::to_string(cp) + "?";
+    } else {
+      // The byte itself; longer (overlong) sequences keep their extra bytes.
+      out.push_back(static_cast<char>(cp));
+      out.append(page.substr(a + 2, c - 1));
+    }
+    a += c + 1;
+  }
+  return out;
+}
+
+void ApplyClassTags(std::string &r, const std::vector<clsClassTag> &tags) {
+  if (tags.empty())
+    return;
+  const std::size_t sizeLimit = std::max<std::size_t>(r.size(), 4096) * kMaxGrowth;
+  for (const clsClassTag &tag : tags) {
+    if (r.size() > sizeLimit)
+      break;
+    const auto matches = clsRegExp(tag.RegExpFind, true, true).Execute(r);
+    if (!matches.ok())
+      continue;
+    if (!tag.ClassName.empty()) {
+      std::vector<std::string> seen;
+      for (const RegExpMatch &m : matches.Value) {
+        if (m.SubMatches.empty())
+          continue;
+        const std::string &name = m.SubMatches[0];
+        const std::string key = cp1252::toLower(name);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
+          continue;
+        if (seen.size() >= kMaxNamesPerClassRule || r.size() > sizeLimit)
+          break;
+        seen.push_back(key);
+        // Every closing tag of the element name ends a line; the opening tag
+        // with the class and the rest of its line become the replacement.
+        replaceAll(r, "(</" + clsRegExp::EscapeLiteral(name) + "[^<>]*>)", "$1\n");
+        replaceAll(r, "(" + tag.RegExpFind + ".*)", tag.RegExpRep);
+      }
+    } else {
+      const std::size_t passes = std::min(matches.Value.size(), kMaxPlainRulePasses);
+      for (std::size_t pass = 0; pass < passes; ++pass) {
+        std::size_t count = 0;
+        replaceAll(r, tag.RegExpFind, tag.RegExpRep, false, &count);
+        if (count == 0 || r.size() > sizeLimit)
+          break; // (nothing changed, so no later pass would either)
+      }
+    }
+  }
+  eraseChar(r, '\n');
+}
+
+ConvertedPage ConvertPage(std::string_view html, const clsWebPageOptions &record) {
+  ConvertedPage page;
+  std::string r;
+
+  // 1. A page declared UTF-8 is decoded.
+  const clsRegExp utf8Declaration("<[^>]*Meta [^>]*charset=[^>]*utf-8[^>]*>", true);
+  bool decodedEscapes = false;
+  if (utf8Declaration.Test(html).Value) {
+    std::string source(html);
+    eraseChar(source, kEscapeMarker);
+    r = DecodeUtf8Page(source, kEscapeMarker);
+    eraseChar(r, kLineMarker);
+    decodedEscapes = true;
+  } else {
+    r.assign(html);
+  }
+
+  // 2. Only the body, when there is one.
+  {
+    const std::string lower = cp1252::toLower(r);
+    const std::size_t body = lower.find("<body");
+    if (body != std::string::npos)
+      r.erase(0, body);
+  }
+
+  // 3. Two-letter empty elements written with a closing slash.
+  replaceAll(r, "<([^>]{2}) />", "<$1>");
+  // 4. Source line breaks become markers. A CR LF pair is one line break, so a
+  // preformatted block of a page with CR LF line ends is not double-spaced.
+  {
+    std::string marked;
+    marked.reserve(r.size());
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const char ch = r[i];
+      if (ch == '\r' || ch == '\n') {
+        marked.push_back(kLineMarker);
+        if (ch == '\r' && i + 1 < r.size() && r[i + 1] == '\n')
+          ++i;
+      } else {
+        marked.push_back(ch);
+      }
+    }
+    r = std::move(marked);
+  }
+  // 5.-7. Preformatted blocks keep their line breaks as break tags.
+  replaceAll(r, "</PRE>", "</PRE>\n");
+  {
+    const auto blocks = clsRegExp("<PRE>.+</PRE>", true, true).Execute(r);
+    for (const RegExpMatch &m : blocks.Value)
+      std::replace(r.begin() + static_cast<std::ptrdiff_t>(m.FirstIndex),
+                   r.begin() + static_cast<std::ptrdiff_t>(m.FirstIndex + m.Length), kLineMarker,
+                   '\n');
+  }
+  replaceAll(r, "\\n", "<BR>", true);
+  // 8. White space before a tag shrinks to a marker.
+  replaceAll(r, "[\\s]+(<)", std::string(1, kLineMarker) + "$1");
+  // 9.-12. Comments and scripts go.
+  replaceAll(r, "-->", "\n");
+  replaceAll(r, "<!--.*", "");
+  replaceAll(r, "</script>", "\n");
+  replaceAll(r, "<script[^>]*>.*", "");
+  // 13. Tabs.
+  std::replace(r.begin(), r.end(), '\t', ' ');
+  // 14. A single slash in front of an ampersand.
+  replaceAll(r, "([^/])/&", "$1&");
+  // 15. The dictionary's style rules.
+  ApplyClassTags(r, record.ClassTag);
+  // 16. Each run of markers becomes one space.
+  replaceAll(r, "[\\x08]+", " ");
+
+  // 17. From here on the plain text and the RTF differ.
+  std::string t = r;
+  if (decodedEscapes)
+    std::replace(t.begin(), t.end(), kEscapeMarker, '\\');
+  // 18.-20. RTF escaping.
+  r = EscapeRtf(r);
+  if (decodedEscapes)
+    std::replace(r.begin(), r.end(), kEscapeMarker, '\\');
+  // 21. Font colours.
+  page.ColourTable = BuildColourTable(r);
+  // 22. Remaining line feeds.
+  eraseChar(r, '\n');
+  eraseChar(t, '\n');
+  // From here on every change is found in the plain text and made at the same
+  // visible positions of the RTF, so the two can never drift apart, whatever
+  // the page holds.
+  // 23. Paragraphs.
+  static const std::array<std::pair<const char *, int>, 11> paragraphRules = {{
+      {"<br><Blockquote>", 1},
+      {"<br>", 1},
+      {"</p>", 2},
+      {"</li>", 1},
+      {"</tr></table>", 1},
+      {"</tr>", 1},
+      {"</table[^>]*>", 1},
+      {"</select>", 1},
+      {"<div>", 1},
+      {"</?blockquote>", 1},
+      {"<option[^>]*>", 1},
+  }};
+  for (const auto &[pattern, paragraphs] : paragraphRules)
+    replaceMirrored(r, t, pattern, paragraphs == 2 ? "\r\n\r\n" : "\r\n",
+                    paragraphs == 2 ? "\\par \\par " : "\\par ");
+  // 24. Character formatting.
+  ApplyMirrored(r, t, CharacterFormattingEdits(t));
+  // 25. Links.
+  if (!record.HRef.empty())
+    page.Links = ExtractLinks(t, record);
+  // 26. All remaining tags.
+  replaceMirrored(r, t, "<[^><]+>", "", "");
+  // 27. Character entities.
+  if (const auto entities = findEntities(t)) {
+    std::vector<MirroredEdit> edits;
+    edits.reserve(entities->size());
+    for (const Entity &e : *entities)
+      edits.push_back({e.Start, e.End, e.Text, toRtf(e.Text)});
+    ApplyMirrored(r, t, edits);
+  }
+  page.PageRtf = std::move(r);
+  page.PageText = std::move(t);
+  return page;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "processing/clsLink.h"
+
+struct clsWebPageOptions;
+
+// The interface texts the panes show (ids 562 and 564 of the string table);
+// the window passes them in its interface language.
+struct ProcessTexts {
+  std::string NotFound = "The word has not been found in the selected dictionary";
+  std::string AlternativesFound = "Alternatives were found. See right panel";
+};
+
+// The page strings and follow-up state of one lookup window. The window owns
+// it for its lifetime; DocumentReceived and ProcessPage read and update it, and
+// the lookup controller sets FrameFetched, SavedLinks and clears the guards
+// on a connection error.
+struct clsPageState {
+  std::string PageHtml;
+  std::string PageText;
+  std::string PageRtf;
+  std::string ColourTable;
+  std::optional<std::vector<clsLink>> Links;
+  std::string PendingFrameUrl;
+  bool FrameFetched = false;
+  bool FollowingAlternative = false;
+  bool RepeatSearchDone = false;
+  clsLink ChosenLink;
+  std::optional<std::vector<clsLink>> SavedLinks;
+};
+
+// What a pane is to show after a pass. Rtf text is an RTF body that the pane
+// wraps in its own envelope (prologue and epilogue); PlainText is shown as
+// plain text (an error description); Unchanged leaves the pane alone.
+enum class PaneKind { Unchanged, Rtf, PlainText };
+struct PaneUpdate {
+  PaneKind Kind = PaneKind::Unchanged;
+  std::string Text;
+};
+
+// The follow-up the window arms its one-shot timer for: fetch
+// PendingFrameUrl, repeat the whole lookup, follow ChosenLink (the word box
+// already holds its word), or look up the new word box text.
+enum class FollowUp { None, FetchFrame, RepeatSearch, FollowLink, LookUpWord };
+
+// The outcome of a pass, applied by the window in this order: panes, word box,
+// pointer, follow-up. At a normal end (Finished) the window sets PageRtf to
+// the definition pane's RTF as loaded (the model has already set it to the
+// body it sent).
+struct PageOutcome {
+  PaneUpdate Definition;
+  PaneUpdate Alternatives;
+  std::optional<std::string> WordBoxText;
+  FollowUp Next = FollowUp::None;
+  bool NotFound = false;
+  bool Finished = false;
+};
+
+// The response handler: a dictionary with a frame page first has the frame
+// fetched (the first page is not shown); otherwise the page is converted into
+// the state's page strings and processed.
+PageOutcome DocumentReceived(clsPageState &state, const clsWebPageOptions &record,
+                             std::string_view wordBoxText, std::string_view result,
+                             const ProcessTexts &texts = {});
+
+// The decision pass over a converted page: the not-found tests, the definition
+// cut out of PageRtf, the alternatives (links, RegExpFindAlt, RegExpFindAlt2),
+// the automatic link, the automatic single alternative and the repeat search.
+PageOutcome ProcessPage(clsPageState &state, const clsWebPageOptions &record,
+                        std::string_view wordBoxText, const ProcessTexts &texts = {});
+
+// The links of a page's plain text (tags still in it): in option-list mode one
+// link per word of the page's option list, otherwise every <a href> whose
+// target starts with the dictionary's HRef, completed against its WebPage.
+std::vector<clsLink> ExtractLinks(std::string_view text, const clsWebPageOptions &record);
+
+// The RTF body shown for a word that was not found (bold red message).
+std::string NotFoundMessage(std::string_view notFoundText);
+
+// The looked-up word as it goes into a pattern: trimmed, with \ | ? . $ ^ * +
+// escaped (other characters, brackets included, as they are).
+std::string EscapeWordForPattern(std::string_view word);

@@ -1,0 +1,399 @@
+// The shipped catalogue against the dictionary list, the representative
+// records and the language indexes the lookup window is driven by.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+#include "common/Cp1252.h"
+
+namespace {
+
+std::string cp(const char *utf8) {
+  return cp1252::fromUtf8(utf8);
+}
+
+const CatalogueLoad &shipped() {
+  static const CatalogueLoad load = LoadCatalogue("");
+  return load;
+}
+
+const clsWebPageOptions &record(const char *key) {
+  const clsWebPageOptions *r = shipped().Catalogue.Dictionaries.findKey(key);
+  if (!r)
+    ADD_FAILURE() << "no record " << key;
+  static const clsWebPageOptions empty;
+  return r ? *r : empty;
+}
+
+clsClassTag classRule(const char *name, const char *quote, const char *replacement) {
+  return {name, std::string("<([^>< ]*)[^><]*class=") + quote + name + quote + "[^>]*>",
+          replacement};
+}
+
+struct KeyTitle {
+  const char *key;
+  const char *title;
+};
+
+// Every dictionary in catalogue order, as the dictionary list shows them.
+const KeyTitle kDictionaries[] = {
+    {"ESES1", "Vox Definiciones"},
+    {"ESES2", "Vox Sinónimos y Antónimos"},
+    {"ESES3", "Santillana definiciones"},
+    {"ESES4", "RAE Definiciones"},
+    {"ESES5", "Diccionario CLAVE"},
+    {"ESES6", "Espasa Calpe Definiciones"},
+    {"ESES7", "Espasa Calpe Sinónimos"},
+    {"ESES8", "Espasa Calpe Antónimos"},
+    {"ESEN1", "Vox"},
+    {"ESEN2", "WordReference"},
+    {"ESEN3", "Richmond"},
+    {"ESEN4", "Cambridge"},
+    {"ESEN5", "Espasa Calpe"},
+    {"ESFR1", "Vox"},
+    {"ESFR2", "Espasa Calpe"},
+    {"ESDE1", "Vox/Klett"},
+    {"ESDE2", "LangToLang"},
+    {"ESCA1", "Vox"},
+    {"ESIT1", "Diz. Linguistici Sapere"},
+    {"ESEU1", "Elhuyar Hiztegia"},
+    {"ENEN1", "Cambridge Advanced Learner's"},
+    {"ENEN2", "Merriam Webster Definitions"},
+    {"ENEN3", "WordReference Definitions"},
+    {"ENEN4", "Cambridge American English"},
+    {"ENEN5", "Cambridge Idioms"},
+    {"ENEN6", "Cambridge Phrasal Verbs"},
+    {"ENES1", "Vox"},
+    {"ENES2", "WordReference"},
+    {"ENES3", "Richmond"},
+    {"ENES4", "Cambridge"},
+    {"ENES5", "Espasa Calpe"},
+    {"ENDE1", "LangToLang"},
+    {"ENDE2", "LEO"},
+    {"ENIT1", "WordReference"},
+    {"ENIT2", "Garzanti Linguistica Hazon"},
+    {"ENFR1", "WordReference"},
+    {"ENFR2", "Cambridge"},
+    {"FRFR1", "D. de l'Académie française, 8th Ed (1932-5)"},
+    {"FRFR2", "Encyclopédie Hachette"},
+    {"FRES1", "Vox"},
+    {"FRES2", "Espasa Calpe"},
+    {"FREN1", "WordReference"},
+    {"FREN2", "Cambridge"},
+    {"FRIT1", "Garzanti Linguistica Francese"},
+    {"DEDE1", "Duden Universalwörterbuch"},
+    {"DEDE2", "Duden Abkürzungen"},
+    {"DEDE3", "Duden Brockhouse"},
+    {"DEDE4", "Duden Fremdwörterbuch"},
+    {"DEDE5", "Bertelsmann Wörterbuch der deutschen Sprache"},
+    {"DEDE6", "Wahrig Deutsche Rechtschreibung"},
+    {"DEDE7", "Das Digitale Wörterbuch der Deutschen Sprache"},
+    {"DEEN1", "LangToLang"},
+    {"DEEN2", "LEO"},
+    {"DEES1", "Vox/Klett"},
+    {"DEES2", "LangToLang"},
+    {"CACA1", "GD de la llengua Catalana"},
+    {"CACA2", "Institut d'Estudis Catalans"},
+    {"CAES1", "Vox"},
+    {"ITIT1", "Garzanti Linguistica Definizione"},
+    {"ITIT2", "Diz. Linguistici Sapere"},
+    {"ITIT3", "Garzanti Linguistica Sinonimi"},
+    {"ITIT4", "De Mauro Paravia"},
+    {"ITES1", "Diz. Linguistici Sapere"},
+    {"ITEN1", "WordReference"},
+    {"ITEN2", "Garzanti Linguistica Hazon"},
+    {"ITFR1", "Garzanti Linguistica Francese"},
+    {"NENE1", " Van Dale Hedendaags Nederlands"},
+    {"EUES1", "Elhuyar Hiztegia"},
+    {"POPO1", "Dicionário Priberam"},
+};
+
+} // namespace
+
+TEST(ShippedCatalogue, BuildsWithoutFault) {
+  EXPECT_EQ(shipped().ShippedError, "");
+  EXPECT_EQ(shipped().UserFileError, "");
+  EXPECT_FALSE(shipped().UserFileApplied);
+}
+
+TEST(ShippedCatalogue, HasEveryPairAndDictionaryInOrder) {
+  const DictionaryCatalogue &catalogue = shipped().Catalogue.Dictionaries;
+  EXPECT_EQ(catalogue.pairCount(), 28u);
+  ASSERT_EQ(catalogue.dictionaryCount(), 69u);
+
+  std::vector<std::string> pairOrder;
+  std::size_t i = 0;
+  for (const DictionaryPair &pair : catalogue.pairs()) {
+    pairOrder.push_back(pair.Key);
+    for (const clsWebPageOptions &r : pair.Records) {
+      ASSERT_LT(i, std::size(kDictionaries));
+      EXPECT_EQ(r.Key, kDictionaries[i].key) << "position " << i;
+      EXPECT_EQ(r.Title, cp(kDictionaries[i].title)) << r.Key;
+      EXPECT_EQ(pair.Key, r.Key.substr(0, 4));
+      EXPECT_FALSE(r.UTF8) << r.Key;
+      ++i;
+    }
+  }
+  const std::vector<std::string> expectedPairs = {
+      "ESES", "ESEN", "ESFR", "ESDE", "ESCA", "ESIT", "ESEU", "ENEN", "ENES", "ENDE",
+      "ENIT", "ENFR", "FRFR", "FRES", "FREN", "FRIT", "DEDE", "DEEN", "DEES", "CACA",
+      "CAES", "ITIT", "ITES", "ITEN", "ITFR", "NENE", "EUES", "POPO"};
+  EXPECT_EQ(pairOrder, expectedPairs);
+}
+
+TEST(ShippedCatalogue, AddressesPairsByPosition) {
+  const DictionaryCatalogue &catalogue = shipped().Catalogue.Dictionaries;
+  const std::vector<clsWebPageOptions> *esen = catalogue.find("ESEN");
+  ASSERT_NE(esen, nullptr);
+  std::vector<std::string> titles;
+  for (const clsWebPageOptions &r : *esen)
+    titles.push_back(r.Title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Vox", "WordReference", "Richmond", "Cambridge",
+                                              "Espasa Calpe"}));
+  EXPECT_EQ(catalogue.record("ESEN", 4)->Key, "ESEN4");
+  EXPECT_EQ(catalogue.record("ESEN", 0), nullptr);
+  EXPECT_EQ(catalogue.record("ESEN", 6), nullptr);
+  EXPECT_EQ(catalogue.find("ENCA"), nullptr);
+  EXPECT_EQ(record("NENE1").Title, " Van Dale Hedendaags Nederlands");
+}
+
+TEST(ShippedCatalogue, CambridgeRecordIsComplete) {
+  const clsWebPageOptions &r = record("ESEN4");
+  EXPECT_TRUE(r.WebPageCookie.ends_with("/default.asp?dict=S")) << r.WebPageCookie;
+  EXPECT_TRUE(r.WebPage.ends_with("/results.asp?searchword=")) << r.WebPage;
+  EXPECT_EQ(r.Title, "Cambridge");
+  EXPECT_EQ(r.RegExpFind,
+            R"(Definition\s+([\S][\d\D]*)\(from Diccionario Cambridge Klett Compact\))");
+  EXPECT_EQ(r.RegExpFindAlt, R"(Here are some alternatives:\s*([^ ]+)\s*You are searching)");
+  EXPECT_EQ(r.HRef, R"(define.asp\?key=)");
+  EXPECT_EQ(r.RegExpWordNotFound, "found in the Diccionario Cambridge Klett Compact");
+  EXPECT_EQ(r.ClassTag,
+            (std::vector<clsClassTag>{
+                classRule("def-example", "'", R"(<font color="#0000B0">$1</font>)"),
+                classRule("def-grammar", "'", R"(<font color="#3366FF"><i>$1</i></font>)"),
+                classRule("def-word", "'", "<b>$1</b>")}));
+  EXPECT_EQ(r.Post, "");
+  EXPECT_EQ(r.Cookie, "");
+
+  // The sister records differ only in the dictionary they name.
+  const clsWebPageOptions &enes = record("ENES4");
+  EXPECT_EQ(enes.RegExpFind, r.RegExpFind);
+  EXPECT_TRUE(enes.WebPageCookie.ends_with("dict=S"));
+  for (const char *key : {"ENFR2", "FREN2"}) {
+    const clsWebPageOptions &f = record(key);
+    EXPECT_TRUE(f.WebPageCookie.ends_with("/default.asp?dict=F")) << key;
+    EXPECT_EQ(f.RegExpWordNotFound, "found in the Dictionnaire Cambridge Klett Compact") << key;
+    EXPECT_EQ(f.RegExpFind,
+              R"(Definition\s+([\S][\d\D]*)\(from Dictionnaire Cambridge Klett Compact\))");
+    EXPECT_EQ(f.ClassTag, r.ClassTag) << key;
+  }
+}
+
+TEST(ShippedCatalogue, WordReferenceRecordIsComplete) {
+  const clsWebPageOptions &r = record("ESEN2");
+  EXPECT_TRUE(r.WebPage.ends_with("/es/en/translation.asp?spen=")) << r.WebPage;
+  EXPECT_EQ(r.RegExpWordNotFound, "We found no English translation for");
+  EXPECT_TRUE(r.RegExpFind.ends_with(R"([\s]*([\d\D]*)\s- Source: Diccionario Espasa)"));
+  EXPECT_NE(r.RegExpFind.find(R"(\.)"), std::string::npos);
+  EXPECT_EQ(r.RegExpFindAlt, R"(See Also:\s*(\S[^:]*)\s{5,})");
+  const std::vector<clsClassTag> tags = {
+      {"", "style='color:blue'>([^<]+)(</)", R"(><font color="#0000FF">$1</font>$2)"},
+      {"", "title='[^']+'", ""},
+      classRule("fiveb", "'", "<b>$1</b> "),
+      classRule("tenb", "'", R"(<font color="#3366FF">$1</font> )"),
+      classRule("POS", "'", R"( <font color="#3366FF">$1</font> )"),
+      classRule("roon1", "\"", "<i>$1</i>"),
+      classRule("cat1", "\"", R"(<font color="#0000FF"><b>$1</b></font>)")};
+  EXPECT_EQ(r.ClassTag, tags);
+  for (const char *key : {"ENEN3", "ENES2", "ENIT1", "ENFR1", "FREN1", "ITEN1"})
+    EXPECT_EQ(record(key).ClassTag, tags) << key;
+}
+
+TEST(ShippedCatalogue, EspasaRecordsPostTheirDictionaryNumber) {
+  const clsWebPageOptions &r = record("ESES6");
+  EXPECT_TRUE(r.Referer.ends_with("/diccionarios/")) << r.Referer;
+  EXPECT_TRUE(r.WebPage.ends_with("/diccionarios/cgi/lee_diccionario.html")) << r.WebPage;
+  EXPECT_EQ(r.RegExpFind, R"((\f [\d\D]+)\(c\) 2001, Espasa Calpe )");
+  EXPECT_EQ(r.RegExpWordNotFound, "No existe la palabra .+ en el diccionario");
+  EXPECT_TRUE(r.LowerCase);
+  EXPECT_EQ(r.ClassTag,
+            (std::vector<clsClassTag>{{"", "<li>", cp("<br>•")}, {"", "<br>&nbsp;<br>", ""}}));
+  const std::pair<const char *, const char *> posts[] = {
+      {"ESES6", "1"}, {"ESES7", "2"}, {"ESES8", "3"}, {"ESEN5", "4"},
+      {"ESFR2", "6"}, {"ENES5", "5"}, {"FRES2", "7"}};
+  for (const auto &[key, digit] : posts) {
+    EXPECT_EQ(record(key).Post, std::string("diccionario=") + digit + "&busca=") << key;
+    EXPECT_TRUE(record(key).LowerCase) << key;
+    EXPECT_EQ(record(key).WebPage, r.WebPage) << key;
+  }
+}
+
+TEST(ShippedCatalogue, VoxRecordsShareTheirRules) {
+  const clsWebPageOptions &r = record("ESES1");
+  EXPECT_TRUE(r.WebPage.ends_with("/buscar_ext.phtml?pag=0&win=1&diccionario=dgle&query="));
+  EXPECT_EQ(r.RegExpWordNotFound, "usuario");
+  EXPECT_EQ(r.RegExpFind, R"(segundos  (\S[\d\D]*))");
+  EXPECT_EQ(r.RegExpFindAlt, cp(R"(las siguientes respuestas:[\s]*([\S][\d\D]*)[\s]*Anímate)"));
+  EXPECT_EQ(r.Cookie, "dcom=f1; vis_YYYYMMDD=1");
+  EXPECT_EQ(r.RegExpRepeatSearch, "Usuario:  Clave:");
+  const std::vector<clsClassTag> tags = {
+      classRule("i0", "'", "<b>$1</b>"), classRule("i1bold", "'", "<b>$1</b>"),
+      classRule("i1it", "'", R"(<font color="#3366FF"><i>$1</i></font>)"),
+      classRule("i2it", "'", R"(<font color="#3366FF"><i>$1</i></font>)"),
+      classRule("i3", "'", R"(<font color="#0000B0"><i>$1</i></font>)")};
+  EXPECT_EQ(r.ClassTag, tags);
+
+  const std::pair<const char *, const char *> dictionaries[] = {
+      {"ESES2", "sinonim"}, {"ESEN1", "espeng"}, {"ESFR1", "espfra"},
+      {"ESCA1", "espcat"},  {"ENES1", "engesp"}, {"FRES1", "fraesp"},
+      {"CAES1", "catesp"},  {"ESDE1", "espale"}, {"DEES1", "aleesp"}};
+  for (const auto &[key, name] : dictionaries) {
+    EXPECT_TRUE(record(key).WebPage.ends_with(std::string("&diccionario=") + name + "&query="))
+        << key;
+    EXPECT_EQ(record(key).Cookie, r.Cookie) << key;
+  }
+  // The Vox/Klett records end with their own, wider pattern.
+  EXPECT_EQ(record("ESDE1").RegExpFind, R"(segundos    (\S[\d\D]*))");
+  EXPECT_EQ(record("DEES1").RegExpFind, R"(segundos    (\S[\d\D]*))");
+  EXPECT_EQ(record("ESEN1").RegExpFind, R"(segundos  (\S[\d\D]*))");
+}
+
+TEST(ShippedCatalogue, DudenRecordIsAFramesetDictionary) {
+  const clsWebPageOptions &r = record("DEDE1");
+  EXPECT_TRUE(r.WebPage.ends_with("/v2.0/Mrcheck.php?CID=duden&SB=")) << r.WebPage;
+  EXPECT_TRUE(r.WebFrame.ends_with("/v2.0/main.php?SO=0&W_ID=fx")) << r.WebFrame;
+  EXPECT_TRUE(record("DEDE2").WebFrame.ends_with("W_ID=abklex"));
+  EXPECT_TRUE(record("DEDE3").WebFrame.ends_with("W_ID=b1"));
+  EXPECT_TRUE(record("DEDE4").WebFrame.ends_with("W_ID=dgfw"));
+  EXPECT_EQ(r.RegExpWordNotFound, R"(Treffer:\s+Sortierung)");
+  EXPECT_EQ(r.RegExpFind, R"(\r\n\s*\r\n\s*( [^\s][\d\D]*)\s*Hilfe)");
+  EXPECT_EQ(r.RegExpFindAlt, R"((Treffer:[\d\D]*)Alle Treffer)");
+  EXPECT_EQ(r.RegExpFindAlt2, R"(your Website\r\nSee Also:([^:]*):)");
+  EXPECT_EQ(r.ClassTag, (std::vector<clsClassTag>{
+                            classRule("quelle", "\"", "<SUB><i>$1</i></SUB><BR>"),
+                            classRule("beispiel", "\"", R"(<font color="#0000B0">$1</font>)"),
+                            classRule("gram", "\"", R"(<font color="#3366FF"><i>$1</i></font>)"),
+                            classRule("lem", "\"", R"(<font color="#666666">$1</font><b>)")}));
+}
+
+TEST(ShippedCatalogue, MerriamWebsterUsesTheOptionList) {
+  const clsWebPageOptions &r = record("ENEN2");
+  EXPECT_TRUE(r.WebPage.ends_with("/cgi-bin/dictionary?")) << r.WebPage;
+  EXPECT_TRUE(r.HRef.ends_with("/cgi-bin/dictionary?hdwd=\\f&listword=\\f&book=Dictionary&jump="))
+      << r.HRef;
+  EXPECT_EQ(r.OptionList, "<input type=hidden name=list value=");
+  EXPECT_EQ(r.RegExpWordNotFound, "The word you've entered isn't in the dictionary");
+  EXPECT_EQ(r.RegExpFind, R"((Main Entry[\d\D]*)\s+For More Information on ")");
+  EXPECT_EQ(r.RegExpFindAlt2,
+            R"(Suggestions for [^:]+:\s\s\s*(\s\s1.[\d\D]*)Franklin Electronic Publishers )");
+  EXPECT_TRUE(r.ClassTag.empty());
+}
+
+TEST(ShippedCatalogue, GarzantiRecordKeepsItsOwnRuleLast) {
+  const clsWebPageOptions &r = record("ITIT1");
+  EXPECT_TRUE(r.WebPage.ends_with("/interna_ita.html")) << r.WebPage;
+  EXPECT_EQ(r.Post, "s_parola=");
+  EXPECT_EQ(r.HRef, R"(interna_ita.html\?sinonimi=0&exact=true&parola=)");
+  EXPECT_EQ(r.RegExpWordNotFound, "Lemma   Definizione in sintesi ");
+  EXPECT_EQ(r.RegExpWordNotFound2, R"(La ricerca di \f non ha dato)");
+  EXPECT_EQ(r.RegExpFind, R"(\s+(  Lemma \f[\d\D]*)\s+Digita la)" + std::string(27, ' ') +
+                              "parola che cerchi o le sue prime lettere");
+  // The login cookie is account data and is not shipped.
+  EXPECT_EQ(r.Cookie, "");
+  EXPECT_EQ(r.WebFrame, "");
+  const std::vector<clsClassTag> tags = {
+      {"", R"(<td class="left" align="right">Vedi</td>)", ""},
+      {"",
+       R"(<a href="/sinonimi_ita\.html\?sinonimo=[^&]+&exact=1" class="anchor-ita">Sinonimi e contrari</a><br>)",
+       ""},
+      classRule("left", "\"", R"(<font color="#3366FF"><b>$1</b></font>)"),
+      {"", " ><b>", " >"},
+      {"", "</b></a>", "</a>"},
+      {"", R"(<sup>(\d+)</sup>)", " $1"},
+      {"", R"("\?sinonimi=0&exact=true&parola=)",
+       R"("interna_ita.html?sinonimi=0&exact=true&parola=)"}};
+  EXPECT_EQ(r.ClassTag, tags);
+  EXPECT_EQ(record("ITIT3").ClassTag.size(), 6u);
+}
+
+TEST(ShippedCatalogue, StoredSessionsAreNotShipped) {
+  for (const char *key :
+       {"ESES5", "ESEU1", "EUES1", "ITIT1", "ITIT3", "ENIT2", "ITEN2", "ITFR1", "FRIT1"})
+    EXPECT_EQ(record(key).Cookie, "") << key;
+}
+
+TEST(LanguageList, NineLanguagesInPositionOrder) {
+  const LanguageList &languages = shipped().Catalogue.Languages;
+  const std::vector<clsCategory> expected = {
+      {cp("Español"), "ES", 0}, {"English", "EN", 1},    {cp("Français"), "FR", 2},
+      {"Deutsch", "DE", 3},     {cp("Català"), "CA", 4}, {"Italiano", "IT", 5},
+      {"Nederlands", "NE", 6},  {"Euskara", "EU", 7},    {cp("Português"), "PO", 8}};
+  EXPECT_EQ(std::vector<clsCategory>(languages.begin(), languages.end()), expected);
+  EXPECT_EQ(languages.find("IT")->Position, 5);
+  EXPECT_EQ(languages.find("XX"), nullptr);
+
+  const std::pair<int, const char *> keys[] = {{0, "ES"}, {1, "EN"}, {8, "PO"},
+                                               {9, "0"},  {-1, "0"}, {42, "0"}};
+  for (const auto &[position, key] : keys)
+    EXPECT_EQ(LanguageKeyAt(languages, position), key) << position;
+}
+
+TEST(LanguageIndexes, BasqueReachesOnlySpanish) {
+  const CatalogueData &data = shipped().Catalogue;
+  ASSERT_NE(data.DestinationsBySource.find("EU"), nullptr);
+  EXPECT_EQ(*data.DestinationsBySource.find("EU"), std::vector<std::string>{"ES"});
+  EXPECT_EQ(*data.DestinationsBySource.find("ES"),
+            (std::vector<std::string>{"ES", "EN", "FR", "DE", "CA", "IT", "EU"}));
+  EXPECT_EQ(*data.DestinationsBySource.find("EN"),
+            (std::vector<std::string>{"EN", "ES", "DE", "IT", "FR"}));
+  EXPECT_EQ(*data.SourcesByDestination.find("ES"),
+            (std::vector<std::string>{"ES", "EN", "FR", "DE", "CA", "IT", "EU"}));
+  EXPECT_EQ(*data.SourcesByDestination.find("PO"), std::vector<std::string>{"PO"});
+  EXPECT_FALSE(data.DestinationsBySource.contains("EN", "CA"));
+  EXPECT_EQ(*data.SourcesByDestination.find("EU"), std::vector<std::string>{"ES"});
+}
+
+TEST(LanguageIndexes, DictionaryCodesFollowPositions) {
+  const std::vector<std::int32_t> &codes = shipped().Catalogue.DictionaryCodes;
+  ASSERT_EQ(codes.size(), 70u);
+  EXPECT_EQ(std::vector<std::int32_t>(codes.begin(), codes.begin() + 9),
+            (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 10}));
+  EXPECT_EQ(codes.back(), 999);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+  EXPECT_EQ(codes[codes.size() - 2], 880); // Portuguese, the last language
+
+  const CatalogueData &data = shipped().Catalogue;
+  EXPECT_TRUE(data.codeExists(0));
+  EXPECT_TRUE(data.codeExists(104)); // English-Spanish, fifth
+  EXPECT_TRUE(data.codeExists(700)); // Basque-Spanish
+  EXPECT_FALSE(data.codeExists(710));
+  EXPECT_FALSE(data.codeExists(8));
+  EXPECT_FALSE(data.codeExists(9));
+  EXPECT_FALSE(data.codeExists(999));
+  EXPECT_FALSE(data.codeExists(-1));
+}
+
+TEST(LanguageIndexes, CodeLinesReadLikeThePicker) {
+  const CatalogueData &data = shipped().Catalogue;
+  const std::pair<int, const char *> lines[] = {
+      {0, "000: Español-Español Vox Definiciones"},
+      {10, "010: Español-English Vox"},
+      {11, "011: Español-English WordReference"},
+      {104, "104: English-Español Espasa Calpe"},
+      {660, "660: Nederlands-Nederlands  Van Dale Hedendaags Nederlands"},
+      {880, "880: Português-Português Dicionário Priberam"},
+      {9, ""},
+      {999, ""}};
+  for (const auto &[code, line] : lines)
+    EXPECT_EQ(DictionaryCodeLine(data.Languages, data.Dictionaries, code), cp(line)) << code;
+
+  EXPECT_EQ(FormatDictionaryCode(7), "007");
+  EXPECT_EQ(FormatDictionaryCode(110), "110");
+  const DecodedDictionaryCode decoded = DecodeDictionaryCode(data.Languages, 104);
+  EXPECT_EQ(decoded.SourceKey, "EN");
+  EXPECT_EQ(decoded.DestinationKey, "ES");
+  EXPECT_EQ(decoded.DictionaryIndex, 4);
+}

@@ -1,0 +1,194 @@
+// The user's own catalogue file: it repairs or adds dictionaries by key, and
+// a damaged file is reported once and changes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "catalogue/Catalogue.h"
+#include "resources/EmbeddedResources.h"
+#include "settings/StringTable.h"
+
+// Short names in failure messages instead of byte dumps.
+void PrintTo(const clsWebPageOptions &record, std::ostream *os) {
+  *os << record.Key;
+}
+
+namespace {
+
+CatalogueLoad withUserFile(const std::string &text) {
+  return BuildCatalogue(ShippedStringTable(), ShippedCatalogueText(), &text, "catalogue.ini");
+}
+
+const CatalogueData &shippedOnly() {
+  static const CatalogueLoad load =
+      BuildCatalogue(ShippedStringTable(), ShippedCatalogueText(), nullptr, "");
+  return load.Catalogue;
+}
+
+void expectSameAsShipped(const CatalogueData &data) {
+  ASSERT_EQ(data.Dictionaries.pairCount(), shippedOnly().Dictionaries.pairCount());
+  for (std::size_t i = 0; i < data.Dictionaries.pairs().size(); ++i) {
+    EXPECT_EQ(data.Dictionaries.pairs()[i].Key, shippedOnly().Dictionaries.pairs()[i].Key);
+    EXPECT_EQ(data.Dictionaries.pairs()[i].Records, shippedOnly().Dictionaries.pairs()[i].Records);
+  }
+  EXPECT_EQ(data.DictionaryCodes, shippedOnly().DictionaryCodes);
+}
+
+class TempFolder {
+public:
+  TempFolder() {
+    m_path =
+        std::filesystem::temp_directory_path() /
+        ("vocalink-usercat-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+  }
+  ~TempFolder() { std::filesystem::remove_all(m_path); }
+  std::string write(const std::string &name, const std::string &bytes) const {
+    const std::filesystem::path file = m_path / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+  }
+  std::filesystem::path path() const { return m_path; }
+
+private:
+  std::filesystem::path m_path;
+};
+
+} // namespace
+
+TEST(UserCatalogue, ReplacesRecordsInPlaceAndAddsNewOnes) {
+  const CatalogueLoad load = withUserFile(R"(# repaired after the site moved
+[group MyRules]
+RegExpFind = "<div id="entry">([\d\D]*?)</div>"
+ClassTag.ClassName = "sense"
+ClassTag.RegExpFind = "<([^>< ]*)[^><]*class="sense"[^>]*>"
+ClassTag.RegExpRep = "<b>$1</b>"
+
+[ESEN2]
+WebPage = "https://www.example.org/es-en/"
+Title = "WordReference"
+Apply = StyleRulesWordReference
+Apply = MyRules
+LowerCase = True
+
+[ENCA1]
+WebPage = "www.example.org/en-ca?w="
+Title = "Example English-Catalan"
+)");
+  ASSERT_EQ(load.UserFileError, "");
+  ASSERT_TRUE(load.UserFileApplied);
+  const CatalogueData &data = load.Catalogue;
+
+  const clsWebPageOptions *esen2 = data.Dictionaries.record("ESEN", 2);
+  ASSERT_NE(esen2, nullptr);
+  EXPECT_EQ(esen2->Key, "ESEN2");
+  EXPECT_EQ(esen2->WebPage, "https://www.example.org/es-en/");
+  EXPECT_EQ(esen2->RegExpFind, R"(<div id="entry">([\d\D]*?)</div>)");
+  EXPECT_TRUE(esen2->LowerCase);
+  // The whole record is replaced: nothing of the shipped one is left over.
+  EXPECT_EQ(esen2->RegExpWordNotFound, "");
+  ASSERT_EQ(esen2->ClassTag.size(), 8u); // the shared seven, then the user's own
+  EXPECT_EQ(esen2->ClassTag.back().ClassName, "sense");
+  EXPECT_EQ(data.Dictionaries.record("ESEN", 1)->Title, "Vox");
+  EXPECT_EQ(data.Dictionaries.find("ESEN")->size(), 5u);
+
+  EXPECT_EQ(data.Dictionaries.pairCount(), 29u);
+  EXPECT_EQ(data.Dictionaries.pairs().back().Key, "ENCA");
+  EXPECT_EQ(data.Dictionaries.dictionaryCount(), 70u);
+  EXPECT_TRUE(data.DestinationsBySource.contains("EN", "CA"));
+  EXPECT_TRUE(data.SourcesByDestination.contains("CA", "EN"));
+  EXPECT_TRUE(data.codeExists(140));
+  EXPECT_EQ(data.DictionaryCodes.back(), 999);
+}
+
+TEST(UserCatalogue, GroupOfTheUserShadowsTheShippedOne) {
+  const CatalogueLoad load = withUserFile(R"(
+[group StyleRulesVox]
+Cookie = "fresh"
+
+[ESES1]
+Title = "Vox Definiciones"
+Apply = StyleRulesVox
+)");
+  ASSERT_EQ(load.UserFileError, "");
+  EXPECT_EQ(load.Catalogue.Dictionaries.findKey("ESES1")->Cookie, "fresh");
+  // Shipped records keep the shipped group.
+  EXPECT_EQ(load.Catalogue.Dictionaries.findKey("ESES2")->Cookie, "dcom=f1; vis_YYYYMMDD=1");
+}
+
+TEST(UserCatalogue, DamagedFileIsReportedAndIgnored) {
+  struct Case {
+    const char *name;
+    std::string text;
+    const char *mentions;
+  };
+  const Case cases[] = {
+      {"unknown field", "[ESEN2]\nWebPag = \"x\"\n", "line 2"},
+      {"missing closing quote", "[ESEN2]\nWebPage = \"www.example.org\n", "line 2"},
+      {"unquoted text", "[ESEN2]\nTitle = Vox\n", "line 2"},
+      {"bad flag", "[ESEN2]\nLowerCase = yes\n", "line 2"},
+      {"bad key", "[ESX1]\nTitle = \"x\"\n", "line 1"},
+      {"header without bracket", "[ESEN2\n", "line 1"},
+      {"line before any section", "Title = \"x\"\n", "line 1"},
+      {"unknown group", "\n\n[ESEN2]\nApply = NoSuchRules\n", "line 4"},
+      {"tag rule without a tag", "[ESEN2]\nClassTag.RegExpRep = \"<b>$1</b>\"\n", "line 2"},
+      {"record twice", "[ESEN2]\n[ESEN2]\n", "line 2"},
+      {"unknown language", "[XXES1]\nTitle = \"x\"\n", "XX"},
+      {"pair beyond ten", "[ESES9]\n[ESES0]\n[ESES3]\n[ESESX]\n", "line 4"},
+      {"not UTF-8", "[ESEN2]\nTitle = \"Espa\xF1ol\"\n", "UTF-8"},
+      {"groups in a circle", "[group A]\nApply = B\n[group B]\nApply = A\n[ESEN2]\nApply = A\n",
+       "circle"},
+      {"binary junk", std::string("\x00\x01\x02[\xFF", 5), "line"},
+  };
+  for (const Case &c : cases) {
+    const CatalogueLoad load = withUserFile(c.text);
+    EXPECT_FALSE(load.UserFileApplied) << c.name;
+    EXPECT_NE(load.UserFileError.find("catalogue.ini"), std::string::npos) << c.name;
+    EXPECT_NE(load.UserFileError.find(c.mentions), std::string::npos)
+        << c.name << ": " << load.UserFileError;
+    EXPECT_EQ(load.ShippedError, "") << c.name;
+    expectSameAsShipped(load.Catalogue);
+  }
+}
+
+TEST(UserCatalogue, ReadFromItsFile) {
+  TempFolder folder;
+  const std::string good = folder.write("catalogue.ini", "[ESES3]\nTitle = \"Santillana\"\n"
+                                                         "WebPage = \"www.example.org/?q=\"\n");
+  const CatalogueLoad load = LoadCatalogue(good);
+  EXPECT_EQ(load.UserFileError, "");
+  EXPECT_TRUE(load.UserFileApplied);
+  EXPECT_EQ(load.Catalogue.Dictionaries.findKey("ESES3")->WebPage, "www.example.org/?q=");
+
+  const std::string missing = (folder.path() / "none.ini").string();
+  const CatalogueLoad none = LoadCatalogue(missing);
+  EXPECT_EQ(none.UserFileError, "");
+  EXPECT_FALSE(none.UserFileApplied);
+  expectSameAsShipped(none.Catalogue);
+
+  const std::string damaged = folder.write("damaged.ini", "[ESES3\n");
+  const CatalogueLoad bad = LoadCatalogue(damaged);
+  EXPECT_NE(bad.UserFileError.find(damaged), std::string::npos) << bad.UserFileError;
+  expectSameAsShipped(bad.Catalogue);
+
+  // A folder where the file should be cannot be read as one.
+  std::filesystem::create_directories(folder.path() / "folder.ini");
+  const CatalogueLoad unreadable = LoadCatalogue((folder.path() / "folder.ini").string());
+  EXPECT_NE(unreadable.UserFileError, "");
+  expectSameAsShipped(unreadable.Catalogue);
+}
+
+TEST(UserCatalogue, AcceptsAByteOrderMarkAndWindowsLineEnds) {
+  const CatalogueLoad load = withUserFile("\xEF\xBB\xBF# edited on another system\r\n"
+                                          "[ESES3]\r\n"
+                                          "Title = \"Santillana \"\"\r\n"
+                                          "LowerCase = true\r\n");
+  ASSERT_EQ(load.UserFileError, "");
+  const clsWebPageOptions *r = load.Catalogue.Dictionaries.findKey("ESES3");
+  EXPECT_EQ(r->Title, "Santillana \"");
+  EXPECT_TRUE(r->LowerCase);
+}

@@ -1,0 +1,89 @@
+// "vocalink --list" run as its own process: the dictionary codes of the
+// catalogue the window would load, without a window.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_ListCommand final : public QObject {
+  Q_OBJECT
+
+private:
+  struct Run {
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+  };
+
+  // Runs the program with its own config folder; an unusable display
+  // platform proves that no window is opened.
+  Run list(const QByteArray &userCatalogue = {}) {
+    QTemporaryDir config;
+    if (!userCatalogue.isNull()) {
+      QDir(config.path()).mkpath(QStringLiteral("Vocalink"));
+      QFile file(config.filePath(QStringLiteral("Vocalink/catalogue.ini")));
+      file.open(QIODevice::WriteOnly);
+      file.write(userCatalogue);
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TEST_BIN_DIR "/vocalink"), {QStringLiteral("--list")});
+    Run run;
+    if (!process.waitForFinished(30000)) {
+      process.kill();
+      process.waitForFinished();
+      return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    if (!run.lines.isEmpty() && run.lines.last().isEmpty())
+      run.lines.removeLast();
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+  }
+
+private slots:
+  void listsEveryCodeInOrder() {
+    const Run run = list();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.lines.size(), 69);
+    QCOMPARE(run.lines.first(), QStringLiteral("000: Español-Español Vox Definiciones"));
+    QCOMPARE(run.lines.at(7), QStringLiteral("007: Español-Español Espasa Calpe Antónimos"));
+    QCOMPARE(run.lines.at(8), QStringLiteral("010: Español-English Vox"));
+    QVERIFY(run.lines.contains(QStringLiteral("104: English-Español Espasa Calpe")));
+    QVERIFY(run.lines.contains(
+        QStringLiteral("660: Nederlands-Nederlands  Van Dale Hedendaags Nederlands")));
+    QCOMPARE(run.lines.last(), QStringLiteral("880: Português-Português Dicionário Priberam"));
+    QStringList codes;
+    for (const QString &line : run.lines)
+      codes << line.left(3);
+    QStringList sorted = codes;
+    sorted.sort();
+    QCOMPARE(codes, sorted);
+  }
+
+  void includesTheUserCatalogue() {
+    const Run run = list("[ENCA1]\nTitle = \"Example\"\nWebPage = \"www.example.org/?q=\"\n");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines.size(), 70);
+    QVERIFY(run.lines.contains(QStringLiteral("140: English-Català Example")));
+  }
+
+  void damagedUserCatalogueIsReported() {
+    const Run run = list("[ENCA1]\nTitle = Example\n");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines.size(), 69);
+    QVERIFY2(run.errors.contains(QStringLiteral("catalogue.ini")), qPrintable(run.errors));
+    QVERIFY(run.errors.contains(QStringLiteral("line 2")));
+  }
+};
+
+QTEST_MAIN(tst_ListCommand)
+#include "tst_ListCommand.moc"

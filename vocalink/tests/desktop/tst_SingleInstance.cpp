@@ -1,0 +1,249 @@
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include "catalogue/Catalogue.h"
+#include "desktop/CommandLine.h"
+#include "desktop/clsInstanceServer.h"
+#include "lookup/LookupRequestSink.h"
+#include "lookup/frmMain.h"
+#include "settings/LangStrings.h"
+
+namespace {
+
+class RecordingSink final : public LookupRequestSink {
+public:
+  void OpenURL(const std::string &strURL1, const std::string &, bool, const std::string &,
+               const std::string &, const std::string &) override {
+    urls.push_back(strURL1);
+  }
+  std::vector<std::string> urls;
+};
+
+} // namespace
+
+// A running instance (this test's window and its local server) and a second start of the
+// real program: the second process hands its request over and ends without a display.
+class tst_SingleInstance final : public QObject {
+  Q_OBJECT
+
+  struct SecondStart {
+    int exitCode = -1;
+    QString out, err;
+    qint64 ms = 0;
+  };
+
+  SecondStart startSecond(const QStringList &arguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display at all: a process that tried to open a window would fail.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_runtime.path() + QStringLiteral("/config"));
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral(TEST_BIN_DIR "/vocalink"), arguments);
+    // The instance answers from this event loop, so keep it turning while waiting.
+    while (p.state() != QProcess::NotRunning && clock.elapsed() < 20000)
+      QTest::qWait(10);
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished();
+      return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError()), clock.elapsed()};
+  }
+
+  QString socketPath() const { return m_runtime.path() + QStringLiteral("/vocalink/instance"); }
+
+private slots:
+  void initTestCase() {
+    LangOffset = 1000;
+    m_load = LoadCatalogue("");
+    QVERIFY(m_load.ShippedError.empty());
+  }
+
+  void secondStartHandsItsWordOver() {
+    frmMain window(m_load.Catalogue);
+    RecordingSink sink;
+    window.SetRequestSink(&sink);
+    window.Load({"EN", "ES", 1, false});
+    window.show();
+    window.cboWord()->setEditText(QStringLiteral("perro"));
+    clsInstanceServer server;
+    server.SetMainWindow(&window);
+    QVERIFY(server.Listen(socketPath()));
+    // The socket's folder is private to the user.
+    struct stat st {};
+    QCOMPARE(
+        lstat(QFile::encodeName(m_runtime.path() + QStringLiteral("/vocalink")).constData(), &st),
+        0);
+    QCOMPARE(st.st_mode & 0777, 0700u);
+    QSignalSpy replayed(&server, &clsInstanceServer::KeysReplayed);
+
+    const SecondStart second = startSecond({QStringLiteral("/f0"), QStringLiteral("/t0"),
+                                            QStringLiteral("/d2"), QStringLiteral("casa")});
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY2(second.err.isEmpty(), qPrintable(second.err));
+    QVERIFY(second.out.isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(replayed.count(), 1, 10000);
+    QCOMPARE(window.CurrentPair(), std::string("ESES"));
+    QCOMPARE(window.cboDictionary()->currentIndex(), 2);
+    QCOMPARE(window.CurrentDictionary()->Key, std::string("ESES3"));
+    QCOMPARE(window.cboWord()->currentText(), QStringLiteral("casa"));
+    QCOMPARE(sink.urls.size(), std::size_t(1));
+    QCOMPARE(sink.urls[0], window.CurrentDictionary()->WebPage + "casa");
+    qInfo("hand-over took %lld ms: %s-%s dictionary %d \"%s\", request %s", second.ms,
+          window.cboSource()->currentText().toUtf8().constData(),
+          window.cboDestination()->currentText().toUtf8().constData(),
+          window.cboDictionary()->currentIndex(),
+          window.cboWord()->currentText().toUtf8().constData(), sink.urls[0].c_str());
+
+    // Without a word the instance only comes to the front: no keys, no lookup.
+    QSignalSpy received(&server, &clsInstanceServer::HandOverReceived);
+    const SecondStart empty = startSecond({QStringLiteral("/f1"), QStringLiteral("/t1")});
+    QCOMPARE(empty.exitCode, 0);
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.at(0).at(0).toInt(), 0);
+    QCOMPARE(sink.urls.size(), std::size_t(1));
+    QCOMPARE(window.CurrentPair(), std::string("ESES"));
+  }
+
+  // Both sides real: the program as the running instance (offscreen), its lookups going to
+  // a proxy this test plays, and a second start of the program.
+  void realInstanceTakesTheHandOver() {
+    QTemporaryDir home;
+    const QString config = home.path() + QStringLiteral("/config");
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/Vocalink")));
+    // The user's catalogue gives the third Spanish dictionary an address to ask.
+    QFile user(config + QStringLiteral("/Vocalink/catalogue.ini"));
+    QVERIFY(user.open(QIODevice::WriteOnly));
+    user.write("[ESES3]\nWebPage = \"dict.test/q?w=\"\nTitle = \"Santillana definiciones\"\n");
+    user.close();
+
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress::LocalHost));
+    QStringList requestLines;
+    connect(&proxy, &QTcpServer::newConnection, this, [&] {
+      while (QTcpSocket *peer = proxy.nextPendingConnection()) {
+        connect(peer, &QTcpSocket::readyRead, peer, [peer, &requestLines] {
+          const QByteArray head = peer->peek(65536);
+          if (!head.contains("\r\n\r\n"))
+            return;
+          requestLines << QString::fromLatin1(head.left(head.indexOf("\r\n")));
+          peer->readAll();
+          peer->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+          peer->disconnectFromHost();
+        });
+      }
+    });
+
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("http_proxy"),
+               QStringLiteral("127.0.0.1:%1").arg(proxy.serverPort()));
+    env.remove(QStringLiteral("HTTP_PROXY"));
+    env.remove(QStringLiteral("no_proxy"));
+    env.remove(QStringLiteral("NO_PROXY"));
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(TEST_BIN_DIR "/vocalink"), {QStringLiteral("/Ien")});
+    const QString socket = home.path() + QStringLiteral("/vocalink/instance");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
+    QTest::qWait(300);
+    QVERIFY(requestLines.isEmpty()); // no word, no lookup at start
+
+    QProcess second;
+    QProcessEnvironment env2 = env;
+    env2.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env2.remove(QStringLiteral("DISPLAY"));
+    env2.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    second.setProcessEnvironment(env2);
+    second.start(QStringLiteral(TEST_BIN_DIR "/vocalink"),
+                 {QStringLiteral("/f0"), QStringLiteral("/t0"), QStringLiteral("/d2"),
+                  QStringLiteral("casa")});
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAllStandardError(), QByteArray());
+
+    QTRY_COMPARE_WITH_TIMEOUT(requestLines.size(), 1, 20000);
+    qInfo("the running instance asked: %s", qPrintable(requestLines[0]));
+    QVERIFY2(requestLines[0].contains(QStringLiteral("dict.test/q?w=casa")),
+             qPrintable(requestLines[0]));
+    QCOMPARE(first.state(), QProcess::Running);
+    first.terminate();
+    if (!first.waitForFinished(5000)) {
+      first.kill();
+      first.waitForFinished();
+    }
+  }
+
+  void damagedMessagesAreDropped() {
+    frmMain window(m_load.Catalogue);
+    RecordingSink sink;
+    window.SetRequestSink(&sink);
+    window.Load({});
+    window.show();
+    clsInstanceServer server;
+    server.SetMainWindow(&window);
+    QVERIFY(server.Listen(socketPath()));
+    QSignalSpy received(&server, &clsInstanceServer::HandOverReceived);
+    for (const QByteArray &bad :
+         {QByteArray("hello\nend\n"), QByteArray("vocalink-handover 1\nchar 0d\nend\n"),
+          QByteArray("vocalink-handover 1\nctrl+q\nend\n")}) {
+      QLocalSocket socket;
+      socket.connectToServer(socketPath());
+      QVERIFY(socket.waitForConnected(3000));
+      socket.write(bad);
+      QVERIFY(socket.waitForBytesWritten(3000));
+      QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+    }
+    QTest::qWait(50);
+    QCOMPARE(received.count(), 0);
+    QVERIFY(sink.urls.empty());
+  }
+
+  void staleSocketIsReplaced() {
+    {
+      clsInstanceServer crashed;
+      QVERIFY(crashed.Listen(socketPath()));
+    }
+    // A socket file without a listener, as a crash leaves it.
+    QFile stale(socketPath());
+    if (!stale.exists()) {
+      QVERIFY(stale.open(QIODevice::WriteOnly));
+      stale.close();
+    }
+    clsInstanceServer server;
+    QVERIFY(server.Listen(socketPath()));
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    QVERIFY(socket.waitForConnected(3000));
+  }
+
+private:
+  QTemporaryDir m_runtime;
+  CatalogueLoad m_load;
+};
+
+QTEST_MAIN(tst_SingleInstance)
+#include "tst_SingleInstance.moc"

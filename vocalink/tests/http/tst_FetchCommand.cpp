@@ -1,0 +1,134 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tstsupport_ScriptedServer.h"
+
+// "vocalink --fetch" as a process against a scripted server: the page on
+// standard output, failures on standard error, and the configuration read
+// from the user's vocalink.ini and the environment.
+class tst_FetchCommand final : public QObject {
+  Q_OBJECT
+
+private:
+  struct Result {
+    int exitCode = -1;
+    QByteArray out, err;
+  };
+
+  Result fetch(const QStringList &args, const QList<std::pair<QString, QString>> &extraEnv = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"})
+      env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+    for (const auto &[k, v] : extraEnv)
+      env.insert(k, v);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TEST_BIN_DIR "/vocalink"),
+            QStringList{QStringLiteral("--fetch")} + args);
+    // The scripted server lives in this process: keep its events running.
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000)) {
+      p.kill();
+      p.waitForFinished();
+      return {};
+    }
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+  }
+
+  void writeUserIni(const QByteArray &text) {
+    QDir().mkpath(m_home.filePath(QStringLiteral("Vocalink")));
+    QFile f(m_home.filePath(QStringLiteral("Vocalink/vocalink.ini")));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+
+private slots:
+  void init() { QFile::remove(m_home.filePath(QStringLiteral("Vocalink/vocalink.ini"))); }
+
+  void printsThePageAsReceived() {
+    ScriptedServer server;
+    server.addReply(ScriptedServer::whole("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\np\xE1gina"));
+    const Result r =
+        fetch({QString::fromLatin1(server.base() + "/w?q=1"), QStringLiteral("--cookie"),
+               QStringLiteral("k=v"), QStringLiteral("--referer"), QStringLiteral("http://r/")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("p\xE1gina"));
+    QCOMPARE(server.requests.value(0),
+             "GET /w?q=1 HTTP/1.1\r\nHost: " + server.base() +
+                 "\r\nConnection: close\r\nCookie: k=v\r\nReferer: http://r/\r\nAccept: */*\r\n"
+                 "Accept-Encoding: gzip, deflate\r\nUser-Agent: Mozilla/4.0 (compatible; Vocalink)"
+                 "\r\n\r\n");
+  }
+
+  void thenAndPostMakeACookieFirstExchange() {
+    ScriptedServer server;
+    server.addReply(ScriptedServer::whole(
+        "HTTP/1.1 200 OK\r\nSet-Cookie: s=1; path=/\r\nContent-Length: 2\r\n\r\nok", false));
+    server.addReply(ScriptedServer::whole("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndone"));
+    const Result r = fetch({QString::fromLatin1(server.base() + "/c"), QStringLiteral("--then"),
+                            QString::fromLatin1(server.base() + "/f"), QStringLiteral("--post"),
+                            QStringLiteral("w=x")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("done"));
+    QCOMPARE(server.requests.size(), 2);
+    QVERIFY(server.requests[1].startsWith("POST /f HTTP/1.1\r\n"));
+    QVERIFY(server.requests[1].contains("\r\nCookie: s=1\r\n"));
+    QVERIFY(server.requests[1].endsWith("\r\n\r\nw=x"));
+    QCOMPARE(server.connectionOf, (QList<int>{1, 1}));
+  }
+
+  void failureGoesToStandardError() {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("127.0.0.1:%1/x").arg(probe.serverPort());
+    probe.close();
+    const Result r = fetch({address});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("vocalink: ") && r.err.contains("refused"), r.err.constData());
+
+    const Result usage = fetch({});
+    QCOMPARE(usage.exitCode, 2);
+    QVERIFY(usage.err.contains("usage"));
+  }
+
+  void proxyFromTheEnvironmentAndFromTheIniFile() {
+    ScriptedServer envProxy, iniProxy;
+    envProxy.addReply(ScriptedServer::whole("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nenv"));
+    iniProxy.addReply(ScriptedServer::whole("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nini"));
+    const QList<std::pair<QString, QString>> env = {
+        {QStringLiteral("http_proxy"),
+         QStringLiteral("http://") + QString::fromLatin1(envProxy.base())}};
+    Result r = fetch({QStringLiteral("dict.example/a")}, env);
+    QCOMPARE(r.out, QByteArray("env"));
+    QVERIFY(envProxy.requests.value(0).startsWith(
+        "GET http://dict.example/a HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+
+    writeUserIni("[General]\nProxyServer=" + iniProxy.base() + "\n");
+    r = fetch({QStringLiteral("dict.example/b")}, env);
+    QCOMPARE(r.out, QByteArray("ini"));
+    QCOMPARE(envProxy.requests.size(), 1);
+  }
+
+  void timeoutFromTheIniFile() {
+    ScriptedServer server;
+    ScriptedServer::Reply silent;
+    silent.silent = true;
+    server.addReply(silent);
+    writeUserIni("[General]\nTimeout=0.5\n");
+    const Result r = fetch({QString::fromLatin1(server.base() + "/slow")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("No answer"), r.err.constData());
+  }
+
+private:
+  QTemporaryDir m_home;
+};
+
+QTEST_MAIN(tst_FetchCommand)
+#include "tst_FetchCommand.moc"

@@ -1,0 +1,140 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "http/ProxyConfig.h"
+#include "http/clsWinet.h"
+#include "tstsupport_ScriptedServer.h"
+
+// The client's configuration from "vocalink.ini" (program folder, then the
+// user's config folder, which wins) and from the environment's proxy.
+class tst_ProxyConfig final : public QObject {
+  Q_OBJECT
+
+private:
+  void write(const QString &path, const QByteArray &text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+
+  ProxyConfig::IniFiles files() const {
+    return {m_dir.filePath(QStringLiteral("program/vocalink.ini")),
+            m_dir.filePath(QStringLiteral("config/Vocalink/vocalink.ini"))};
+  }
+
+  static QProcessEnvironment environment(const QList<std::pair<QString, QString>> &values) {
+    QProcessEnvironment env;
+    for (const auto &[k, v] : values)
+      env.insert(k, v);
+    return env;
+  }
+
+private slots:
+  void init() {
+    QFile::remove(files().programFile);
+    QFile::remove(files().userFile);
+  }
+
+  void iniValuesUserFileWins() {
+    write(files().programFile, "; shipped with the program\r\n[General]\r\nProxyServer = "
+                               "shipped:8080\r\nCaFile=\"/etc/company ca.pem\"\r\n"
+                               "[Other]\r\nTimeout=99\r\n");
+    QCOMPARE(ProxyConfig::ReadIniValue(QStringLiteral("ProxyServer"), files()),
+             QStringLiteral("shipped:8080"));
+    QCOMPARE(ProxyConfig::ReadIniValue(QStringLiteral("cafile"), files()),
+             QStringLiteral("/etc/company ca.pem"));
+    QCOMPARE(ProxyConfig::ReadIniValue(QStringLiteral("Timeout"), files()), QString());
+
+    write(files().userFile, "[general]\nProxyServer=\n");
+    // The user's empty value switches the shipped proxy off; other keys still
+    // come from the program folder.
+    QCOMPARE(ProxyConfig::ReadIniValue(QStringLiteral("ProxyServer"), files()), QString());
+    QCOMPARE(ProxyConfig::ReadIniValue(QStringLiteral("CaFile"), files()),
+             QStringLiteral("/etc/company ca.pem"));
+    QCOMPARE(ProxyConfig::ReadIniValue(QStringLiteral("ProxyServer"), {}), QString());
+  }
+
+  void environmentStandsInForTheSystemSetting() {
+    const QString key =
+        QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+    const auto env = environment(
+        {{QStringLiteral("http_proxy"), QStringLiteral("http://user:p%40ss@proxy.lan:3128/")}});
+    QCOMPARE(ProxyConfig::ReadRegistryValue(key, QStringLiteral("ProxyServer"), env),
+             QStringLiteral("proxy.lan:3128"));
+    QCOMPARE(ProxyConfig::ReadRegistryValue(key, QStringLiteral("ProxyEnable"), env),
+             QStringLiteral("1"));
+    const auto upper = environment({{QStringLiteral("HTTP_PROXY"), QStringLiteral("up:81")}});
+    QCOMPARE(ProxyConfig::ReadRegistryValue(key, QStringLiteral("ProxyServer"), upper),
+             QStringLiteral("up:81"));
+    const auto socks =
+        environment({{QStringLiteral("http_proxy"), QStringLiteral("socks5://s:1")}});
+    QCOMPARE(ProxyConfig::ReadRegistryValue(key, QStringLiteral("ProxyEnable"), socks), QString());
+    QCOMPARE(ProxyConfig::ReadRegistryValue(key, QStringLiteral("ProxyServer"), {}), QString());
+
+    const WinetConfig fromEnv = ProxyConfig::load(
+        files(), environment({{QStringLiteral("http_proxy"),
+                               QStringLiteral("http://user:p%40ss@proxy.lan:3128/")},
+                              {QStringLiteral("no_proxy"), QStringLiteral("localhost,.lan")}}));
+    QCOMPARE(fromEnv.proxy, std::string("proxy.lan:3128"));
+    QCOMPARE(fromEnv.proxyUserName, std::string("user"));
+    QCOMPARE(fromEnv.proxyPassword, std::string("p@ss"));
+    QCOMPARE(fromEnv.noProxy, std::string("localhost,.lan"));
+    QCOMPARE(fromEnv.timeoutMs, 30000);
+    QVERIFY(fromEnv.caFile.isEmpty());
+  }
+
+  void iniBeatsEnvironmentAndSetsCaAndTimeout() {
+    write(files().userFile, "[General]\nProxyServer=own:8000\nCaFile=/tmp/ca.pem\nTimeout=5\n");
+    const WinetConfig c = ProxyConfig::load(
+        files(), environment({{QStringLiteral("http_proxy"), QStringLiteral("env:1")}}));
+    QCOMPARE(c.proxy, std::string("own:8000"));
+    QCOMPARE(c.caFile, QStringLiteral("/tmp/ca.pem"));
+    QCOMPARE(c.timeoutMs, 5000);
+    write(files().userFile, "[General]\nTimeout=soon\n");
+    QCOMPARE(ProxyConfig::load(files(), {}).timeoutMs, 30000);
+    write(files().userFile, "[General]\nTimeout=0.5\n");
+    QCOMPARE(ProxyConfig::load(files(), {}).timeoutMs, 500);
+  }
+
+  void clientSplitsTheProxySetting() {
+    const struct {
+      const char *setting;
+      const char *server;
+      quint16 port;
+    } cases[] = {{"proxy.lan:3128", "proxy.lan", 3128},
+                 {"http://proxy.lan:8080/", "proxy.lan", 8080},
+                 {"proxy.lan", "proxy.lan", 0}};
+    for (const auto &c : cases) {
+      WinetConfig config;
+      config.proxy = c.setting;
+      const clsWinet winet(config);
+      QVERIFY(winet.UseProxy);
+      QCOMPARE(winet.ProxyServer, std::string(c.server));
+      QCOMPARE(winet.ProxyPort, c.port);
+    }
+    QVERIFY(!clsWinet(WinetConfig{}).UseProxy);
+  }
+
+  void noProxyHostsGoDirect() {
+    ScriptedServer server;
+    server.addReply(ScriptedServer::whole("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\ndirect"));
+    WinetConfig config;
+    config.proxy = "127.0.0.1:1"; // nobody there
+    config.noProxy = "example.org, 127.0.0.1";
+    clsWinet winet(config);
+    std::string document;
+    connect(&winet, &clsWinet::DocumentReceived, this, [&](const std::string &d) { document = d; });
+    winet.OpenURL(server.base().toStdString() + "/x", "", false, "", "", "");
+    QTRY_COMPARE(document, std::string("direct"));
+    QVERIFY(server.requests.value(0).startsWith("GET /x HTTP/1.1\r\n"));
+  }
+
+private:
+  QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(tst_ProxyConfig)
+#include "tst_ProxyConfig.moc"
