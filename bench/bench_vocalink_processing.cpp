@@ -91,12 +91,15 @@ BENCHMARK(BM_ConvertPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ProcessPage(benchmark::State &state) {
   const std::string &page = largePage();
   const clsWebPageOptions record = cambridge();
+  PageOutcome outcome;
   for (auto _ : state) {
     clsPageState pageState;
-    PageOutcome outcome = DocumentReceived(pageState, record, "casa", page);
+    outcome = DocumentReceived(pageState, record, "casa", page);
     benchmark::DoNotOptimize(outcome);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  // The definition is cut out of the page, not the whole page shown.
+  state.counters["definition_bytes"] = static_cast<double>(outcome.Definition.Text.size());
 }
 BENCHMARK(BM_ProcessPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -26,8 +26,12 @@ QString stateHome() { return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/
 
 QStringList dataSearchPath(const QString &program, const QString &programFolder) {
   QStringList folders;
-  if (!programFolder.isEmpty())
+  if (!programFolder.isEmpty()) {
     folders << QDir::cleanPath(programFolder);
+    // An installation moved or made with "cmake --install --prefix" keeps its
+    // data beside bin/, wherever the configured prefix pointed.
+    folders << QDir::cleanPath(programFolder + QStringLiteral("/../share/") + program);
+  }
   folders << QStringLiteral(PROJECT_INSTALL_PREFIX "/share/") + program;
   folders << dataHome() + QLatin1Char('/') + program;
   folders.removeDuplicates();

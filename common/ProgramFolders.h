@@ -5,8 +5,9 @@
 
 // Where the programs find their data and keep per-user files. Data files
 // (dictionaries) are looked up, first match wins, in the program's own folder,
-// the installed share folder and the user's data folder; the XDG variables
-// are honoured so tests can point them at temporary folders.
+// the share folder beside it, the configured installed share folder and the
+// user's data folder; the XDG variables are honoured so tests can point them
+// at temporary folders.
 namespace ProgramFolders {
 
 // The executable's folder; requires a Q(Core)Application.
@@ -21,7 +22,8 @@ QString dataHome();
 QString stateHome();
 
 // The folders searched for data files of the named program ("lettrix"), in
-// order: programFolder, <prefix>/share/<program>, <dataHome>/<program>.
+// order: programFolder, <programFolder>/../share/<program>,
+// <prefix>/share/<program>, <dataHome>/<program>.
 QStringList dataSearchPath(const QString &program, const QString &programFolder);
 
 // The first existing file of that name along the search path; empty if none.

@@ -10,7 +10,9 @@ namespace ScriptCommandLine {
 
 std::optional<int> run(int argc, char **argv, const LanguageSetting &language,
                        const std::function<ScriptOptions::Texts(const std::string &)> &texts,
-                       const std::vector<Command> &commands) {
+                       const std::vector<Command> &commands,
+                       const std::vector<ScriptOptions::StartOption> &startOptions,
+                       ScriptOptions::StartRequest *start) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   bool any = false;
   for (const std::string &a : args)
@@ -27,7 +29,12 @@ std::optional<int> run(int argc, char **argv, const LanguageSetting &language,
   for (const Command &c : commands)
     names.push_back(c.name);
   const ScriptOptions::Outcome outcome =
-      ScriptOptions::handle(args, texts(code.toStdString()), names);
+      ScriptOptions::handle(args, texts(code.toStdString()), names,
+                            start ? startOptions : std::vector<ScriptOptions::StartOption>{});
+  if (outcome.start) {
+    *start = *outcome.start;
+    return std::nullopt;
+  }
   if (!outcome.command.empty()) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(language.application);

@@ -17,7 +17,9 @@
 // when an option was handled (the program then ends), nothing when the command
 // line is for the program itself. Messages use the interface language stored
 // at section/key of the application's settings, else English; nothing is
-// written to the settings.
+// written to the settings. A start-up option (startOptions) is checked here
+// too, but starts the program: run answers nothing and fills *start with the
+// request for the window.
 namespace ScriptCommandLine {
 
 struct LanguageSetting {
@@ -36,6 +38,8 @@ struct Command {
 
 std::optional<int> run(int argc, char **argv, const LanguageSetting &language,
                        const std::function<ScriptOptions::Texts(const std::string &)> &texts,
-                       const std::vector<Command> &commands = {});
+                       const std::vector<Command> &commands = {},
+                       const std::vector<ScriptOptions::StartOption> &startOptions = {},
+                       ScriptOptions::StartRequest *start = nullptr);
 
 } // namespace ScriptCommandLine

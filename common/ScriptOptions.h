@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,14 +17,38 @@ struct Texts {
   std::string version;
   std::string help;    // full --help text, already in the interface language
   std::string unknown; // message for an unknown option; "%1" is the option
+  // Messages about start-up options; empty ones fall back to English.
+  std::string missingValue; // "%1" is the option that lacks its value
+  std::string unexpected;   // "%1" is the argument that does not belong
+  std::string invalidValue; // "%1" is the option, "%2" the value refused
+};
+
+// A "--" option that starts the program itself, window and all, and hands it
+// a request ("--join ADDRESS --port N"), where the other options answer and
+// end the program.
+struct StartOption {
+  std::string name;                  // without the dashes
+  bool takesValue = false;           // followed by one value
+  std::vector<std::string> settings; // "--name VALUE" pairs that may go with it
+  // Checks the option's value (setting "") and each setting's value.
+  std::function<bool(const std::string &setting, const std::string &value)> accepts;
+};
+
+struct StartRequest {
+  std::string option; // the start option's name
+  std::string value;  // its value, when it takes one
+  std::map<std::string, std::string> settings;
 };
 
 struct Outcome {
   bool handled = false; // true: print and exit with exitCode
   int exitCode = 0;
   std::string command; // set when the option names one of the program's commands
-  std::string out; // for standard output
-  std::string err; // for standard error
+  std::string out;     // for standard output
+  std::string err;     // for standard error
+  // A start-up option given correctly: nothing is handled, the program starts
+  // and carries out the request.
+  std::optional<StartRequest> start;
 };
 
 // True when the argument is a script option ("--" followed by a name).
@@ -30,9 +57,13 @@ bool isScriptOption(const std::string &argument);
 // Looks at the arguments (argv without the program path). The first script
 // option decides: --version and --help are answered here, a name listed in
 // commands (without its dashes) comes back in Outcome::command for the caller
-// to run, anything else is an unknown option. With no script option nothing
-// is handled and the arguments go on to the program's own parser unchanged.
+// to run, a start option or one of its settings makes every argument from
+// there on a start request (Outcome::start; a mistake in it is answered as an
+// error, before anything starts), anything else is an unknown option. With no
+// script option nothing is handled and the arguments go on to the program's
+// own parser unchanged.
 Outcome handle(const std::vector<std::string> &arguments, const Texts &texts,
-               const std::vector<std::string> &commands = {});
+               const std::vector<std::string> &commands = {},
+               const std::vector<StartOption> &startOptions = {});
 
 } // namespace ScriptOptions

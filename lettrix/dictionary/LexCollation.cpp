@@ -1,7 +1,9 @@
 #include "dictionary/LexCollation.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace LexCollation {
 namespace {
@@ -49,13 +51,13 @@ constexpr Folded kFolded[] = {
 
 constexpr unsigned char kEnye = 0xD1;
 
-Tables build() {
+constexpr Tables build() {
   Tables t;
   for (int b = 0; b < 256; ++b)
     t.primary[b] = static_cast<std::uint16_t>(b); // signs keep their byte order
   for (int d = '0'; d <= '9'; ++d)
     t.primary[d] = static_cast<std::uint16_t>(300 + d - '0');
-  auto letterWeight = [](unsigned char letter) -> std::uint16_t {
+  auto letterWeight = [](unsigned char letter) constexpr->std::uint16_t {
     if (letter == kEnye)
       return 400 + 2 * ('N' - 'A') + 1;
     return static_cast<std::uint16_t>(400 + 2 * (letter - 'A'));
@@ -71,7 +73,8 @@ Tables build() {
                                 : f.byte == 0x8A ? 0x9A
                                 : f.byte == 0x8E ? 0x9E
                                                  : static_cast<unsigned char>(f.byte + 0x20);
-    for (unsigned char b : {f.byte, lower}) {
+    const unsigned char both[2] = {f.byte, lower};
+    for (const unsigned char b : both) {
       t.primary[b] = letterWeight(f.base);
       t.secondary[b] = f.accent;
       t.base[b] = f.base;
@@ -85,47 +88,86 @@ Tables build() {
   return t;
 }
 
-const Tables &tables() {
-  static const Tables t = build();
-  return t;
-}
+// Built at compile time: the solver compares a great many words, and a
+// guarded function-local table costs a check on every call.
+constexpr Tables kTables = build();
 
-int compareSecondary(std::string_view a, std::string_view b, const Tables &t) {
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const int sa = t.secondary[static_cast<unsigned char>(a[i])];
-    const int sb = t.secondary[static_cast<unsigned char>(b[i])];
+} // namespace
+
+// Equal bytes have equal weights, so only the positions where the bytes
+// differ are looked up: words compared during a search mostly share a long
+// prefix with the target.
+int Compare(std::string_view a, std::string_view b) {
+  const auto *pa = reinterpret_cast<const unsigned char *>(a.data());
+  const auto *pb = reinterpret_cast<const unsigned char *>(b.data());
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time up to the first byte that differs.
+    bool differ = false;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, pa + i, 8);
+      std::memcpy(&y, pb + i, 8);
+      if (x != y) {
+        i += static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+        differ = true;
+        break;
+      }
+    }
+    if (!differ && i + 4 <= n) {
+      std::uint32_t x, y;
+      std::memcpy(&x, pa + i, 4);
+      std::memcpy(&y, pb + i, 4);
+      if (x != y)
+        i += static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+      else
+        i += 4;
+    }
+  }
+  std::size_t firstDiff = n;
+  for (; i < n; ++i) {
+    if (pa[i] == pb[i])
+      continue;
+    const int wa = kTables.primary[pa[i]];
+    const int wb = kTables.primary[pb[i]];
+    if (wa != wb)
+      return wa - wb;
+    if (firstDiff == n)
+      firstDiff = i;
+  }
+  if (a.size() != b.size())
+    return a.size() < b.size() ? -1 : 1;
+  for (std::size_t j = firstDiff; j < n; ++j) {
+    if (pa[j] == pb[j])
+      continue;
+    const int sa = kTables.secondary[pa[j]];
+    const int sb = kTables.secondary[pb[j]];
     if (sa != sb)
       return sa - sb;
   }
   return 0;
 }
 
-} // namespace
-
-int Compare(std::string_view a, std::string_view b) {
-  const Tables &t = tables();
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const int pa = t.primary[static_cast<unsigned char>(a[i])];
-    const int pb = t.primary[static_cast<unsigned char>(b[i])];
-    if (pa != pb)
-      return pa - pb;
-  }
-  if (a.size() != b.size())
-    return a.size() < b.size() ? -1 : 1;
-  return compareSecondary(a, b, t);
-}
-
 bool Equal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && Compare(a, b) == 0;
+  if (a.size() != b.size())
+    return false;
+  // Mostly the very same bytes, or different at the first letter.
+  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0)
+    return true;
+  return Compare(a, b) == 0;
 }
 
 bool IsPrefixOf(std::string_view a, std::string_view text) {
-  return text.size() >= a.size() && Compare(a, text.substr(0, a.size())) == 0;
+  if (text.size() < a.size())
+    return false;
+  if (a.empty() || std::memcmp(a.data(), text.data(), a.size()) == 0)
+    return true;
+  return Compare(a, text.substr(0, a.size())) == 0;
 }
 
 unsigned char BaseLetter(unsigned char c) {
-  return tables().base[c];
+  return kTables.base[c];
 }
 
 } // namespace LexCollation

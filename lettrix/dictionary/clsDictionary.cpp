@@ -1,6 +1,8 @@
 #include "dictionary/clsDictionary.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +22,67 @@ constexpr std::size_t kStackGrowth = 32;
 
 bool isLineEnd(unsigned char b) {
   return b == '\r' || b == '\n';
+}
+
+// Bytes that end a word in the window (line ends, and the zeros past the end
+// of the file), looked up instead of tested one by one in the byte loops.
+constexpr std::array<bool, 256> makeWordEnds() {
+  std::array<bool, 256> t{};
+  t[0] = t['\r'] = t['\n'] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kWordEnd = makeWordEnds();
+
+// The line scans look at eight bytes at a time: a probe's words are a few
+// bytes long and a byte-by-byte loop spends most of its time on its exit.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kLowSeven = 0x7f7f7f7f7f7f7f7fULL;
+
+// 0x80 in every byte of v that is zero, and nothing elsewhere.
+std::uint64_t zeroBytes(std::uint64_t v) {
+  return ~(((v & kLowSeven) + kLowSeven) | v | kLowSeven);
+}
+
+std::uint64_t lineEndBytes(std::uint64_t v) {
+  return zeroBytes(v ^ (kOnes * '\r')) | zeroBytes(v ^ (kOnes * '\n'));
+}
+
+std::uint64_t load8(const unsigned char *p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The first index in [from, limit) holding a zero, CR or LF; limit if none.
+int findWordEnd(const unsigned char *w, int from, int limit) {
+  int i = from;
+  if constexpr (kWordScan) {
+    for (; i + 8 <= limit; i += 8) {
+      const std::uint64_t v = load8(w + i);
+      const std::uint64_t m = zeroBytes(v) | lineEndBytes(v);
+      if (m != 0)
+        return i + std::countr_zero(m) / 8;
+    }
+  }
+  while (i < limit && !kWordEnd[w[i]])
+    ++i;
+  return i;
+}
+
+// Going down from from, the first index above 0 holding CR or LF; 0 if none.
+int findLineEndBefore(const unsigned char *w, int from) {
+  int i = from;
+  if constexpr (kWordScan) {
+    for (; i >= 8; i -= 8) {
+      const std::uint64_t m = lineEndBytes(load8(w + i - 7));
+      if (m != 0)
+        return i - 7 + (63 - std::countl_zero(m)) / 8;
+    }
+  }
+  while (i > 0 && !isLineEnd(w[i]))
+    --i;
+  return i;
 }
 
 bool endsWithDollar(std::string_view s) {
@@ -150,9 +213,7 @@ std::string_view clsDictionary::getWordInbytes(const unsigned char *byteseq, int
   const int start = position;
   int end = start;
   if (start >= 0 && start < kWindow - 1 && byteseq[start] != 0) {
-    end = start + 1;
-    while (end < kWindow - 1 && byteseq[end] != 0 && !isLineEnd(byteseq[end]))
-      ++end;
+    end = findWordEnd(byteseq, start + 1, kWindow - 1);
   }
   std::string_view text;
   if (end > start)
@@ -185,9 +246,7 @@ clsDictionary::WordAt clsDictionary::getWordAt(std::int64_t FilePosReq) {
   }
   const unsigned char *window = fillWindow(start, m_window);
 
-  int index = probe;
-  while (index > 0 && !isLineEnd(window[index]))
-    --index;
+  int index = findLineEndBefore(window, probe);
   while (index < kWindow && isLineEnd(window[index]))
     ++index;
 
@@ -336,7 +395,7 @@ void clsDictionary::GetLastWordPos() {
 }
 
 void clsDictionary::resetStack() {
-  m_PrevHighWord.assign(kStackStart, std::string());
+  m_PrevHighWord.assign(kStackStart, LexWord());
   m_PrevHighlimit.assign(kStackStart, 0);
 }
 
@@ -366,17 +425,18 @@ bool clsDictionary::entryMatches(std::string_view T, std::string_view entry) con
 
 // The word an entry gives for the target: a "$" entry read for a plural
 // stands for the stem followed by "s", otherwise for the stem.
-std::string clsDictionary::presented(std::string_view T, const std::string &entry) const {
+// The answer is the entry itself or the word built for it in m_presented.
+std::string_view clsDictionary::presented(std::string_view T, std::string_view entry) {
   if (!m_formatMode || !endsWithDollar(entry))
     return entry;
-  std::string stem(withoutLast(entry));
-  if (endsWithS(T) && !LexCollation::Equal(T, stem))
-    stem += 's';
-  return stem;
+  m_presented.assign(withoutLast(entry));
+  if (endsWithS(T) && !LexCollation::Equal(T, m_presented))
+    m_presented += 's';
+  return m_presented;
 }
 
-void clsDictionary::answerAt(std::int64_t position, std::string_view T, std::string &R,
-                             std::string &F) {
+void clsDictionary::answerAt(std::int64_t position, std::string_view T, std::string_view &R,
+                             std::string_view &F) {
   const WordAt at = getWordAt(position);
   m_followingWord.assign(at.followingWord);
   m_followingWordPos = at.followingWordPos;
@@ -385,25 +445,26 @@ void clsDictionary::answerAt(std::int64_t position, std::string_view T, std::str
   F = m_followingWord;
 }
 
-void clsDictionary::FindWord(std::string_view T, std::string &R, std::string &F) {
+void clsDictionary::FindWord(std::string_view T, std::string_view &R, std::string_view &F) {
   search(T, R, F);
   m_lastTarget.assign(T);
   m_haveLastTarget = true;
 }
 
-void clsDictionary::search(std::string_view T, std::string &R, std::string &F) {
+void clsDictionary::search(std::string_view T, std::string_view &R, std::string_view &F) {
   m_currWordDict.clear();
   const bool trace = !m_checkPathMode && tracing();
   std::string log;
 
-  // Lower bound.
-  if (!m_lowword.empty() && LexCollation::Equal(T, m_lowword)) {
+  // Lower bound. (The order's comparison is zero exactly for equal words.)
+  const int toLow = m_lowword.empty() ? 0 : LexCollation::Compare(T, m_lowword);
+  if (!m_lowword.empty() && toLow == 0) {
     answerAt(m_lowlimit, T, R, F);
     m_lowlimit = m_followingWordPos;
     m_lowword = F;
     return;
   }
-  const bool aboveLow = !m_lowword.empty() && LexCollation::Compare(T, m_lowword) > 0;
+  const bool aboveLow = !m_lowword.empty() && toLow > 0;
   if (aboveLow && m_checkPathMode && !m_followingWord.empty() &&
       LexCollation::Compare(T, m_followingWord) <= 0 && m_haveLastTarget &&
       LexCollation::Compare(T, m_lastTarget) > 0) {
@@ -422,16 +483,17 @@ void clsDictionary::search(std::string_view T, std::string &R, std::string &F) {
     resetStack();
   bool bounded = false;
   for (std::int32_t i = m_lasstack - 1; i >= 0; --i) {
-    const std::string &entry = m_PrevHighWord[static_cast<std::size_t>(i)];
+    const LexWord &entry = m_PrevHighWord[static_cast<std::size_t>(i)];
     const std::int64_t position = m_PrevHighlimit[static_cast<std::size_t>(i)];
-    if (entryMatches(T, entry)) {
+    const int order = LexCollation::Compare(T, entry);
+    if (order == 0 || (m_formatMode && endsWithDollar(entry) && entryMatches(T, entry))) {
       m_lowlimit = m_highlimit = position;
       m_lowword = m_highword = entry;
       m_lasstack = i + 1;
       answerAt(position, T, R, F);
       return;
     }
-    if (LexCollation::Compare(T, entry) < 0) {
+    if (order < 0) {
       m_highlimit = position;
       m_highword = entry;
       m_lasstack = i + 1;
@@ -461,7 +523,10 @@ void clsDictionary::search(std::string_view T, std::string &R, std::string &F) {
     Stem += '$';
   }
 
-  m_followingWord.clear();
+  // The probe's two words are read in place in the window and copied into
+  // the members once, when the search ends (or before a sub-search reads).
+  std::string_view curr;
+  std::string_view following;
   bool Found = false, Stop = false, StemDone = false;
   int probes = 0;
   while (!Found && !Stop) {
@@ -469,59 +534,74 @@ void clsDictionary::search(std::string_view T, std::string &R, std::string &F) {
       break;
     std::int64_t mid = midpoint(m_lowlimit, m_highlimit);
     const WordAt at = getWordAt(mid);
-    m_currWordDict.assign(at.ResultingWord);
-    m_followingWord.assign(at.followingWord);
+    curr = at.ResultingWord;
+    following = at.followingWord;
     m_followingWordPos = at.followingWordPos;
     if (trace) {
-      log += m_lowword + "-" + m_currWordDict + "-" + m_highword + " >>" + m_followingWord + "\r\n";
+      log += m_lowword;
+      log += '-';
+      log += curr;
+      log += '-';
+      log += m_highword;
+      log += " >>";
+      log += following;
+      log += "\r\n";
     }
     if (LexCollation::Equal(m_lowword, m_highword))
       Stop = true;
-    if (m_formatMode && !stemSought && endsWithDollar(m_currWordDict))
-      m_currWordDict.pop_back();
+    if (m_formatMode && !stemSought && endsWithDollar(curr))
+      curr.remove_suffix(1);
 
-    const int c = LexCollation::Compare(T, m_currWordDict);
-    if (c == 0 || (stemSought && endsWithDollar(m_currWordDict) &&
-                   LexCollation::Equal(T, withoutLast(m_currWordDict)))) {
+    const int c = LexCollation::Compare(T, curr);
+    if (c == 0 ||
+        (stemSought && endsWithDollar(curr) && LexCollation::Equal(T, withoutLast(curr)))) {
       Found = true;
     } else if (c > 0) {
       if (stemSought && !StemDone) {
-        const int sc = LexCollation::Compare(Stem, m_currWordDict);
+        const int sc = LexCollation::Compare(Stem, curr);
         if (sc == 0) {
           Found = true;
         } else if (sc < 0) {
+          m_currWordDict.assign(curr);
+          m_followingWord.assign(following);
           if (SubSearchDollarFound(Stem, mid, m_currWordDict))
             Found = true;
           else
             StemDone = true;
+          curr = m_currWordDict;
+          following = m_followingWord;
         }
       }
-      if (LexCollation::Equal(m_highword, m_followingWord) || mid == m_lowlimit)
+      if (LexCollation::Equal(m_highword, following) || mid == m_lowlimit)
         Stop = true;
       m_lowlimit = mid;
-      m_lowword = m_currWordDict;
+      m_lowword.assign(curr);
     } else {
       if (mid == m_highlimit)
         Stop = true;
       m_highlimit = mid;
-      m_highword = m_currWordDict;
+      m_highword.assign(curr);
       pushHigh();
     }
   }
+  if (curr.data() != m_currWordDict.data())
+    m_currWordDict.assign(curr);
+  if (following.data() != m_followingWord.data())
+    m_followingWord.assign(following);
 
-  R = stemSought ? presented(T, m_currWordDict) : m_currWordDict;
+  R = stemSought ? presented(T, m_currWordDict) : std::string_view(m_currWordDict);
   F = m_followingWord;
   if (!log.empty() && Stop && !Found)
     m_traceWriter(log);
 }
 
 bool clsDictionary::SubSearchDollarFound(std::string_view Stem, std::int64_t &midlimit,
-                                         std::string &currWordDict) {
+                                         LexWord &currWordDict) {
   const std::int64_t savedHighlimit = m_highlimit;
-  const std::string savedHighword = m_highword;
+  const LexWord savedHighword = m_highword;
   const std::int64_t savedMid = midlimit;
-  const std::string savedCurr = currWordDict;
-  const std::string savedFollowing = m_followingWord;
+  const LexWord savedCurr = currWordDict;
+  const LexWord savedFollowing = m_followingWord;
   const std::int64_t savedFollowingPos = m_followingWordPos;
 
   m_highlimit = midlimit;
@@ -567,7 +647,7 @@ bool clsDictionary::SubSearchDollarFound(std::string_view Stem, std::int64_t &mi
 bool clsDictionary::WordExists(std::string_view word) {
   const bool ownHandle = m_fd < 0;
   openFile();
-  std::string R, F;
+  std::string_view R, F;
   FindWord(word, R, F);
   if (ownHandle && !m_checkPathMode)
     closeFile();
@@ -608,7 +688,7 @@ void clsDictionary::CheckPathStart() {
 }
 
 clsDictionary::PathAnswer clsDictionary::CheckPath(std::string_view word) {
-  std::string R, F;
+  std::string_view R, F;
   FindWord(word, R, F);
   PathAnswer answer;
   if (LexCollation::Equal(word, R)) {
@@ -630,20 +710,25 @@ void clsDictionary::CheckPathStop() {
 
 std::string clsDictionary::StatusText() const {
   std::string s;
-  s += "currworddict=" + m_currWordDict + "\r\n";
-  s += "lowword=" + m_lowword + "\r\n";
+  const auto line = [&s](const char *name, std::string_view value) {
+    s += name;
+    s += value;
+    s += "\r\n";
+  };
+  line("currworddict=", m_currWordDict);
+  line("lowword=", m_lowword);
   s += "lowlimit=" + std::to_string(m_lowlimit) + "\r\n";
-  s += "highword=" + m_highword + "\r\n";
+  line("highword=", m_highword);
   s += "highlimit=" + std::to_string(m_highlimit) + "\r\n";
   s += "lasstack=" + std::to_string(m_lasstack) + "\r\n";
-  s += "followingword=" + m_followingWord + "\r\n";
+  line("followingword=", m_followingWord);
   s += "followingwordpos=" + std::to_string(m_followingWordPos) + "\r\n";
   std::size_t entries = 0;
   while (entries < m_PrevHighWord.size() && !m_PrevHighWord[entries].empty())
     ++entries;
   s += "PrevHighWord= \r\n";
   for (std::size_t i = 0; i < entries; ++i)
-    s += " " + std::to_string(i) + "-" + m_PrevHighWord[i];
+    s += " " + std::to_string(i) + "-" + std::string(std::string_view(m_PrevHighWord[i]));
   s += "\r\n";
   s += "PrevHighlimit=\r\n";
   for (std::size_t i = 0; i < entries; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,57 @@ private:
   static constexpr int kWindow = 201;
   static constexpr int kCache = 1001;
 
+  // A word read from the file. Every such word lies inside one 201-byte
+  // window, so it fits in place; a search copies several of them per probe
+  // and a plain copy of the bytes is far cheaper than a string assignment.
+  class LexWord {
+  public:
+    static constexpr std::size_t kCapacity = kWindow;
+    LexWord() = default;
+    LexWord(const LexWord &other) { assign(other); }
+    LexWord &operator=(const LexWord &other) {
+      assign(other);
+      return *this;
+    }
+    LexWord &operator=(std::string_view text) {
+      assign(text);
+      return *this;
+    }
+    void assign(std::string_view text) {
+      if (text.data() == m_text)
+        return;
+      const std::size_t n = text.size() < kCapacity ? text.size() : kCapacity;
+      const char *from = text.data();
+      m_size = n;
+      // Most words are 4 to 16 bytes: two overlapping fixed-size copies
+      // (all loads before the stores) instead of a library call.
+      if (n >= 8 && n <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(m_text, &head, 8);
+        std::memcpy(m_text + n - 8, &tail, 8);
+      } else if (n >= 4 && n < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(m_text, &head, 4);
+        std::memcpy(m_text + n - 4, &tail, 4);
+      } else if (n > 0) {
+        std::memmove(m_text, from, n);
+      }
+    }
+    operator std::string_view() const { return {m_text, m_size}; }
+    const char *data() const { return m_text; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+
+  private:
+    std::size_t m_size = 0;
+    char m_text[kCapacity];
+  };
+
   // The two entries as views of the window; valid until the next read.
   struct WordAt {
     std::string_view ResultingWord;
@@ -87,14 +139,15 @@ private:
   std::string_view getWordInbytes(const unsigned char *byteseq, int &position) const;
   bool GetFirstWordPos();
   void GetLastWordPos();
-  void FindWord(std::string_view T, std::string &R, std::string &F);
-  void search(std::string_view T, std::string &R, std::string &F);
-  bool SubSearchDollarFound(std::string_view Stem, std::int64_t &midlimit,
-                            std::string &currWordDict);
+  // R and F view members and stay valid until the next search.
+  void FindWord(std::string_view T, std::string_view &R, std::string_view &F);
+  void search(std::string_view T, std::string_view &R, std::string_view &F);
+  bool SubSearchDollarFound(std::string_view Stem, std::int64_t &midlimit, LexWord &currWordDict);
   // Reads the line at a bound that matched the target and returns it as R.
-  void answerAt(std::int64_t position, std::string_view T, std::string &R, std::string &F);
+  void answerAt(std::int64_t position, std::string_view T, std::string_view &R,
+                std::string_view &F);
   bool entryMatches(std::string_view T, std::string_view entry) const;
-  std::string presented(std::string_view T, const std::string &entry) const;
+  std::string_view presented(std::string_view T, std::string_view entry);
   void pushHigh();
   void resetStack();
   bool tracing() const;
@@ -111,13 +164,15 @@ private:
   std::string m_lastWord;
 
   std::int64_t m_lowlimit = 0;
-  std::string m_lowword;
+  LexWord m_lowword;
   std::int64_t m_highlimit = 0;
-  std::string m_highword;
-  std::string m_currWordDict;
-  std::string m_followingWord;
+  LexWord m_highword;
+  LexWord m_currWordDict;
+  LexWord m_followingWord;
+  // A "$" entry's word as read for the target (the stem, or stem + "s").
+  std::string m_presented;
   std::int64_t m_followingWordPos = 0;
-  std::vector<std::string> m_PrevHighWord;
+  std::vector<LexWord> m_PrevHighWord;
   std::vector<std::int64_t> m_PrevHighlimit;
   std::int32_t m_lasstack = 0;
 

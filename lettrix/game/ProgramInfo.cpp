@@ -15,9 +15,16 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "Opciones:\n"
              "  --solve TABLERO [--dict NOMBRE|RUTA]\n"
              "              lista las palabras de un tablero de 25 letras (Q = QU)\n"
+             "  --host [--port N] [--nick NOMBRE]\n"
+             "              abre el juego y crea una partida en red como anfitrión\n"
+             "  --join DIRECCIÓN [--port N] [--nick NOMBRE]\n"
+             "              abre el juego y se une al anfitrión de DIRECCIÓN\n"
              "  --help      muestra esta ayuda y termina\n"
              "  --version   muestra la versión y termina\n";
     t.unknown = "opción desconocida '%1' (pruebe 'lettrix --help')";
+    t.missingValue = "la opción '%1' necesita un valor";
+    t.unexpected = "argumento inesperado '%1'";
+    t.invalidValue = "valor no válido '%2' para la opción '%1'";
   } else if (languageCode == "it") {
     t.help = "Uso: lettrix [opzione]\n"
              "Gioco di parole: trova parole su una griglia di 5 × 5 lettere,\n"
@@ -25,9 +32,16 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "Opzioni:\n"
              "  --solve GRIGLIA [--dict NOME|PERCORSO]\n"
              "              elenca le parole di una griglia di 25 lettere (Q = QU)\n"
+             "  --host [--port N] [--nick NOME]\n"
+             "              apre il gioco e ospita una partita in rete\n"
+             "  --join INDIRIZZO [--port N] [--nick NOME]\n"
+             "              apre il gioco e si unisce all'host di INDIRIZZO\n"
              "  --help      mostra questo aiuto ed esce\n"
              "  --version   mostra la versione ed esce\n";
     t.unknown = "opzione sconosciuta '%1' (provare 'lettrix --help')";
+    t.missingValue = "l'opzione '%1' richiede un valore";
+    t.unexpected = "argomento inatteso '%1'";
+    t.invalidValue = "valore non valido '%2' per l'opzione '%1'";
   } else {
     t.help = "Usage: lettrix [option]\n"
              "Word game: find words on a 5 × 5 board of letters, alone or with up\n"
@@ -35,9 +49,16 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "Options:\n"
              "  --solve BOARD [--dict NAME|PATH]\n"
              "              list the words of a 25-letter board (Q = QU)\n"
+             "  --host [--port N] [--nick NAME]\n"
+             "              open the game and host a network game\n"
+             "  --join ADDRESS [--port N] [--nick NAME]\n"
+             "              open the game and join the host at ADDRESS\n"
              "  --help      show this help and exit\n"
              "  --version   show the version and exit\n";
     t.unknown = "unknown option '%1' (try 'lettrix --help')";
+    t.missingValue = "option '%1' needs a value";
+    t.unexpected = "unexpected argument '%1'";
+    t.invalidValue = "invalid value '%2' for option '%1'";
   }
   return t;
 }

@@ -21,13 +21,24 @@
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"
 #include "common/ProgramFolders.h"
+#include "dictionary/clsDictionary.h"
 #include "game/GameClock.h"
+#include "game/MainCommands.h"
 #include "game/PictureBox.h"
 #include "game/Pictures.h"
 #include "game/ScreenLayout.h"
 #include "locale/LangStrings.h"
+#include "locale/SoundEvents.h"
 #include "locale/frmAbout.h"
+#include "net/clsMsgProcessor.h"
 #include "options/clsGameOptions.h"
+#include "options/frmOptions.h"
+#include "scoring/WordlistTreeView.h"
+#include "scoring/clsPlayerList.h"
+#include "scoring/clsPlayerListView.h"
+#include "scoring/clsWordlist.h"
+#include "tracing/clsLetterLinks.h"
+#include "tracing/frmSolverResult.h"
 
 bool frmMain::Exiting = false;
 
@@ -100,6 +111,8 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   m_options = std::make_unique<clsGameOptions>(
       std::move(store), clsGameOptions::Context{LettrixLang::LangOffset(), m_setup.programFolder},
       m_setup.secrets);
+  m_options->SetSoundPlayer(m_setup.soundPlayer ? m_setup.soundPlayer
+                                                : LettrixSound::DesktopSoundPlayer());
   m_readyButton.PicUnpressed = picReadyGo[0];
   m_readyButton.PicPressed = picReadyGo[1];
   m_readyButton.Motif = &m_motif;
@@ -109,6 +122,8 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   SetGameInProgress(false);
   EnableNetworkMenus(true);
   CreateColumns();
+  SetUpGameObjects();
+  CreateNetworkObjects();
 
   if (m_options->NickName.isEmpty())
     m_options->NickName = QHostInfo::localHostName();
@@ -279,7 +294,7 @@ void frmMain::CreateMenus() {
   mnuExit = mnuGame->addAction(QString(), this, &QWidget::close);
 
   mnuPreferences = menuBar()->addMenu(QString());
-  mnuOptions = mnuPreferences->addAction(QString());
+  mnuOptions = mnuPreferences->addAction(QString(), this, &frmMain::ShowOptions);
   mnuMotif = mnuPreferences->addAction(QStringLiteral("Motif"));
   mnuMotif->setVisible(false);
 
@@ -380,15 +395,18 @@ bool frmMain::ConfirmCancelCurrentGame() {
 void frmMain::DoNewGame() {
   if (!ConfirmCancelCurrentGame())
     return;
-  if (!PicWinner[1]->isHidden()) {
-    // A finished tournament: the next game starts a new one (the player list
-    // clears its scores here).
-  }
+  // After a finished tournament the next game starts a new one.
+  if (!PicWinner[1]->isHidden())
+    m_playerList->ClearScore();
   PicWinner[0]->hide();
   PicWinner[1]->hide();
   m_options->PlaySound(3);
   mnuSolver->setEnabled(false);
-  if (!m_status.InternetGame)
+  if (m_solverResult != nullptr)
+    m_solverResult->hide();
+  if (m_status.InternetGame)
+    NetworkNewGameSteps();
+  else
     m_board->Generate();
   StartGame();
 }
@@ -403,8 +421,15 @@ void frmMain::StartGame() {
   ShowScore(0);
   setFocus();
   activateWindow();
-  if (!m_status.InternetGame)
-    lvWords[0]->clear();
+  // Nobody joins once a game has started.
+  if (m_status.InternetGame && m_status.IsServer && m_msgProcessor)
+    m_msgProcessor->StopListening();
+  for (std::size_t i = 0; i < WordLists.size(); ++i) {
+    if (WordLists[i] && (i == 0 || m_status.InternetGame)) {
+      WordLists[i]->Clear();
+      MainCommands::SortOff(lvWords[i]);
+    }
+  }
   lblStatus->setText(LoadLangString(140));
   TmrTimerRedraw->start();
   DrawBoard();
@@ -424,22 +449,21 @@ void frmMain::TimerRedrawTick() {
   SetGameInProgress(false);
   m_options->PlaySound(4);
   lblStatus->setText(LoadLangString(135));
-  if (m_status.InternetGame)
+  if (m_status.InternetGame) {
+    NetworkGameOverSteps();
     return;
-  // With the Show Solver option the solver lists every word of the board here.
+  }
+  if (m_options->ShowSolver)
+    RunSolverNow();
   mnuSolver->setEnabled(true);
-}
-
-void frmMain::CommitWord() {
-  m_status.CurrentWord.clear();
-  m_board->ResetBoardStatus();
-  DrawBoard();
 }
 
 void frmMain::CancelCurrentGame() {
   lblStatus->setText(LoadLangString(141));
   TmrTimerRedraw->stop();
   SetGameInProgress(false);
+  if (m_status.InternetGame)
+    NetworkCancelSteps();
 }
 
 void frmMain::UpdateDurationLabel() {
@@ -633,12 +657,6 @@ void frmMain::showEvent(QShowEvent *event) {
   }
 }
 
-void frmMain::LoadDictionary() {
-  // The ".lex" reader takes the file the options find along the data search
-  // path (Options().DictionaryPath()); when it cannot load it, it shows its
-  // message and the Dictionary option is emptied.
-}
-
 void frmMain::closeEvent(QCloseEvent *event) {
   Unload();
   event->accept();
@@ -650,6 +668,36 @@ void frmMain::Unload() {
   m_unloaded = true;
   Exiting = true;
   TmrTimerRedraw->stop();
+  ReleaseNetworkObjects();
+  ReleaseGameObjects();
   // Releasing the options writes every value back.
   m_options.reset();
+}
+
+void frmMain::ShowOptions() {
+  const std::int16_t duration = m_options->Duration;
+  const std::int32_t langOffset = LettrixLang::LangOffset();
+  frmOptions::Setup setup;
+  setup.programFolder = m_setup.programFolder;
+  setup.playSound = m_setup.soundPlayer;
+  frmOptions dialog(*m_options, m_dictionary.get(), m_board.get(), std::move(setup), this);
+  // The settings that travel with a game stay as they are while it runs.
+  dialog.SetGameInProgress(m_status.gameinprogress);
+  m_optionsDialog = &dialog;
+  dialog.exec();
+  m_optionsDialog = nullptr;
+
+  if (LettrixLang::LangOffset() != langOffset)
+    LocalizeMainForm();
+  if (dialog.ShowChatOnUnload)
+    ShowChat();
+  if (m_options->NickName != lblPlayerName[0]->text() && m_status.InternetGame && m_msgProcessor) {
+    m_msgProcessor->ChangePlayerName(cp1252::fromQString(m_options->NickName));
+    m_playerList->ChangeName(1, cp1252::fromQString(m_options->NickName));
+  }
+  lblPlayerName[0]->setText(m_options->NickName);
+  if (m_playerList)
+    m_playerList->ShowExtendedStatistics(m_options->ExtStatistics);
+  if (m_options->Duration != duration)
+    UpdateDurationLabel();
 }

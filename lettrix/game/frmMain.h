@@ -6,10 +6,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "game/clsGameStatus.h"
 #include "game/clsMotif.h"
 #include "game/clsReadyButton.h"
+#include "net/clsICallBackForm.h"
+#include "scoring/Scoring.h"
 
 class ISecretStore;
 class PictureBox;
@@ -19,15 +24,26 @@ class QListWidget;
 class QMenu;
 class QTimer;
 class QTreeWidget;
+class clsBeaconIP;
 class clsBoard;
+class clsColLevelLetterLinks;
+class clsDictionary;
 class clsGameOptions;
+class clsMsgProcessor;
+class clsPlayerList;
+class clsPlayerListView;
+class frmChat;
+class frmOptions;
+class clsWordlist;
+class frmSolverResult;
+class WordlistTreeView;
 
 // The game's main window. It owns every game object for the whole run (the
 // board, the options, the state of play, the motif and the ready button),
 // runs the local game from New through the 500 ms clock to Game Over or
 // Cancel, and draws the board, the clock and the score. Releasing it saves
 // the options.
-class frmMain final : public QMainWindow {
+class frmMain final : public QMainWindow, public clsICallBackForm {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(frmMain)
 
@@ -46,6 +62,18 @@ public:
     QString programFolder;
     // Closed once the window has loaded.
     QWidget *splash = nullptr;
+    // Plays a sound event by name; empty means the desktop's event sounds.
+    std::function<void(const QString &)> soundPlayer;
+  };
+
+  // A network start asked for on the command line: the menu command it
+  // stands for, with a port and a nickname that hold for this run only.
+  struct NetworkStart {
+    enum class Kind { Host, Join };
+    Kind kind = Kind::Host;
+    QString address; // Join: the host to connect to
+    std::optional<std::int32_t> port;
+    std::optional<QString> nickName;
   };
 
   explicit frmMain(QWidget *parent = nullptr);
@@ -73,12 +101,80 @@ public:
   // Draws letter i of the word being entered in the selection strip.
   void ShowSelectedLetter(int slot, const QString &letter);
 
+  // Word entry (WordEntry.cpp). KeyPress takes a typed character while a game
+  // runs and answers whether the key was the game's.
+  bool KeyPress(const QString &text);
+  void SelectTile(const std::string &letter, int tile, bool greyOthers, bool underline);
+  // The tile whose inner part (a tenth in from each side) holds the point of
+  // the board's area; -1 if none.
+  int HitTestTile(QPoint point) const;
+  // Mouse entry, with points in the board's area (the window's client area).
+  void TileMouseDown(QPoint point);
+  void TileMouseMove(QPoint point, bool buttonHeld);
+  void TileMouseUp();
+  void CommitWord();
+  void MarkSharedWord(const std::string &word, std::int32_t player);
+  // What slot 0..11 of the selection strip shows ("Qu" for a QU tile).
+  QString StripLetter(int slot) const;
+  // Set by the network flow while connected: sends an accepted own word to
+  // the other players.
+  std::function<void(const std::string &word)> SendWord;
+
+  // Commands (MainCommands.cpp).
+  void LookUpDefinition(const QString &word);
+  // The Solver menu: the last results again, or a new run.
+  void ShowSolverResults();
+  void RunSolverNow();
+  clsDictionary &Dictionary() { return *m_dictionary; }
+  frmSolverResult *SolverResult() const { return m_solverResult; }
+  // The players' word lists (index = player number - 1); entry 0 is the own.
+  std::array<std::unique_ptr<clsWordlist>, 4> WordLists;
+
   clsBoard &Board() { return *m_board; }
   clsGameOptions &Options() { return *m_options; }
   clsGameStatus &Status() { return m_status; }
   const clsMotif &Motif() const { return m_motif; }
   clsReadyButton &ReadyButton() { return m_readyButton; }
   std::int32_t ShownScore() const { return m_shownScore; }
+
+  // Network play (frmMainNetwork.cpp): what the other players' messages do
+  // to this window, and the network commands of the menus.
+  void CancelGame() override;
+  void NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords, int Duration,
+               int TournamentM, int TournamentScore) override;
+  void WordReceived(const std::string &Word, int PlayerNum) override;
+  void NewPlayer(const std::string &PlayerName, int PlayerNum) override;
+  void GameOver(int score, int PlayerNum) override;
+  void PlayerReady(int PlayerNum) override;
+  void PlayerNameChanged(const std::string &newName, int PlayerNum) override;
+  void CommunicationError(int PlayerNum) override;
+  void ChatReceived(const std::string &text, int PlayerNum) override;
+  void ResetScore() override;
+  void ShowAllWords();
+  void ShowTournamentResult(const std::vector<std::string> &topPlayers);
+  void ShowChat();
+  // The Options command: the options dialog, then what it changed.
+  void ShowOptions();
+  // The options dialog while it is open (null otherwise).
+  frmOptions *OptionsDialog() const { return m_optionsDialog; }
+  void EnsureMsgProcessor(int status);
+  void StartAsHost();
+  // Join with the address given, or the one asked for (none: ask).
+  void Join(const std::optional<QString> &address = std::nullopt);
+  void Disconnect();
+  void ClearAllScores();
+  void CopyLocalIP();
+  // The ready button was pressed.
+  void ReadyPressed();
+  // Carries out a start-up request once the window is shown.
+  void StartNetwork(const NetworkStart &request);
+  clsPlayerList &PlayerList() { return *m_playerList; }
+  clsMsgProcessor *MsgProcessor() const { return m_msgProcessor.get(); }
+  frmChat *ChatWindow() const { return m_chat; }
+  // The client of the IP publishing service (owned by the window).
+  clsBeaconIP *BeaconIP() const { return m_beacon; }
+  // Scoring and masking as the options stand.
+  clsScoreRules ScoreRules() const;
 
   // Players shown on the right-hand side (1 to 4); the player list sets it
   // as players come and go.
@@ -138,11 +234,25 @@ private:
   void CreateColumns();
   void PlaceBoardSide();
   void LoadDictionary();
-  // Commits the word being entered; word entry fills this in.
-  void CommitWord();
+  // Creates the dictionary, the word lists and their views, the solver
+  // window and the word-entry event filter; ReleaseGameObjects undoes it.
+  void SetUpGameObjects();
+  void ReleaseGameObjects();
+  void ClearLevels();
   void ShowAbout();
   void Unload();
   std::int64_t Now() const;
+  void CreateNetworkObjects();
+  void NetworkNewGameSteps();
+  void NetworkGameOverSteps();
+  void NetworkCancelSteps();
+  void ReleaseNetworkObjects();
+  void ResetPlayersToSelf();
+  // Whether the IP publishing service is to be used; if so, points the
+  // client at the service the settings name.
+  bool UsesBeaconIP();
+  void OnSocketError(const QString &description, const QString &source);
+  QString EffectiveNickName() const;
   QRect TwipsRect(double left, double top, double width, double height) const;
 
   std::unique_ptr<clsBoard> m_board;
@@ -156,6 +266,28 @@ private:
   int m_playerCount = 1;
   int m_playersHeightTwips = 1215;
   std::array<TilePaints, 25> m_tilePaints{};
+  std::unique_ptr<clsDictionary> m_dictionary;
+  std::array<std::unique_ptr<WordlistTreeView>, 4> m_wordViews;
+  std::unique_ptr<clsColLevelLetterLinks> EntryLevels;
+  std::array<QString, 12> m_stripLetters;
+  frmSolverResult *m_solverResult = nullptr;
+  std::unique_ptr<clsWordlist> m_solverWords;
+  // The button went down on a tile: moves extend the word, release commits.
+  bool m_mouseWord = false;
   bool m_unloaded = false;
   bool m_shownOnce = false;
+  std::unique_ptr<clsPlayerList> m_playerList;
+  std::unique_ptr<clsPlayerListView> m_playerListView;
+  std::unique_ptr<clsMsgProcessor> m_msgProcessor;
+  frmChat *m_chat = nullptr;
+  clsBeaconIP *m_beacon = nullptr;
+  frmOptions *m_optionsDialog = nullptr;
+  // Values of the options a start-up request replaced for this run only,
+  // given back before the options are saved.
+  std::optional<std::int32_t> m_savedServerPort;
+  std::optional<QString> m_savedNickName;
+  std::optional<std::int32_t> m_runServerPort;
+  std::optional<QString> m_runNickName;
+  // A network game was started and its results are not shown yet.
+  bool m_resultsPending = false;
 };

@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "ProjectVersion.h"
 #include "common/ScriptCommandLine.h"
 #include "common/SettingsStore.h"
+#include "game/NetworkGame.h"
 #include "game/ProgramInfo.h"
 #include "game/ScriptCommands.h"
 #include "game/frmMain.h"
@@ -13,10 +15,14 @@
 #include "options/SecretStore.h"
 
 int main(int argc, char **argv) {
+  // --host and --join start the program and then do what their menu
+  // commands do.
+  ScriptOptions::StartRequest start;
   if (const auto exitCode = ScriptCommandLine::run(
           argc, argv,
           {QStringLiteral("Lettrix"), QStringLiteral("Options"), QStringLiteral("Language")},
-          LettrixInfo::scriptTexts, LettrixScriptCommands::all()))
+          LettrixInfo::scriptTexts, LettrixScriptCommands::all(), NetworkGame::StartOptions(),
+          &start))
     return *exitCode;
 
   QApplication app(argc, argv);
@@ -48,5 +54,16 @@ int main(int argc, char **argv) {
   setup.splash = splash;
   frmMain window(setup);
   window.show();
+  if (!start.option.empty()) {
+    frmMain::NetworkStart request;
+    request.kind = start.option == "join" ? frmMain::NetworkStart::Kind::Join
+                                          : frmMain::NetworkStart::Kind::Host;
+    request.address = QString::fromStdString(start.value);
+    if (const auto port = start.settings.find("port"); port != start.settings.end())
+      request.port = std::stoi(port->second);
+    if (const auto nick = start.settings.find("nick"); nick != start.settings.end())
+      request.nickName = QString::fromStdString(nick->second);
+    QTimer::singleShot(0, &window, [&window, request] { window.StartNetwork(request); });
+  }
   return QApplication::exec();
 }

@@ -1,7 +1,9 @@
 #include "tracing/Solver.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/clsBoard.h"
@@ -26,6 +28,35 @@ struct BoardSnapshot {
   }
 };
 
+// The string spelled along the path that ends at node, as getCurrentWord
+// gives it, written into a buffer the walk reuses for every node.
+void spell(const clsLetterLink *node, std::string &out) {
+  std::size_t length = 0;
+  for (const clsLetterLink *n = node; n; n = n->ParentLetter)
+    length += n->TileValue.size();
+  if (out.size() != length)
+    out.resize(length);
+  char *text = out.data();
+  for (const clsLetterLink *n = node; n; n = n->ParentLetter) {
+    const std::string &value = n->TileValue;
+    length -= value.size();
+    // Tile values are a letter or two: a plain loop beats a library copy.
+    for (std::size_t i = 0; i < value.size(); ++i)
+      text[length + i] = value[i];
+  }
+}
+
+// The tiles on the path that ends at node, one bit each, so that every
+// neighbour is tested without walking the path again.
+constexpr int kMaskTiles = 32;
+std::uint32_t tilesOnPath(const clsLetterLink *node) {
+  std::uint32_t mask = 0;
+  for (; node; node = node->ParentLetter)
+    if (node->TileIndex >= 0 && node->TileIndex < kMaskTiles)
+      mask |= 1u << node->TileIndex;
+  return mask;
+}
+
 void expand(clsLevelLetterLinks &newLevel, const clsLevelLetterLinks &parentLevel,
             const BoardSnapshot &board) {
   const std::int32_t group = parentLevel.CountLinksWithFirstLetter();
@@ -33,9 +64,13 @@ void expand(clsLevelLetterLinks &newLevel, const clsLevelLetterLinks &parentLeve
     clsLetterLink *node = parentLevel.LinkWithFirstLetter(i);
     if (node->TileIndex < 0 || node->TileIndex >= clsBoard::kTileCount)
       continue;
-    for (const std::int16_t t : board.neighbours[static_cast<std::size_t>(node->TileIndex)])
-      if (!PathTree::IsTileOnPath(node, t))
+    const std::uint32_t onPath = tilesOnPath(node);
+    for (const std::int16_t t : board.neighbours[static_cast<std::size_t>(node->TileIndex)]) {
+      const bool taken =
+          t >= 0 && t < kMaskTiles ? (onPath >> t) & 1u : PathTree::IsTileOnPath(node, t);
+      if (!taken)
         newLevel.Add(node, t, board.values[static_cast<std::size_t>(t)]);
+    }
   }
 }
 
@@ -57,18 +92,41 @@ Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWo
   levels.Add(current);
   std::int32_t p = 1;
   std::int32_t position = current->Count();
+  // The string of the node examined last, and the answer for it.
   std::string previous;
   clsDictionary::PathAnswer answer;
+  // The string of the last parent spelled: the nodes of a level mostly share
+  // their parent, and walking every node's path to the root is a chain of
+  // dependent loads. Nodes above the current level stay as they are until a
+  // level is dropped, which forgets the parent.
+  std::string parentText;
+  const clsLetterLink *parentOf = nullptr;
+  bool parentKnown = false;
 
   dictionary.CheckPathStart();
   bool done = position == 0;
   while (!done) {
     ++stats.nodes;
-    const std::string s = current->Item(position)->getCurrentWord();
-    if (s != previous) {
-      answer = dictionary.CheckPath(s);
+    const clsLetterLink *node = current->Item(position);
+    if (!parentKnown || node->ParentLetter != parentOf) {
+      parentOf = node->ParentLetter;
+      spell(parentOf, parentText);
+      parentKnown = true;
+    }
+    // The node's string is the parent's followed by its tile's value; it is
+    // compared in place and built only when it differs from the last one.
+    const std::string &value = node->TileValue;
+    const std::string_view prefix(parentText);
+    const bool same = previous.size() == prefix.size() + value.size() &&
+                      std::string_view(previous).starts_with(prefix) &&
+                      std::string_view(previous).ends_with(value);
+    if (!same) {
+      previous.assign(prefix);
+      previous.append(value);
+      answer = dictionary.CheckPath(previous);
       ++stats.lookups;
     }
+    const std::string &s = previous;
     if (s.size() > 3 && answer.IsWord && W.NotInList(s)) {
       W.AddWord(s, true, rules);
       if (wordAdded)
@@ -86,6 +144,7 @@ Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWo
         --p;
         current->Remove(current->Count());
         position = current->Count();
+        parentKnown = false;
       }
     } else {
       current->Remove(position);
@@ -94,6 +153,7 @@ Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWo
     // A level whose every group has been explored gives way to its parent
     // level, which drops the group it has just finished.
     if (position == 0) {
+      parentKnown = false;
       while (current->Count() == 0 && !done) {
         levels.Remove(p + 1);
         if (p < 1) {
@@ -106,7 +166,6 @@ Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWo
         }
       }
     }
-    previous = s;
   }
   dictionary.CheckPathStop();
   return stats;

@@ -19,6 +19,15 @@ int compareValues(const std::string &a, const std::string &b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+bool sameValue(const std::string &a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (a[i] != b[i])
+      return false;
+  return true;
+}
+
 template <typename T> void makeRoom(std::vector<T> &v, std::size_t count) {
   if (count >= v.capacity())
     v.reserve(count + kGrowth);
@@ -126,7 +135,9 @@ clsLetterLink *clsLevelLetterLinks::Add(clsLetterLink *parent, std::int16_t tile
     ++TileCounters.Item(at).Counter;
   else
     TileCounters.Add({tile, 1});
-  node->TileValue.assign(value);
+  // A pooled node often comes back for the same tile and keeps its value.
+  if (!sameValue(node->TileValue, value))
+    node->TileValue.assign(value);
 
   // Descending by value; a new node goes after the last node of its group.
   std::int32_t place = 0; // 0-based index the node will take
@@ -141,7 +152,14 @@ clsLetterLink *clsLevelLetterLinks::Add(clsLetterLink *parent, std::int16_t tile
     place = i + 1;
     break;
   }
-  std::rotate(m_links.begin() + place, m_links.begin() + m_count, m_links.begin() + m_count + 1);
+  // The node moves from the pool slot to its place: a shift of pointers,
+  // mostly none at all (a new node is usually the smallest so far).
+  if (place < m_count) {
+    std::unique_ptr<clsLetterLink> moving = std::move(m_links[slot]);
+    for (std::size_t i = slot; i > static_cast<std::size_t>(place); --i)
+      m_links[i].swap(m_links[i - 1]);
+    m_links[static_cast<std::size_t>(place)].swap(moving);
+  }
   ++m_count;
   return node;
 }
@@ -159,15 +177,19 @@ void clsLevelLetterLinks::Remove(std::int32_t position) {
     if (--TileCounters.Item(at).Counter <= 0)
       TileCounters.Remove(at);
   }
-  std::rotate(m_links.begin() + (position - 1), m_links.begin() + position,
-              m_links.begin() + m_count);
+  // The node goes to the pool slot after the last position.
+  const auto last = static_cast<std::size_t>(m_count - 1);
+  for (auto i = static_cast<std::size_t>(position - 1); i < last; ++i)
+    m_links[i].swap(m_links[i + 1]);
   --m_count;
 }
 
 void clsLevelLetterLinks::RemoveFirstLetter() {
   if (m_count == 0)
     return;
-  const std::string value = Item(m_count)->TileValue;
+  // The first removed node keeps its value in the pool slot it moves to
+  // while the rest of its group follows it out.
+  const std::string &value = Item(m_count)->TileValue;
   while (m_count > 0 && Item(m_count)->TileValue == value)
     Remove(m_count);
 }

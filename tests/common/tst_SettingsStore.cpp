@@ -93,11 +93,26 @@ private slots:
     QCOMPARE(ProgramFolders::findDataFile(QStringLiteral("lettrix"), programFolder, name),
              user.fileName());
 
+    // An installation in any prefix: <prefix>/bin beside <prefix>/share.
+    const QString shareFolder = m_home.path() + QStringLiteral("/share/lettrix");
+    QVERIFY(QDir().mkpath(shareFolder));
+    QFile shared(shareFolder + QLatin1Char('/') + name);
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    shared.close();
+    QCOMPARE(ProgramFolders::findDataFile(QStringLiteral("lettrix"), programFolder, name),
+             shared.fileName());
+
     QFile own(programFolder + QLatin1Char('/') + name);
     QVERIFY(own.open(QIODevice::WriteOnly));
     own.close();
     QCOMPARE(ProgramFolders::findDataFile(QStringLiteral("lettrix"), programFolder, name),
              own.fileName());
+
+    const QStringList path = ProgramFolders::dataSearchPath(QStringLiteral("lettrix"),
+                                                            programFolder + QStringLiteral("/"));
+    QCOMPARE(path.value(0), programFolder);
+    QCOMPARE(path.value(1), shareFolder);
+    QCOMPARE(path.last(), userFolder);
   }
 
   void qstringBoundaryConversion() {

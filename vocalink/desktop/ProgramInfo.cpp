@@ -22,6 +22,12 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  --fetch URL [--then URL2] [--post DATOS] [--cookie C] [--referer R]\n"
              "              pide una página con el cliente HTTP propio y la escribe\n"
              "  --list      lista los diccionarios con su código de tres cifras y termina\n"
+             "  --convert ARCHIVO --dict CÓDIGO [--word PALABRA] [--rtf]\n"
+             "              escribe el texto (o el RTF) que se obtiene de una página guardada\n"
+             "  --lookup PALABRA --dict CÓDIGO [--rtf]\n"
+             "              busca la palabra sin ventana y escribe lo que muestran los paneles;\n"
+             "              sale con 0 si hay definición, 1 si no se encontró, 2 si falla la\n"
+             "              conexión\n"
              "  --help      muestra esta ayuda y termina\n"
              "  --version   muestra la versión y termina\n";
     t.unknown = "opción desconocida '%1' (pruebe 'vocalink --help')";
@@ -39,6 +45,12 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  --fetch URL [--then URL2] [--post DADES] [--cookie C] [--referer R]\n"
              "              demana una pàgina amb el client HTTP propi i l'escriu\n"
              "  --list      llista els diccionaris amb el seu codi de tres xifres i surt\n"
+             "  --convert FITXER --dict CODI [--word PARAULA] [--rtf]\n"
+             "              escriu el text (o l'RTF) que s'obté d'una pàgina desada\n"
+             "  --lookup PARAULA --dict CODI [--rtf]\n"
+             "              cerca la paraula sense finestra i escriu el que mostren els panells;\n"
+             "              surt amb 0 si hi ha definició, 1 si no s'ha trobat, 2 si falla la\n"
+             "              connexió\n"
              "  --help      mostra aquesta ajuda i surt\n"
              "  --version   mostra la versió i surt\n";
     t.unknown = "opció desconeguda '%1' (proveu 'vocalink --help')";
@@ -56,6 +68,12 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  --fetch URL [--then URL2] [--post DATA] [--cookie C] [--referer R]\n"
              "              fetch a page with the built-in HTTP client and print it\n"
              "  --list      list the dictionaries with their three-digit codes and exit\n"
+             "  --convert FILE --dict CODE [--word WORD] [--rtf]\n"
+             "              print the text (or RTF) the conversion makes of a saved page\n"
+             "  --lookup WORD --dict CODE [--rtf]\n"
+             "              look the word up without a window and print what the panes show;\n"
+             "              exit 0 with a definition, 1 when not found, 2 when the connection\n"
+             "              fails\n"
              "  --help      show this help and exit\n"
              "  --version   show the version and exit\n";
     t.unknown = "unknown option '%1' (try 'vocalink --help')";

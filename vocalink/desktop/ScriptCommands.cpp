@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueServices.h"
 #include "http/FetchCommand.h"
+#include "lookup/LookupCommands.h"
 
 namespace VocalinkScriptCommands {
 
@@ -11,6 +12,8 @@ std::vector<ScriptCommandLine::Command> all() {
   return {
       {"fetch", FetchCommand::run},
       {"list", ListDictionariesCommand},
+      {"convert", LookupCommands::Convert},
+      {"lookup", LookupCommands::Lookup},
   };
 }
 

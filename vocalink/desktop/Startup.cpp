@@ -12,6 +12,7 @@
 #include "common/Cp1252Qt.h"
 #include "common/SettingsStore.h"
 #include "desktop/CommandLine.h"
+#include "desktop/DesktopIntegration.h"
 #include "desktop/InstanceClient.h"
 #include "desktop/clsInstanceServer.h"
 #include "http/ProxyConfig.h"
@@ -129,8 +130,11 @@ int Run(int argc, char **argv) {
     about.exec();
   });
   instance.SetMainWindow(&window);
+  // Hot keys, tray icon, closing to the tray, and the configuration and find dialogs.
+  DesktopIntegration desktop(window, settings, store, catalogue);
 
   window.Load(start);
+  desktop.Start();
   if (start.Minimised)
     window.showMinimized();
   else

@@ -22,7 +22,9 @@
 #include "common/Cp1252Qt.h"
 #include "http/HttpFunctions.h"
 #include "lookup/ImageButton.h"
+#include "lookup/LookupFlow.h"
 #include "lookup/LookupRequestSink.h"
+#include "lookup/ResultPanes.h"
 #include "lookup/RichTextPane.h"
 #include "lookup/frmQuickSwitch.h"
 #include "settings/LangCaptions.h"
@@ -61,6 +63,7 @@ frmMain::frmMain(const CatalogueData &catalogue, QWidget *parent)
   m_openUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
   buildControls();
   buildMenu();
+  new ResultPanes(*this); // double-click look-up, context menu and copy of both panes
   qApp->installEventFilter(this);
   resize(760, 440);
 }
@@ -80,6 +83,13 @@ void frmMain::SetUrlOpener(std::function<void(const QString &)> opener) {
 void frmMain::SetAboutOpener(std::function<void()> opener) {
   m_openAbout = std::move(opener);
   m_mnuAbout->setEnabled(static_cast<bool>(m_openAbout));
+}
+void frmMain::SetConfigureOpener(std::function<void()> opener) {
+  m_openConfigure = std::move(opener);
+  m_mnuConfigure->setEnabled(static_cast<bool>(m_openConfigure));
+}
+void frmMain::SetFindOpener(std::function<void()> opener) {
+  m_openFind = std::move(opener);
 }
 
 ImageButton *frmMain::imgButton(int index) const {
@@ -193,12 +203,21 @@ void frmMain::buildMenu() {
     m_cboWord->setEditText(QString());
   });
   connect(m_mnuCopyDefinition1, &QAction::triggered, this, [this] { copyDefinition(); });
+  connect(m_mnuConfigure, &QAction::triggered, this, [this] {
+    if (m_openConfigure)
+      m_openConfigure();
+  });
+  connect(m_mnuFind, &QAction::triggered, this, [this] {
+    if (m_openFind)
+      m_openFind();
+  });
   connect(m_mnuAbout, &QAction::triggered, this, [this] {
     if (m_openAbout)
       m_openAbout();
   });
   connect(m_mnuEdit, &QMenu::aboutToShow, this, [this] {
-    m_mnuFind->setEnabled(false); // no find dialog in this window yet
+    m_mnuFind->setEnabled(m_openFind &&
+                          (m_txtDefinition->HasText() || m_txtAlternatives->HasText()));
   });
 }
 
@@ -450,20 +469,9 @@ void frmMain::SearchWord() {
   if (d.LowerCase)
     m_cboWord->setEditText(m_cboWord->currentText().toLower());
   m_cboWord->setFocus();
-  const std::string word = EncodedWord();
-  if (m_sink) {
-    if (d.WebPageCookie.empty()) {
-      if (d.Post.empty())
-        m_sink->OpenURL(d.WebPage + word, "", false, d.Cookie, "", d.Referer);
-      else
-        m_sink->OpenURL(d.WebPage, "", false, d.Cookie, d.Post + word, d.Referer);
-    } else {
-      if (d.Post.empty())
-        m_sink->OpenURL(d.WebPageCookie, d.WebPage + word, false, "", "", d.Referer);
-      else
-        m_sink->OpenURL(d.WebPageCookie, d.WebPage, false, "", d.Post + word, d.Referer);
-    }
-  }
+  const LookupFlow::UrlRequest r = LookupFlow::SearchRequest(d, EncodedWord());
+  if (m_sink)
+    m_sink->OpenURL(r.strURL1, r.strURL2, r.SendCookie, r.Cookie, r.Post, r.sReferer);
   busy(true);
 }
 
@@ -483,22 +491,19 @@ void frmMain::ArmFollowUp() {
 
 void frmMain::followUpTimer() {
   m_timer1->stop();
-  clsPageState &f = m_page;
-  if (!f.PendingFrameUrl.empty()) {
-    const std::string address = f.PendingFrameUrl;
-    f.PendingFrameUrl.clear();
-    f.FrameFetched = true;
+  if (!m_currentDictionary)
+    return;
+  const LookupFlow::TimerAction a =
+      LookupFlow::FollowUpTimer(m_page, *m_currentDictionary, EncodedWord());
+  switch (a.Step) {
+  case LookupFlow::TimerStep::SearchWord: SearchWord(); break;
+  case LookupFlow::TimerStep::FollowChosenLink: FollowLink(m_page.ChosenLink.Link); break;
+  case LookupFlow::TimerStep::FetchFrame:
+  case LookupFlow::TimerStep::RequestPage:
     if (m_sink)
-      m_sink->OpenURL(address, "", false, "", "", "");
-  } else if (f.RepeatSearchDone) {
-    SearchWord();
-  } else if (m_currentDictionary && !m_currentDictionary->HRef.empty()) {
-    if (AlternativesAreLinks())
-      FollowLink(f.ChosenLink.Link);
-    else
-      SearchWord();
-  } else if (m_currentDictionary && m_sink) {
-    m_sink->OpenURL(m_currentDictionary->WebPage + EncodedWord(), "", false, "", "", "");
+      m_sink->OpenURL(a.Request.strURL1, a.Request.strURL2, a.Request.SendCookie, a.Request.Cookie,
+                      a.Request.Post, a.Request.sReferer);
+    break;
   }
 }
 
@@ -752,7 +757,10 @@ bool frmMain::keyPressed(QObject *, QKeyEvent *e) {
       return true;
     case Qt::Key_Q: Quit(); return true;
     case Qt::Key_S: ShowQuickSwitch(); return true;
-    case Qt::Key_F: return true; // the find dialog is not part of this window yet
+    case Qt::Key_F:
+      if (m_openFind && (m_txtDefinition->HasText() || m_txtAlternatives->HasText()))
+        m_openFind();
+      return true;
     default: return false;
     }
   }

@@ -60,6 +60,9 @@ public:
   void SetUrlOpener(std::function<void(const QString &)> opener);
   // Opens the About box; without one the menu item stays disabled.
   void SetAboutOpener(std::function<void()> opener);
+  // The configuration and find dialogs; without an opener their commands stay disabled.
+  void SetConfigureOpener(std::function<void()> opener);
+  void SetFindOpener(std::function<void()> opener);
 
   // Controller entry points.
   void SearchWord();
@@ -153,6 +156,8 @@ private:
   std::function<void(const QString &)> m_message;
   std::function<void(const QString &)> m_openUrl;
   std::function<void()> m_openAbout;
+  std::function<void()> m_openConfigure;
+  std::function<void()> m_openFind;
 
   QComboBox *m_cboSource = nullptr;
   QComboBox *m_cboDestination = nullptr;

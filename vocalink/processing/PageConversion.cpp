@@ -8,6 +8,7 @@
 
 #include "catalogue/clsWebPageOptions.h"
 #include "common/Cp1252.h"
+#include "http/HttpDecoding.h"
 #include "processing/PageProcessing.h"
 #include "processing/RtfConversion.h"
 #include "processing/clsRegExp.h"
@@ -18,6 +19,7 @@ constexpr char kLineMarker = '\x08';
 // Stands for the backslash of the Unicode escapes written by the UTF-8
 // decoding until the RTF escaping is done, so they stay escapes in PageRtf.
 constexpr char kEscapeMarker = '\x01';
+constexpr char kBackslashMarker = '\x02';
 
 // A class rule rewrites every element carrying its class once per distinct
 // element name, and a plain rule runs once per match it first found; on a
@@ -37,28 +39,27 @@ void replaceAll(std::string &s, const std::string &pattern, std::string_view rep
     s = std::move(result.Value);
 }
 
-void eraseChar(std::string &s, char ch) { std::erase(s, ch); }
+void eraseChar(std::string &s, char ch) {
+  std::erase(s, ch);
+}
 
 const std::unordered_map<std::string_view, unsigned char> &entityTable() {
   static const std::unordered_map<std::string_view, unsigned char> table = {
-      {"amp", '&'},       {"quot", '"'},      {"lt", '<'},        {"gt", '>'},
-      {"nbsp", ' '},      {"raquo", '"'},     {"reg", 0xAE},      {"copy", 0xA9},
-      {"iexcl", 0xA1},    {"iquest", 0xBF},   {"szlig", 0xDF},    {"Agrave", 0xC0},
-      {"Aacute", 0xC1},   {"Acirc", 0xC2},    {"Atilde", 0xC3},   {"Auml", 0xC4},
-      {"Aring", 0xC5},    {"AElig", 0xC6},    {"Ccedil", 0xC7},   {"Egrave", 0xC8},
-      {"Eacute", 0xC9},   {"Ecirc", 0xCA},    {"Euml", 0xCB},     {"Igrave", 0xCC},
-      {"Iacute", 0xCD},   {"Icirc", 0xCE},    {"Iuml", 0xCF},     {"ETH", 0xD0},
-      {"Ntilde", 0xD1},   {"Ograve", 0xD2},   {"Oacute", 0xD3},   {"Ocirc", 0xD4},
-      {"Otilde", 0xD5},   {"Ouml", 0xD6},     {"Oslash", 0xD8},   {"Ugrave", 0xD9},
-      {"Uacute", 0xDA},   {"Ucirc", 0xDB},    {"Uuml", 0xDC},     {"Yacute", 0xDD},
-      {"THORN", 0xDE},    {"agrave", 0xE0},   {"aacute", 0xE1},   {"acirc", 0xE2},
-      {"atilde", 0xE3},   {"auml", 0xE4},     {"aring", 0xE5},    {"aelig", 0xE6},
-      {"ccedil", 0xE7},   {"egrave", 0xE8},   {"eacute", 0xE9},   {"ecirc", 0xEA},
-      {"euml", 0xEB},     {"igrave", 0xEC},   {"iacute", 0xED},   {"icirc", 0xEE},
-      {"iuml", 0xEF},     {"eth", 0xF0},      {"ntilde", 0xF1},   {"ograve", 0xF2},
-      {"oacute", 0xF3},   {"ocirc", 0xF4},    {"otilde", 0xF5},   {"ouml", 0xF6},
-      {"oslash", 0xF8},   {"ugrave", 0xF9},   {"uacute", 0xFA},   {"ucirc", 0xFB},
-      {"uuml", 0xFC},     {"yacute", 0xFD},   {"thorn", 0xFE},    {"yuml", 0xFF},
+      {"amp", '&'},     {"quot", '"'},    {"lt", '<'},      {"gt", '>'},      {"nbsp", ' '},
+      {"raquo", '"'},   {"reg", 0xAE},    {"copy", 0xA9},   {"iexcl", 0xA1},  {"iquest", 0xBF},
+      {"szlig", 0xDF},  {"Agrave", 0xC0}, {"Aacute", 0xC1}, {"Acirc", 0xC2},  {"Atilde", 0xC3},
+      {"Auml", 0xC4},   {"Aring", 0xC5},  {"AElig", 0xC6},  {"Ccedil", 0xC7}, {"Egrave", 0xC8},
+      {"Eacute", 0xC9}, {"Ecirc", 0xCA},  {"Euml", 0xCB},   {"Igrave", 0xCC}, {"Iacute", 0xCD},
+      {"Icirc", 0xCE},  {"Iuml", 0xCF},   {"ETH", 0xD0},    {"Ntilde", 0xD1}, {"Ograve", 0xD2},
+      {"Oacute", 0xD3}, {"Ocirc", 0xD4},  {"Otilde", 0xD5}, {"Ouml", 0xD6},   {"Oslash", 0xD8},
+      {"Ugrave", 0xD9}, {"Uacute", 0xDA}, {"Ucirc", 0xDB},  {"Uuml", 0xDC},   {"Yacute", 0xDD},
+      {"THORN", 0xDE},  {"agrave", 0xE0}, {"aacute", 0xE1}, {"acirc", 0xE2},  {"atilde", 0xE3},
+      {"auml", 0xE4},   {"aring", 0xE5},  {"aelig", 0xE6},  {"ccedil", 0xE7}, {"egrave", 0xE8},
+      {"eacute", 0xE9}, {"ecirc", 0xEA},  {"euml", 0xEB},   {"igrave", 0xEC}, {"iacute", 0xED},
+      {"icirc", 0xEE},  {"iuml", 0xEF},   {"eth", 0xF0},    {"ntilde", 0xF1}, {"ograve", 0xF2},
+      {"oacute", 0xF3}, {"ocirc", 0xF4},  {"otilde", 0xF5}, {"ouml", 0xF6},   {"oslash", 0xF8},
+      {"ugrave", 0xF9}, {"uacute", 0xFA}, {"ucirc", 0xFB},  {"uuml", 0xFC},   {"yacute", 0xFD},
+      {"thorn", 0xFE},  {"yuml", 0xFF},
   };
   return table;
 }
@@ -78,9 +79,8 @@ uint32_t referenceValue(std::string_view digits) {
       n = n * 16 + static_cast<uint64_t>(d);
     }
   } else {
-    for (std::size_t i = 0; i < digits.size() && digits[i] >= '0' && digits[i] <= '9' &&
-                            n <= 0x10FFFF;
-         ++i)
+    for (std::size_t i = 0;
+         i < digits.size() && digits[i] >= '0' && digits[i] <= '9' && n <= 0x10FFFF; ++i)
       n = n * 10 + static_cast<uint64_t>(digits[i] - '0');
   }
   return n > 0x10FFFF ? 0x110000 : static_cast<uint32_t>(n);
@@ -142,57 +142,19 @@ std::string decodeEntities(std::string_view s) {
 void replaceMirrored(std::string &r, std::string &t, const std::string &pattern,
                      const std::string &text, const std::string &rtf) {
   std::vector<MirroredEdit> edits;
-  const auto error = clsRegExp(pattern, true, true).ForEachMatch(t, [&](const std::size_t *ov, int) {
-    edits.push_back({ov[0], ov[1], text, rtf});
-    return true;
-  });
+  const auto error =
+      clsRegExp(pattern, true, true).ForEachMatch(t, [&](const std::size_t *ov, int) {
+        edits.push_back({ov[0], ov[1], text, rtf});
+        return true;
+      });
   if (!error)
     ApplyMirrored(r, t, edits);
 }
 
 } // namespace
 
-std::string DecodeEntities(std::string_view s) { return decodeEntities(s); }
-
-
-std::string DecodeUtf8Page(std::string_view page, char escapeLead) {
-  std::string out;
-  out.reserve(page.size());
-  for (std::size_t a = 0; a < page.size();) {
-    const auto v = static_cast<unsigned char>(page[a]);
-    if (v < 0xC0) {
-      out.push_back(static_cast<char>(v));
-      ++a;
-      continue;
-    }
-    std::size_t c = 5;
-    if (!(v & 0x20))
-      c = 1;
-    else if (!(v & 0x10))
-      c = 2;
-    else if (!(v & 0x08))
-      c = 3;
-    else if (!(v & 0x04))
-      c = 4;
-    if (a + c >= page.size()) {
-      // A sequence cut off by the end of the page stays as it is.
-      out.append(page.substr(a));
-      break;
-    }
-    uint64_t cp = v & ((1u << (6 - c)) - 1);
-    for (std::size_t k = 1; k <= c; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(page[a + k]) & 0x3F);
-    if (cp >= 256 || cp == 125) {
-      out.push_back(escapeLead);
-      out += "u" + std::to_string(cp) + "?";
-    } else {
-      // The byte itself; longer (overlong) sequences keep their extra bytes.
-      out.push_back(static_cast<char>(cp));
-      out.append(page.substr(a + 2, c - 1));
-    }
-    a += c + 1;
-  }
-  return out;
+std::string DecodeEntities(std::string_view s) {
+  return decodeEntities(s);
 }
 
 void ApplyClassTags(std::string &r, const std::vector<clsClassTag> &tags) {
@@ -243,10 +205,16 @@ ConvertedPage ConvertPage(std::string_view html, const clsWebPageOptions &record
   const clsRegExp utf8Declaration("<[^>]*Meta [^>]*charset=[^>]*utf-8[^>]*>", true);
   bool decodedEscapes = false;
   if (utf8Declaration.Test(html).Value) {
+    // The decoding writes its escapes with a backslash; the page's own
+    // backslashes are set aside meanwhile so the two can be told apart.
     std::string source(html);
-    eraseChar(source, kEscapeMarker);
-    r = DecodeUtf8Page(source, kEscapeMarker);
-    eraseChar(r, kLineMarker);
+    std::erase_if(source, [](char ch) { return ch == kEscapeMarker || ch == kBackslashMarker; });
+    std::replace(source.begin(), source.end(), '\\', kBackslashMarker);
+    HttpDecoding::utf8DecodeInPlace(source);
+    std::replace(source.begin(), source.end(), '\\', kEscapeMarker);
+    std::replace(source.begin(), source.end(), kBackslashMarker, '\\');
+    eraseChar(source, kLineMarker);
+    r = std::move(source);
     decodedEscapes = true;
   } else {
     r.assign(html);

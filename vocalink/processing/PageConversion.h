@@ -36,10 +36,3 @@ void ApplyClassTags(std::string &r, const std::vector<clsClassTag> &tags);
 // hexadecimal) references; characters above 255 become the Unicode escape
 // "\uN?"; unknown names are deleted.
 std::string DecodeEntities(std::string_view s);
-
-// The first-step UTF-8 decoding of a page declared UTF-8: each UTF-8 sequence
-// of a character up to 255 (other than "}") becomes that Windows-1252 byte,
-// any other becomes the escape "\uN?". The escapes are written with
-// `escapeLead` in place of the backslash so that the conversion can tell them
-// from backslashes of the page.
-std::string DecodeUtf8Page(std::string_view page, char escapeLead = '\\');

@@ -92,8 +92,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 std::vector<clsLink> optionListLinks(std::string_view text, const clsWebPageOptions &record) {
   std::vector<clsLink> links;
-  const auto list =
-      clsRegExp(record.OptionList + "\"([^\"]+)\"", true, true).Execute(text);
+  const auto list = clsRegExp(record.OptionList + "\"([^\"]+)\"", true, true).Execute(text);
   if (!list.ok() || list.Value.empty() || list.Value.front().SubMatches.empty())
     return links;
   const std::string &l = list.Value.front().SubMatches.front();
@@ -116,8 +115,7 @@ std::vector<clsLink> optionListLinks(std::string_view text, const clsWebPageOpti
   const std::string encodedList = HttpFunctions::EncodeWord(l, record.UTF8);
   for (std::size_t i = 0; i < runs.size(); i += 2)
     links.push_back(
-        {base + HttpFunctions::EncodeWord(runs[i], record.UTF8) + "&list=" + encodedList,
-         runs[i]});
+        {base + HttpFunctions::EncodeWord(runs[i], record.UTF8) + "&list=" + encodedList, runs[i]});
   return links;
 }
 
@@ -137,8 +135,7 @@ std::vector<clsLink> anchorLinks(std::string_view source, const clsWebPageOption
       base += directory;
   }
 
-  const clsRegExp anchor("href=[\"']?(" + record.HRef + "[^\"']*)[\"'].*>([^<]+)</a>", true,
-                         true);
+  const clsRegExp anchor("href=[\"']?(" + record.HRef + "[^\"']*)[\"'].*>([^<]+)</a>", true, true);
   const auto matches = anchor.Execute(text);
   for (const RegExpMatch &m : matches.Value) {
     if (m.SubMatches.size() < 2)
@@ -180,8 +177,8 @@ std::string EscapeWordForPattern(std::string_view word) {
   const std::string_view w = trimmed(word);
   std::string out;
   for (const char ch : w) {
-    if (ch == '\\' || ch == '|' || ch == '?' || ch == '.' || ch == '$' || ch == '^' ||
-        ch == '*' || ch == '+')
+    if (ch == '\\' || ch == '|' || ch == '?' || ch == '.' || ch == '$' || ch == '^' || ch == '*' ||
+        ch == '+')
       out.push_back('\\');
     out.push_back(ch);
   }

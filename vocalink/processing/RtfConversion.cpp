@@ -75,22 +75,22 @@ std::string BuildColourTable(std::string &r) {
                                   })
                     .has_value();
   const std::size_t closingCount = tags.size();
-  failed = failed || opening
-                         .ForEachMatch(r,
-                                       [&](const std::size_t *ov, int) {
-                                         const std::size_t hs = ov[2];
-                                         tags.push_back({ov[0], ov[1], false,
-                                                         hs == clsRegExp::Unset
-                                                             ? ""
-                                                             : r.substr(hs, ov[3] - hs)});
-                                         return true;
-                                       })
-                         .has_value();
+  failed =
+      failed ||
+      opening
+          .ForEachMatch(r,
+                        [&](const std::size_t *ov, int) {
+                          const std::size_t hs = ov[2];
+                          tags.push_back({ov[0], ov[1], false,
+                                          hs == clsRegExp::Unset ? "" : r.substr(hs, ov[3] - hs)});
+                          return true;
+                        })
+          .has_value();
   if (failed)
     tags.clear();
-  std::inplace_merge(tags.begin(), tags.begin() + static_cast<std::ptrdiff_t>(
-                                                      std::min(closingCount, tags.size())),
-                     tags.end(), [](const Tag &a, const Tag &b) { return a.Start < b.Start; });
+  std::inplace_merge(
+      tags.begin(), tags.begin() + static_cast<std::ptrdiff_t>(std::min(closingCount, tags.size())),
+      tags.end(), [](const Tag &a, const Tag &b) { return a.Start < b.Start; });
 
   // The colour list starts with black; each new colour value is entered with
   // the way the page first wrote it, and only tags written that way (in any
@@ -176,20 +176,13 @@ std::string BuildColourTable(std::string &r) {
 
 std::vector<MirroredEdit> CharacterFormattingEdits(std::string_view t) {
   static const std::pair<const char *, const char *> rules[] = {
-      {"<i>", "\\i "},
-      {"</i>", "\\i0 "},
-      {"<em>", "\\i "},
-      {"</em>", "\\i0 "},
-      {"<b[^>]*>", "\\b "},
-      {"</b[^>]*>", "\\b0 "},
-      {"<strong[^>]*>", "\\b "},
-      {"</strong[^>]*>", "\\b0 "},
-      {"<SUP>", "\\super "},
-      {"</SUP>", "\\nosupersub "},
-      {"<SUB>", "\\sub "},
-      {"</SUB>", "\\nosupersub "},
-      {"<U>", "\\ul "},
-      {"</U>", "\\ulnone "},
+      {"<i>", "\\i "},           {"</i>", "\\i0 "},
+      {"<em>", "\\i "},          {"</em>", "\\i0 "},
+      {"<b[^>]*>", "\\b "},      {"</b[^>]*>", "\\b0 "},
+      {"<strong[^>]*>", "\\b "}, {"</strong[^>]*>", "\\b0 "},
+      {"<SUP>", "\\super "},     {"</SUP>", "\\nosupersub "},
+      {"<SUB>", "\\sub "},       {"</SUB>", "\\nosupersub "},
+      {"<U>", "\\ul "},          {"</U>", "\\ulnone "},
   };
   std::vector<MirroredEdit> edits;
   for (const auto &[find, rtf] : rules) {

@@ -126,8 +126,7 @@ CompileResult compile(const clsRegExp &re) {
       pcre2_compile(reinterpret_cast<PCRE2_SPTR>(re.Pattern.data()), re.Pattern.size(), options,
                     &code, &offset, e.compileContext);
   if (!compiled)
-    return {nullptr,
-            RegExpError{code, errorText(code) + " at offset " + std::to_string(offset)}};
+    return {nullptr, RegExpError{code, errorText(code) + " at offset " + std::to_string(offset)}};
   pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE); // falls back to the interpreter
   auto result = std::make_shared<CompiledPattern>();
   result->code = compiled;
@@ -266,7 +265,9 @@ RegExpResult<std::string> clsRegExp::Replace(std::string_view text, std::string_
   return result;
 }
 
-std::optional<RegExpError> clsRegExp::Validate() const { return compile(*this).error; }
+std::optional<RegExpError> clsRegExp::Validate() const {
+  return compile(*this).error;
+}
 
 std::string clsRegExp::EscapeLiteral(std::string_view literal) {
   std::string out;

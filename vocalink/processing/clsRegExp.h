@@ -43,8 +43,7 @@ public:
   clsRegExp() = default;
   explicit clsRegExp(std::string pattern, bool ignoreCase = false, bool global = false,
                      bool multiline = false)
-      : Pattern(std::move(pattern)), IgnoreCase(ignoreCase), Global(global),
-        Multiline(multiline) {}
+      : Pattern(std::move(pattern)), IgnoreCase(ignoreCase), Global(global), Multiline(multiline) {}
 
   // With Global set every non-overlapping match from left to right, otherwise
   // at most the first.

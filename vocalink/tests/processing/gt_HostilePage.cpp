@@ -21,21 +21,63 @@ std::string readFile(const std::filesystem::path &path) {
 }
 
 std::vector<clsWebPageOptions> allRecords() {
-  return {testrecords::ESEN4(), testrecords::ESEN2(), testrecords::ESES6(),
-          testrecords::ESES1(), testrecords::DEDE1(), testrecords::ENEN2(),
-          testrecords::ITIT1()};
+  return {testrecords::ESEN4(), testrecords::ESEN2(), testrecords::ESES6(), testrecords::ESES1(),
+          testrecords::DEDE1(), testrecords::ENEN2(), testrecords::ITIT1()};
 }
 
 // Markup made of the pieces the conversion reacts to, in random order.
 std::string randomMarkup(std::mt19937 &rng, std::size_t pieces) {
-  static const char *const parts[] = {
-      "<p>",  "</p>", "<br>", "<b>", "</b>", "<i>", "</i>", "<font color=\"#FF0000\">",
-      "<font color=\"#00ff00\">", "</font>", "<span class='def-example'>", "</span>",
-      "<span class=\"gram\">", "<li>", "</li>", "<pre>", "</pre>", "<!--", "-->", "<script>",
-      "</script>", "\\", "{", "}", "&amp;", "&eacute;", "&bogus ", "&#233;", "/&", "\r\n",
-      "\n", "\t", "  ", "word", "Wort", "\xE9t\xE9", "<table><tr><td>", "</td></tr></table>",
-      "<a href=\"define.asp?key=x\">x</a>", "<sup>1</sup>", "<u>", "</u>", "?", "<div>",
-      "<option value=a>", "</select>", "<", ">", "casa", ";", "="};
+  static const char *const parts[] = {"<p>",
+                                      "</p>",
+                                      "<br>",
+                                      "<b>",
+                                      "</b>",
+                                      "<i>",
+                                      "</i>",
+                                      "<font color=\"#FF0000\">",
+                                      "<font color=\"#00ff00\">",
+                                      "</font>",
+                                      "<span class='def-example'>",
+                                      "</span>",
+                                      "<span class=\"gram\">",
+                                      "<li>",
+                                      "</li>",
+                                      "<pre>",
+                                      "</pre>",
+                                      "<!--",
+                                      "-->",
+                                      "<script>",
+                                      "</script>",
+                                      "\\",
+                                      "{",
+                                      "}",
+                                      "&amp;",
+                                      "&eacute;",
+                                      "&bogus ",
+                                      "&#233;",
+                                      "/&",
+                                      "\r\n",
+                                      "\n",
+                                      "\t",
+                                      "  ",
+                                      "word",
+                                      "Wort",
+                                      "\xE9t\xE9",
+                                      "<table><tr><td>",
+                                      "</td></tr></table>",
+                                      "<a href=\"define.asp?key=x\">x</a>",
+                                      "<sup>1</sup>",
+                                      "<u>",
+                                      "</u>",
+                                      "?",
+                                      "<div>",
+                                      "<option value=a>",
+                                      "</select>",
+                                      "<",
+                                      ">",
+                                      "casa",
+                                      ";",
+                                      "="};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(parts) - 1);
   std::string page;
   for (std::size_t i = 0; i < pieces; ++i)
@@ -109,8 +151,8 @@ TEST(HostilePage, NeverHangsTheConversion) {
   std::mt19937 rng(7);
   const std::string huge = randomMarkup(rng, 400000); // some 2.5 MB
 
-  for (const std::string *page : std::initializer_list<const std::string *>{&nested, &manyNames, &manyColours, &unclosed, &entities, &utf8,
-                                  &huge}) {
+  for (const std::string *page : std::initializer_list<const std::string *>{
+           &nested, &manyNames, &manyColours, &unclosed, &entities, &utf8, &huge}) {
     for (const clsWebPageOptions &record : allRecords()) {
       clsPageState state;
       state.FrameFetched = true;

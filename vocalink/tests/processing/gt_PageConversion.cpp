@@ -28,8 +28,7 @@ TEST(ConvertPage, CleanUpSteps) {
   const Case cases[] = {
       {"page without body is converted whole", "<p>Hi</p>there", "Hi\r\n\r\nthere",
        "Hi\\par \\par there"},
-      {"head before body is dropped", "<html><title>T</title><BODY>Hi</BODY>", "Hi",
-       "\\b Hi\\b0 "},
+      {"head before body is dropped", "<html><title>T</title><BODY>Hi</BODY>", "Hi", "\\b Hi\\b0 "},
       {"one line break is one space", "one\r\ntwo", "one two", "one two"},
       {"several line breaks are one space", "one\r\n\r\n\ntwo", "one two", "one two"},
       {"spaces next to line breaks stay", "one \r\n two", "one   two", "one   two"},
@@ -43,8 +42,9 @@ TEST(ConvertPage, CleanUpSteps) {
       {"slash before ampersand dropped", "a/&amp;b", "a&b", "a&b"},
       {"paragraph rules", "a</p>b</li>c</tr></table>d<div>e<option value=1>f",
        "a\r\n\r\nb\r\nc\r\nd\r\ne\r\nf", "a\\par \\par b\\par c\\par d\\par e\\par f"},
-      {"character formatting", "<I>i</I><em>e</em><strong class=x>s</strong><sup>1</sup>"
-                               "<sub>2</sub><u>u</u>",
+      {"character formatting",
+       "<I>i</I><em>e</em><strong class=x>s</strong><sup>1</sup>"
+       "<sub>2</sub><u>u</u>",
        "ies12u",
        "\\i i\\i0 \\i e\\i0 \\b s\\b0 \\super 1\\nosupersub \\sub 2\\nosupersub \\ul u\\ulnone "},
       {"remaining tags go", "<span title=\"t\">a</span><img src=x>b", "ab", "ab"},
@@ -58,8 +58,7 @@ TEST(ConvertPage, Entities) {
       {"amp", "a&amp;b", "a&b", "a&b"},
       {"decimal 233", "caf&#233;", "caf\xE9", "caf\xE9"},
       {"decimal 8364 escape in both", "&#8364;5", "\\u8364?5", "\\u8364?5"},
-      {"named letters", "&Ntilde;&ntilde;&szlig;&yuml;", "\xD1\xF1\xDF\xFF",
-       "\xD1\xF1\xDF\xFF"},
+      {"named letters", "&Ntilde;&ntilde;&szlig;&yuml;", "\xD1\xF1\xDF\xFF", "\xD1\xF1\xDF\xFF"},
       {"nbsp is a plain space, raquo a straight quote", "a&nbsp;b&raquo;", "a b\"", "a b\""},
       {"unknown name deleted", "a&laquo;b&middot;c", "abc", "abc"},
       {"ampersand in running text", "Smith &Wesson Co. sells", "Smith sells", "Smith sells"},
@@ -73,22 +72,38 @@ TEST(ConvertPage, Entities) {
 
 TEST(ConvertPage, Utf8PageKeepsUnicodeEscapes) {
   // E2 80 93 is the en dash, C3 A9 is e acute.
-  const std::string html = "<Meta charset=utf-8>a\xE2\x80\x93" "b\xC3\xA9\\c";
+  const std::string html = "<Meta charset=utf-8>a\xE2\x80\x93"
+                           "b\xC3\xA9\\c";
   const ConvertedPage page = ConvertPage(html, clsWebPageOptions{});
   EXPECT_EQ(page.PageText, "a\\u8211?b\xE9\\c");
   EXPECT_EQ(page.PageRtf, "a\\u8211?b\xE9\\\\c");
   // The escape counts as many positions as it has characters in the text.
   const std::size_t at = page.PageText.find("b");
   EXPECT_EQ(RtfSlice(page.PageRtf, at + 1, 4), "b\xE9\\\\c");
-  EXPECT_EQ(RtfToPlainText(page.PageRtf), "a\x96" "b\xE9\\c");
+  EXPECT_EQ(RtfToPlainText(page.PageRtf), "a\x96"
+                                          "b\xE9\\c");
 }
 
 TEST(ConvertPage, Utf8DecodeRules) {
-  EXPECT_EQ(DecodeUtf8Page("\xC3\xA9"), "\xE9");
-  EXPECT_EQ(DecodeUtf8Page("\xE2\x82\xAC"), "\\u8364?");
-  EXPECT_EQ(DecodeUtf8Page("x\xC1\xBD"), "x\\u125?"); // "}" is always escaped
-  EXPECT_EQ(DecodeUtf8Page("cut \xE2\x82"), "cut \xE2\x82");
-  EXPECT_EQ(DecodeUtf8Page("\xF0\x9F\x98\x80", '\x01'), "\x01u128512?");
+  const std::string utf8 =
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+  struct Case {
+    const char *name;
+    std::string body, text, rtf;
+  } cases[] = {
+      {"two bytes", "\xC3\xA9", "\xE9", "\xE9"},
+      {"euro sign", "\xE2\x82\xAC", "\\u8364?", "\\u8364?"},
+      {"closing brace is escaped", "x\xC1\xBD", "x\\u125?", "x\\u125?"},
+      {"beyond the basic plane", "\xF0\x9F\x98\x80", "\\u128512?", "\\u128512?"},
+      {"page backslash before an escape", "\\\xE2\x82\xAC", "\\\\u8364?", "\\\\\\u8364?"},
+      {"cut off at the end", "cut \xE2\x82", "cut \xE2\x82", "cut \xE2\x82"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const ConvertedPage page = ConvertPage(utf8 + c.body, clsWebPageOptions{});
+    EXPECT_EQ(page.PageText, c.text);
+    EXPECT_EQ(page.PageRtf, c.rtf);
+  }
 }
 
 clsWebPageOptions withTags(std::vector<clsClassTag> tags) {
@@ -110,8 +125,7 @@ TEST(ApplyClassTags, ClassRuleWrapsToTheClosingTagWithColour) {
       withTags({{"def-example", "<([^>< ]*)[^><]*class='def-example'[^>]*>",
                  "<font color=\"#0000B0\">$1</font>"}});
   const ConvertedPage page = ConvertPage(
-      "<span class='def-example'>one</span> and <SPAN class='def-example'>two</SPAN> end",
-      record);
+      "<span class='def-example'>one</span> and <SPAN class='def-example'>two</SPAN> end", record);
   EXPECT_EQ(page.PageText, "one and two end");
   EXPECT_EQ(page.PageRtf, "{\\cf2 one} and {\\cf2 two} end");
   EXPECT_EQ(page.ColourTable, "{\\colortbl ;\\red0\\green0\\blue0;\\red0\\green0\\blue176;}");
@@ -123,13 +137,16 @@ TEST(ApplyClassTags, PlainRulesRepeatWhileTheyProduceMatches) {
   EXPECT_EQ(r, "x ><b><b>y  2"); // the first search found one match: one pass
   std::string s = "<li>a<li>b";
   ApplyClassTags(s, {{"", "<li>", "<br>\x95"}});
-  EXPECT_EQ(s, "<br>\x95" "a<br>\x95" "b");
+  EXPECT_EQ(s, "<br>\x95"
+               "a<br>\x95"
+               "b");
 }
 
 TEST(BuildColourTable, OneEntryPerColour) {
-  const ConvertedPage page = ConvertPage("<font color=\"#FF0000\">red</font> <FONT COLOR=\"#ff0000\">"
-                                         "again</FONT> <font size=2 color=\"#00FF00\">green</font>",
-                                         clsWebPageOptions{});
+  const ConvertedPage page =
+      ConvertPage("<font color=\"#FF0000\">red</font> <FONT COLOR=\"#ff0000\">"
+                  "again</FONT> <font size=2 color=\"#00FF00\">green</font>",
+                  clsWebPageOptions{});
   EXPECT_EQ(page.PageText, "red again green");
   EXPECT_EQ(page.PageRtf, "{\\cf2 red} {\\cf2 again} {\\cf3 green}");
   EXPECT_EQ(page.ColourTable, "{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
@@ -149,8 +166,8 @@ TEST(BuildColourTable, NestedColoursCloseAtTheClosingTag) {
 }
 
 TEST(ConvertPage, EntityInsideAColourGroupKeepsItsColour) {
-  const ConvertedPage page = ConvertPage(
-      "<font color=\"#FF0000\">&amp;x</font>&eacute;", clsWebPageOptions{});
+  const ConvertedPage page =
+      ConvertPage("<font color=\"#FF0000\">&amp;x</font>&eacute;", clsWebPageOptions{});
   EXPECT_EQ(page.PageText, "&x\xE9");
   EXPECT_EQ(page.PageRtf, "{\\cf2 &x}\xE9");
 }

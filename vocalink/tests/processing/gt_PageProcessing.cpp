@@ -73,7 +73,8 @@ TEST(ProcessPage, NotFoundPageWithoutMatchingLinkListsThem) {
   EXPECT_EQ(out.Next, FollowUp::None);
   EXPECT_TRUE(out.Finished);
   EXPECT_EQ(out.Definition.Text,
-            kNotFound + "\\par {\\cf1 \\b  Alternatives were found. See right panel \\b0 } \\par  ");
+            kNotFound +
+                "\\par {\\cf1 \\b  Alternatives were found. See right panel \\b0 } \\par  ");
   EXPECT_TRUE(out.Alternatives.Text.starts_with(
       "\\ul casa\\ulnone \\par \\ul Cas\\ulnone \\par \\ul caso\\ulnone \\par "));
   EXPECT_FALSE(state.FollowingAlternative);
@@ -131,7 +132,8 @@ TEST(ProcessPage, WordReferenceStyleRules) {
   const PageOutcome out = DocumentReceived(state, record, "casa", fixture("esen2_found.html"));
   EXPECT_FALSE(out.NotFound);
   const std::string shown = shownText(state, out.Definition);
-  EXPECT_TRUE(shown.starts_with("casa  nf \r\n (vivienda) house, home\r\n Arquit. building edificio"))
+  EXPECT_TRUE(
+      shown.starts_with("casa  nf \r\n (vivienda) house, home\r\n Arquit. building edificio"))
       << shown;
   EXPECT_EQ(shown.find("see also"), std::string::npos);
   EXPECT_NE(out.Definition.Text.find("\\b casa\\b0 "), std::string::npos);
@@ -147,7 +149,9 @@ TEST(ProcessPage, EspasaWordIsMatchedLiterally) {
   EXPECT_FALSE(out.NotFound);
   const std::string shown = shownText(state, out.Definition);
   EXPECT_TRUE(shown.starts_with("casa f. Edificio para habitar.")) << shown;
-  EXPECT_NE(shown.find("\r\n\x95" "Familia, gente que vive junta."), std::string::npos);
+  EXPECT_NE(shown.find("\r\n\x95"
+                       "Familia, gente que vive junta."),
+            std::string::npos);
 
   // A full stop in the word is taken literally, not as "any character".
   out = DocumentReceived(state, record, "cas.", fixture("eses6_found.html"));
@@ -177,8 +181,7 @@ TEST(ProcessPage, WordWithPlusIsEscaped) {
   record.RegExpFind = "def: (\\f [a-z]+)";
   clsPageState state;
   const PageOutcome out = DocumentReceived(state, record, "c++", "def: c++ language; cxx lang");
-  EXPECT_EQ(RtfToPlainText(out.Definition.Text.substr(state.ColourTable.size())),
-            "c++ language");
+  EXPECT_EQ(RtfToPlainText(out.Definition.Text.substr(state.ColourTable.size())), "c++ language");
 }
 
 TEST(ProcessPage, InvalidNotFoundPatternIsReported) {

@@ -11,8 +11,8 @@ TEST(RtfControlWidth, VisibleWidths) {
     std::string r;
     std::size_t length, width;
   } cases[] = {
-      {"\\par x", 5, 2},     {"\\b x", 3, 0},       {"\\cf12 x", 6, 0},  {"\\tab x", 5, 1},
-      {"\\~ x", 3, 1},       {"\\u8364?x", 7, 7},   {"\\b0", 3, 0},      {"\\u233? x", 6, 6},
+      {"\\par x", 5, 2}, {"\\b x", 3, 0},     {"\\cf12 x", 6, 0}, {"\\tab x", 5, 1},
+      {"\\~ x", 3, 1},   {"\\u8364?x", 7, 7}, {"\\b0", 3, 0},     {"\\u233? x", 6, 6},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.r);
@@ -37,8 +37,7 @@ TEST(RtfSlice, CutsVisiblePositions) {
       {"escaped braces count one", "x \\{c\\} y", 3, 3, "\\{c\\}"},
       {"closing brace appended", "x {\\cf2 red} y", 3, 3, "{\\cf2 red}"},
       {"controls before the start belong to it", "ab\\i cd", 3, 2, "\\i cd"},
-      {"group opened before the range is not closed in it", "{\\cf2 see red} y", 5, 3,
-       "red"},
+      {"group opened before the range is not closed in it", "{\\cf2 see red} y", 5, 3, "red"},
       {"group left open is closed", "x {\\cf2 red and more} y", 3, 5, "{\\cf2 red a}"},
       {"start beyond the end", "abc", 10, 2, ""},
       {"length beyond the end", "abc", 2, 10, "bc"},

@@ -5,7 +5,9 @@
 namespace testrecords {
 namespace {
 
-std::string site(const char *path) { return std::string(kHost) + path; }
+std::string site(const char *path) {
+  return std::string(kHost) + path;
+}
 
 clsClassTag classRule(const std::string &name, const std::string &quote, const std::string &rep) {
   return {name, "<([^>< ]*)[^><]*class=" + quote + name + quote + "[^>]*>", rep};
@@ -46,8 +48,7 @@ void styleRulesGarzanti(clsWebPageOptions &r) {
 clsWebPageOptions ESEN4() {
   clsWebPageOptions r;
   r.WebPageCookie = site("/default.asp?dict=S");
-  r.RegExpFind =
-      "Definition\\s+([\\S][\\d\\D]*)\\(from Diccionario Cambridge Klett Compact\\)";
+  r.RegExpFind = "Definition\\s+([\\S][\\d\\D]*)\\(from Diccionario Cambridge Klett Compact\\)";
   r.RegExpFindAlt = "Here are some alternatives:\\s*([^ ]+)\\s*You are searching";
   r.HRef = "define.asp\\?key=";
   r.RegExpWordNotFound = "found in the Diccionario Cambridge Klett Compact";
@@ -55,8 +56,7 @@ clsWebPageOptions ESEN4() {
   r.WebPage = site("/results.asp?searchword=");
   r.Title = "Cambridge";
   r.ClassTag.push_back(classRule("def-example", "'", "<font color=\"#0000B0\">$1</font>"));
-  r.ClassTag.push_back(
-      classRule("def-grammar", "'", "<font color=\"#3366FF\"><i>$1</i></font>"));
+  r.ClassTag.push_back(classRule("def-grammar", "'", "<font color=\"#3366FF\"><i>$1</i></font>"));
   r.ClassTag.push_back(classRule("def-word", "'", "<b>$1</b>"));
   r.Key = "ESEN4";
   return r;

@@ -1,0 +1,543 @@
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "board/clsBoard.h"
+#include "common/Cp1252Qt.h"
+#include "common/SettingsStore.h"
+#include "dictionary/LexBuilder.h"
+#include "dictionary/clsDictionary.h"
+#include "game/PictureBox.h"
+#include "game/frmMain.h"
+#include "locale/LangStrings.h"
+#include "net/clsMsgProcessor.h"
+#include "net/frmChat.h"
+#include "options/SecretStore.h"
+#include "options/clsGameOptions.h"
+#include "scoring/clsPlayerList.h"
+#include "scoring/clsWordlist.h"
+
+// Whole network games between real game windows in one process, over real
+// sockets on 127.0.0.1. Each window has its own settings; all share a clock
+// the test moves by hand, so nothing waits for the game time.
+class tst_NetworkGameWindows final : public QObject {
+  Q_OBJECT
+
+  using Words = std::map<QString, std::vector<std::string>>;
+
+  struct Program {
+    QString Name;
+    std::unique_ptr<frmMain> Window;
+  };
+  using Group = std::vector<Program>;
+
+  QString SettingsPath(const QString &name) const {
+    return m_home.path() + QStringLiteral("/") + QString::number(qHash(name)) +
+           QStringLiteral(".conf");
+  }
+
+  std::unique_ptr<frmMain> Open(const QString &name) {
+    frmMain::Setup setup;
+    setup.settingsPath = SettingsPath(name);
+    setup.secrets = &m_keyring;
+    setup.clock = [this] { return m_now; };
+    setup.programFolder = m_home.path() + QStringLiteral("/bin");
+    auto window = std::make_unique<frmMain>(setup);
+    window->Options().NickName = name;
+    window->lblPlayerName[0]->setText(name);
+    window->Options().ShowSolver = false;
+    window->Options().SoundActive = false;
+    window->Options().Duration = 1;
+    if (window->Dictionary().LoadDictionary(m_lexPath.toStdString()) != 0)
+      qWarning("dictionary not loaded");
+    return window;
+  }
+
+  // A host and its clients, every handshake done.
+  Group Connect(const QStringList &names) {
+    Group group;
+    group.push_back({names[0], Open(names[0])});
+    frmMain &host = *group[0].Window;
+    host.Options().ServerPort = 0; // any free port
+    host.StartAsHost();
+    if (!host.MsgProcessor() || !host.MsgProcessor()->IsListening())
+      return {};
+    const int port = host.MsgProcessor()->ListeningPort();
+    for (int i = 1; i < names.size(); ++i) {
+      group.push_back({names[i], Open(names[i])});
+      frmMain &client = *group.back().Window;
+      client.Options().ServerPort = port;
+      client.Join(QStringLiteral("127.0.0.1"));
+      if (!client.Status().InternetGame)
+        return {};
+      // Joins one after the other, so the numbers are known in advance.
+      if (!QTest::qWaitFor([&] { return host.PlayerList().NumberOfPlayers() == i + 1; }, 10000))
+        return {};
+    }
+    const bool all = QTest::qWaitFor(
+        [&] {
+          for (const Program &p : group)
+            if (p.Window->PlayerList().NumberOfPlayers() != names.size())
+              return false;
+          return true;
+        },
+        10000);
+    return all ? std::move(group) : Group{};
+  }
+
+  // The number a program gives the named player; 0 when unknown. The label
+  // and the player list must agree.
+  static int NumberOf(frmMain &window, const QString &name) {
+    for (int k = 1; k <= window.PlayerList().NumberOfPlayers(); ++k) {
+      if (window.PlayerList().GetPlayer(k) == cp1252::fromQString(name)) {
+        if (window.lblPlayerName[static_cast<std::size_t>(k - 1)]->text() != name)
+          return -1;
+        return k;
+      }
+    }
+    return 0;
+  }
+
+  // Everybody presses Ready (the host last), the host starts the game, each
+  // program enters its words through the normal commit, every clock runs
+  // out, and the results are shown everywhere.
+  bool PlayGame(Group &group, const Words &words) {
+    for (std::size_t i = group.size(); i-- > 0;)
+      group[i].Window->ReadyPressed();
+    if (!QTest::qWaitFor(
+            [&] {
+              for (const Program &p : group)
+                if (!p.Window->Status().gameinprogress)
+                  return false;
+              return true;
+            },
+            10000))
+      return false;
+    for (Program &p : group) {
+      const auto found = words.find(p.Name);
+      if (found == words.end())
+        continue;
+      for (const std::string &word : found->second) {
+        p.Window->Status().CurrentWord = word;
+        p.Window->CommitWord();
+      }
+    }
+    // Every word has reached every program before the clocks run out.
+    if (!QTest::qWaitFor(
+            [&] {
+              for (Program &p : group) {
+                for (const auto &[name, list] : words) {
+                  const int k = NumberOf(*p.Window, name);
+                  if (k <= 0 ||
+                      p.Window->WordLists[static_cast<std::size_t>(k - 1)]->GetWordCount() !=
+                          static_cast<std::int32_t>(list.size()))
+                    return false;
+                }
+              }
+              return true;
+            },
+            10000))
+      return false;
+    m_now += 10 * 60000;
+    for (Program &p : group)
+      p.Window->TimerRedrawTick();
+    return QTest::qWaitFor(
+        [&] {
+          for (const Program &p : group)
+            if (!p.Window->mnuSolver->isEnabled())
+              return false;
+          return true;
+        },
+        10000);
+  }
+
+  static const clsPlayerList::Row &RowOf(frmMain &window, const QString &name) {
+    return window.PlayerList().Rows()[static_cast<std::size_t>(NumberOf(window, name) - 1)];
+  }
+
+private slots:
+  // Closing a window marks the program as exiting; each test starts anew.
+  void init() { frmMain::Exiting = false; }
+
+  void initTestCase() {
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+    LettrixLang::SetLangOffset(LettrixLang::kEnglish);
+    const auto lex = LexBuilder::BuildLex("arboles\ncamisa\ncasa\ncasas\ngato\nlibro\nlibros\n"
+                                          "mesa\nmesas\nperro\nperros\nsilla\nsillas\n",
+                                          LexBuilder::Language::Spanish, "test words");
+    m_lexPath = m_home.path() + QStringLiteral("/words.lex");
+    QFile file(m_lexPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lex.bytes.data(), static_cast<qint64>(lex.bytes.size()));
+  }
+
+  // Host and three clients, masked words off, only unique words scored:
+  // after the game every program shows every player's words under the right
+  // name, with the shared words marked by the finder's number as that
+  // program knows it, and the unique scores in the player list.
+  void fourPlayersSeeEveryWordUnderTheRightName() {
+    Group group = Connect({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy"),
+                           QStringLiteral("Dee")});
+    QCOMPARE(group.size(), std::size_t{4});
+    frmMain &host = *group[0].Window;
+    host.Options().MaskedWords = false;
+    host.Options().ScoreUniqueWords = true;
+    host.Options().Duration = 3;
+    // The clients play with the host's options, whatever their own.
+    for (std::size_t i = 1; i < group.size(); ++i) {
+      group[i].Window->Options().MaskedWords = true;
+      group[i].Window->Options().Duration = 5;
+    }
+    // Four lists: the right side is laid out for four players everywhere.
+    for (const Program &p : group) {
+      QCOMPARE(p.Window->PlayerCount(), 4);
+      QVERIFY(!p.Window->lvWords[3]->isHidden());
+    }
+
+    const Words words{
+        {QStringLiteral("Ann"), {"CASA", "CASAS", "PERRO"}},
+        {QStringLiteral("Bob"), {"CASA", "GATO", "MESAS", "CAMISA"}},
+        {QStringLiteral("Cy"), {"CASA", "PERRO", "LIBROS"}},
+        {QStringLiteral("Dee"), {"GATO", "ARBOLES", "MESA"}},
+    };
+    // Unique words only: Ann CASAS 2; Bob MESAS 2 + CAMISA 3; Cy LIBROS 3;
+    // Dee ARBOLES 5 + MESA 1.
+    const std::map<QString, std::int64_t> uniqueScores{{QStringLiteral("Ann"), 2},
+                                                       {QStringLiteral("Bob"), 5},
+                                                       {QStringLiteral("Cy"), 3},
+                                                       {QStringLiteral("Dee"), 6}};
+    QVERIFY(PlayGame(group, words));
+
+    for (Program &p : group) {
+      frmMain &w = *p.Window;
+      QCOMPARE(w.Options().MaskedWords, false);
+      QCOMPARE(w.Options().Duration, std::int16_t{3});
+      QCOMPARE(NumberOf(w, p.Name), 1);
+      for (const auto &[name, list] : words) {
+        const int k = NumberOf(w, name);
+        QVERIFY2(k >= 1, qPrintable(p.Name + QStringLiteral(" knows ") + name));
+        const clsWordlist &shown = *w.WordLists[static_cast<std::size_t>(k - 1)];
+        QCOMPARE(shown.GetWordCount(), static_cast<std::int32_t>(list.size()));
+        QCOMPARE(w.lvWords[static_cast<std::size_t>(k - 1)]->topLevelItemCount(),
+                 static_cast<int>(list.size()));
+        for (const clsWordlist::Row &row : shown.Rows()) {
+          QCOMPARE(row.Text, row.Tag); // revealed
+          QVERIFY(std::find(list.begin(), list.end(), row.Tag) != list.end());
+          // The icon: none, the only other finder's number here, or neutral.
+          std::vector<int> finders;
+          for (const auto &[other, otherList] : words)
+            if (other != name &&
+                std::find(otherList.begin(), otherList.end(), row.Tag) != otherList.end())
+              finders.push_back(NumberOf(w, other));
+          const std::string expected = finders.empty()       ? ""
+                                       : finders.size() == 1 ? "led" + std::to_string(finders[0])
+                                                             : "led";
+          QVERIFY2(row.Icon == expected,
+                   qPrintable(p.Name + QStringLiteral(": ") + name + QStringLiteral(" ") +
+                              QString::fromStdString(row.Tag + " " + row.Icon)));
+        }
+        const clsPlayerList::Row &result = RowOf(w, name);
+        QCOMPARE(result.Score, uniqueScores.at(name));
+        QCOMPARE(result.TotalScore, uniqueScores.at(name));
+      }
+    }
+    // The own score box shows the own unique score.
+    QCOMPARE(host.ShownScore(), 2);
+    QCOMPARE(group[3].Window->ShownScore(), 6);
+  }
+
+  // Masked words on: the opponents' words arrive hidden, shared words are
+  // marked as they come, and the words show in the same rows at the end.
+  void maskedWordsAreMarkedAsTheyArrive() {
+    Group group = Connect({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+    QCOMPARE(group.size(), std::size_t{3});
+    frmMain &host = *group[0].Window;
+    host.Options().MaskedWords = true;
+    host.Options().ScoreUniqueWords = true;
+    for (const Program &p : group)
+      QCOMPARE(p.Window->PlayerCount(), 3);
+
+    const Words words{
+        {QStringLiteral("Ann"), {"CASA", "SILLAS"}},
+        {QStringLiteral("Bob"), {"CASA", "PERROS"}},
+        {QStringLiteral("Cy"), {"SILLAS", "MESA"}},
+    };
+    // Check the hidden state on the way: Ann's words at Bob's end.
+    for (std::size_t i = group.size(); i-- > 0;)
+      group[i].Window->ReadyPressed();
+    QVERIFY(QTest::qWaitFor([&] { return group[2].Window->Status().gameinprogress; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] {
+      for (const Program &p : group)
+        if (!p.Window->Status().gameinprogress)
+          return false;
+      return true;
+    }));
+    for (Program &p : group)
+      for (const std::string &word : words.at(p.Name)) {
+        p.Window->Status().CurrentWord = word;
+        p.Window->CommitWord();
+      }
+    frmMain &bob = *group[1].Window;
+    const int annAtBob = NumberOf(bob, QStringLiteral("Ann"));
+    QVERIFY(QTest::qWaitFor([&] {
+      return bob.WordLists[static_cast<std::size_t>(annAtBob - 1)]->GetWordCount() == 2;
+    }));
+    for (const clsWordlist::Row &row :
+         bob.WordLists[static_cast<std::size_t>(annAtBob - 1)]->Rows())
+      QCOMPARE(row.Text, std::string(clsWordlist::kMask));
+    // Let everything arrive, then end the game everywhere.
+    QVERIFY(QTest::qWaitFor([&] {
+      for (Program &p : group)
+        for (const auto &[name, list] : words) {
+          const int k = NumberOf(*p.Window, name);
+          if (p.Window->WordLists[static_cast<std::size_t>(k - 1)]->GetWordCount() !=
+              static_cast<std::int32_t>(list.size()))
+            return false;
+        }
+      return true;
+    }));
+    m_now += 10 * 60000;
+    for (Program &p : group)
+      p.Window->TimerRedrawTick();
+    QVERIFY(QTest::qWaitFor([&] {
+      for (const Program &p : group)
+        if (!p.Window->mnuSolver->isEnabled())
+          return false;
+      return true;
+    }));
+    const std::map<QString, std::int64_t> uniqueScores{
+        {QStringLiteral("Ann"), 0}, {QStringLiteral("Bob"), 3}, {QStringLiteral("Cy"), 1}};
+    for (Program &p : group) {
+      frmMain &w = *p.Window;
+      for (const auto &[name, list] : words) {
+        const int k = NumberOf(w, name);
+        const auto &rows = w.WordLists[static_cast<std::size_t>(k - 1)]->Rows();
+        QCOMPARE(rows.size(), list.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+          QCOMPARE(rows[r].Tag, list[r]);
+          QCOMPARE(rows[r].Text, list[r]);
+        }
+        QCOMPARE(RowOf(w, name).Score, uniqueScores.at(name));
+      }
+      // Ann's SILLAS carries Cy's number as this program knows Cy.
+      const int ann = NumberOf(w, QStringLiteral("Ann"));
+      QCOMPARE(w.WordLists[static_cast<std::size_t>(ann - 1)]->Rows()[1].Icon,
+               "led" + std::to_string(NumberOf(w, QStringLiteral("Cy"))));
+    }
+  }
+
+  // A tournament to 5 points between two programs: exactly 5 does not end
+  // it, a tie above it is extra time, a single leader above it wins, and the
+  // next game starts a new tournament.
+  void tournamentEndsWithOneWinner() {
+    Group group = Connect({QStringLiteral("Ann"), QStringLiteral("Bob")});
+    QCOMPARE(group.size(), std::size_t{2});
+    frmMain &host = *group[0].Window;
+    host.Options().MaskedWords = true;
+    host.Options().ScoreUniqueWords = false;
+    host.Options().TournamentMode = 1;
+    host.Options().ScoreLimit = 5;
+    const QString ann = QStringLiteral("Ann"), bob = QStringLiteral("Bob");
+    auto banners = [&](bool winner, bool end) {
+      for (const Program &p : group) {
+        if (p.Window->PicWinner[0]->isHidden() == winner ||
+            p.Window->PicWinner[1]->isHidden() == end)
+          return false;
+      }
+      return true;
+    };
+
+    // Ann at exactly the limit.
+    QVERIFY(PlayGame(group, {{ann, {"CASA", "CASAS", "PERRO"}}, {bob, {"GATO"}}}));
+    QCOMPARE(RowOf(*group[1].Window, ann).TotalScore, std::int64_t{5});
+    QCOMPARE(group[1].Window->Options().TournamentMode, 1);
+    QCOMPARE(group[1].Window->Options().ScoreLimit, 5);
+    QVERIFY(banners(false, false));
+
+    // Both at 6: extra time, the scores stay.
+    QVERIFY(PlayGame(group, {{ann, {"MESA"}}, {bob, {"ARBOLES"}}}));
+    QCOMPARE(RowOf(host, bob).TotalScore, std::int64_t{6});
+    QVERIFY(banners(true, false));
+
+    // Ann alone at 7: she wins.
+    QVERIFY(PlayGame(group, {{ann, {"GATO"}}, {bob, {}}}));
+    QCOMPARE(RowOf(*group[1].Window, ann).TotalScore, std::int64_t{7});
+    QVERIFY(banners(true, true));
+    QCOMPARE(host.PlayerList().GetTopPlayer(), std::vector<std::string>{"Ann"});
+
+    // The next game starts a new tournament everywhere.
+    QVERIFY(PlayGame(group, {{ann, {}}, {bob, {"SILLA"}}}));
+    for (const Program &p : group) {
+      QCOMPARE(RowOf(*p.Window, ann).TotalScore, std::int64_t{0});
+      QCOMPARE(RowOf(*p.Window, bob).TotalScore, std::int64_t{2});
+    }
+    QVERIFY(banners(false, false));
+
+    // Clear all Scores on the host clears them everywhere.
+    host.ClearAllScores();
+    QVERIFY(QTest::qWaitFor([&] { return RowOf(*group[1].Window, bob).TotalScore == 0; }, 10000));
+  }
+
+  // A player ready before a newcomer arrives says so again, so the newcomer
+  // learns it, and is still counted once: the host waits for the newcomer.
+  // Then the host cancels the game for everybody.
+  void readyIsCountedOncePerPlayer() {
+    Group group = Connect({QStringLiteral("Ann"), QStringLiteral("Bob")});
+    QCOMPARE(group.size(), std::size_t{2});
+    frmMain &host = *group[0].Window;
+    frmMain &bob = *group[1].Window;
+    bob.ReadyPressed();
+    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().PlayerReady(2); }, 10000));
+    QVERIFY(!host.Status().gameinprogress);
+
+    auto cy = Open(QStringLiteral("Cy"));
+    cy->Options().ServerPort = host.MsgProcessor()->ListeningPort();
+    cy->Join(QStringLiteral("127.0.0.1"));
+    QVERIFY(QTest::qWaitFor([&] { return cy->PlayerList().NumberOfPlayers() == 3; }, 10000));
+    // Cy learns that Bob is ready; the host hears Bob a second time.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return cy->PlayerList().PlayerReady(NumberOf(*cy, QStringLiteral("Bob"))); }, 10000));
+    QTest::qWait(100);
+    host.ReadyPressed();
+    QTest::qWait(200);
+    QVERIFY2(!host.Status().gameinprogress, "started before the newcomer was ready");
+    QCOMPARE(host.PlayerList().ReadyCount(), 2);
+
+    cy->ReadyPressed();
+    QVERIFY(QTest::qWaitFor([&] {
+      return host.Status().gameinprogress && bob.Status().gameinprogress &&
+             cy->Status().gameinprogress;
+    }));
+    // The board travelled with the game.
+    QCOMPARE(bob.Board().SerializeBoard(), host.Board().SerializeBoard());
+    QCOMPARE(cy->Board().SerializeBoard(), host.Board().SerializeBoard());
+
+    host.CancelCurrentGame();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !bob.Status().gameinprogress && !cy->Status().gameinprogress; }, 10000));
+    QVERIFY(!host.Status().gameinprogress);
+  }
+
+  // A player whose connection dropped comes back from the same address
+  // under another name: it keeps its number and is renamed everywhere.
+  void reconnectingPlayerKeepsItsNumber() {
+    Group group = Connect({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+    QCOMPARE(group.size(), std::size_t{3});
+    frmMain &host = *group[0].Window;
+    frmMain &bob = *group[1].Window;
+    frmMain &cy = *group[2].Window;
+    bob.Disconnect();
+    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().IsPlayerDisconnected(2); }, 10000));
+    bob.Options().NickName = QStringLiteral("Robert");
+    bob.Join(QStringLiteral("127.0.0.1"));
+    QVERIFY(bob.Status().InternetGame);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          return host.PlayerList().GetPlayer(2) == "Robert" &&
+                 !host.PlayerList().IsPlayerDisconnected(2) &&
+                 NumberOf(cy, QStringLiteral("Robert")) > 0;
+        },
+        10000));
+    QCOMPARE(host.PlayerList().NumberOfPlayers(), 3);
+    QCOMPARE(host.lblPlayerName[1]->text(), QStringLiteral("Robert"));
+    QCOMPARE(NumberOf(cy, QStringLiteral("Robert")), 3);
+    QVERIFY(QTest::qWaitFor([&] { return bob.PlayerList().NumberOfPlayers() == 3; }, 10000));
+    QCOMPARE(NumberOf(bob, QStringLiteral("Cy")), 3);
+  }
+
+  // A host nobody joined who chooses New plays a local game.
+  void hostAloneStartsALocalGame() {
+    auto host = Open(QStringLiteral("Solo"));
+    host->Options().ServerPort = 0;
+    host->StartAsHost();
+    QVERIFY(host->Status().InternetGame);
+    QCOMPARE(host->PlayerList().NumberOfPlayers(), 1);
+    host->DoNewGame();
+    QVERIFY(host->Status().gameinprogress);
+    QVERIFY(!host->Status().InternetGame);
+    QCOMPARE(host->PlayerList().NumberOfPlayers(), 0);
+    QCOMPARE(host->lvPlayers->topLevelItemCount(), 0);
+  }
+
+  // What --host and --join do: the menu commands, with a port and a
+  // nickname for this run only. Names and chat from the other side stay
+  // plain text.
+  void startUpRequestsHoldForTheRunOnly() {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
+    const QString hostName = QStringLiteral("<b>Ann</b>");
+    auto host = Open(QStringLiteral("HostUser"));
+    auto client = Open(QStringLiteral("ClientUser"));
+    host->Options().NickName = QStringLiteral("Saved Host");
+    client->Options().NickName = QStringLiteral("Saved Client");
+
+    frmMain::NetworkStart hosting;
+    hosting.port = port;
+    hosting.nickName = hostName;
+    host->StartNetwork(hosting);
+    QVERIFY(host->MsgProcessor() && host->MsgProcessor()->IsListening());
+    QCOMPARE(int(host->MsgProcessor()->ListeningPort()), port);
+    QVERIFY(!host->mnuStartAsHost->isEnabled());
+
+    frmMain::NetworkStart joining;
+    joining.kind = frmMain::NetworkStart::Kind::Join;
+    joining.address = QStringLiteral(" 127.0.0.1 ");
+    joining.port = port;
+    joining.nickName = QStringLiteral("Bob & <i>Co</i>");
+    client->StartNetwork(joining);
+    QVERIFY(client->Status().InternetGame);
+    QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().NumberOfPlayers() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return host->PlayerList().NumberOfPlayers() == 2; }));
+    QCOMPARE(client->lblPlayerName[1]->text(), hostName);
+    QCOMPARE(client->lblPlayerName[1]->textFormat(), Qt::PlainText);
+    QCOMPARE(host->lblPlayerName[1]->text(), QStringLiteral("Bob & <i>Co</i>"));
+    QCOMPARE(client->Options().LatestHostAddresses(0), QStringLiteral("127.0.0.1"));
+
+    client->ShowChat();
+    client->ChatWindow()->txtMsg()->setPlainText(QStringLiteral("<b>hi</b>\nthere"));
+    QTest::mouseClick(client->ChatWindow()->cmdSend(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return host->ChatWindow() && host->ChatWindow()->isVisible(); }));
+    QCOMPARE(host->ChatWindow()->txtChatHistory()->toPlainText(),
+             QStringLiteral("<Bob & <i>Co</i>> <b>hi</b>\nthere\n"));
+
+    host->Disconnect();
+    QVERIFY(!host->MsgProcessor());
+    QVERIFY(host->mnuStartAsHost->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().IsPlayerDisconnected(2); }));
+
+    host.reset();
+    client.reset();
+    const SettingsStore hostStore = SettingsStore::atPath(SettingsPath(QStringLiteral("HostUser")));
+    QCOMPARE(hostStore.value(QStringLiteral("Options"), QStringLiteral("NickName")),
+             QStringLiteral("Saved Host"));
+    QVERIFY(hostStore.value(QStringLiteral("Options"), QStringLiteral("ServerPort")) !=
+            QString::number(port));
+    const SettingsStore clientStore =
+        SettingsStore::atPath(SettingsPath(QStringLiteral("ClientUser")));
+    QCOMPARE(clientStore.value(QStringLiteral("Options"), QStringLiteral("NickName")),
+             QStringLiteral("Saved Client"));
+  }
+
+private:
+  QTemporaryDir m_home;
+  MemorySecretStore m_keyring;
+  QString m_lexPath;
+  std::int64_t m_now = 100000;
+};
+
+QTEST_MAIN(tst_NetworkGameWindows)
+#include "tst_NetworkGameWindows.moc"

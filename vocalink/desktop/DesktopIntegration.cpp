@@ -1,0 +1,256 @@
+#include "desktop/DesktopIntegration.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+#include "common/SettingsStore.h"
+#include "desktop/Hotkeys.h"
+#include "desktop/SelectionCapture.h"
+#include "desktop/TrayIcon.h"
+#include "desktop/clsHotkey.h"
+#include "lookup/ResultPanes.h"
+#include "lookup/RichTextPane.h"
+#include "lookup/frmMain.h"
+#include "settings/LangStrings.h"
+#include "settings/clsSettings.h"
+#include "settings/frmConfigure.h"
+#include "settings/frmFind.h"
+
+namespace {
+
+// Where the program remembers that it has said it runs without a tray.
+const QString kDesktopSection = QStringLiteral("Desktop");
+const QString kNoTrayNoticeKey = QStringLiteral("NoTrayNoticeShown");
+
+} // namespace
+
+DesktopIntegration::DesktopIntegration(frmMain &window, clsSettings &settings, SettingsStore &store,
+                                       const CatalogueData &catalogue, QObject *parent)
+    : QObject(parent), m_window(window), m_settings(settings), m_store(store),
+      m_catalogue(catalogue), m_hasTray(clsTrayIcon::Available()) {
+  // The program ends through Quit (or by closing the window when there is no tray), never
+  // because a dialog closed while the main window sat in the tray.
+  QApplication::setQuitOnLastWindowClosed(false);
+  m_readSelection = [] { return CaptureSelection(); };
+  m_hotkeyTimer = new QTimer(this);
+  m_hotkeyTimer->setSingleShot(true);
+  m_hotkeyTimer->setInterval(100);
+  connect(m_hotkeyTimer, &QTimer::timeout, this, [this] { HotKeyPressed(m_lastHotkey); });
+
+  // Before the main window's own filter, which sees key releases too.
+  qApp->installEventFilter(this);
+  m_window.installEventFilter(this);
+  m_lastFocus = m_window.txtDefinition();
+  m_window.txtDefinition()->installEventFilter(this);
+  m_window.txtAlternatives()->installEventFilter(this);
+  m_window.SetConfigureOpener([this] { OpenConfigure(); });
+  m_window.SetFindOpener([this] { OpenFind(); });
+  if (auto *panes = m_window.findChild<ResultPanes *>())
+    connect(panes, &ResultPanes::findRequested, this, [this](RichTextPane *pane) {
+      if (pane)
+        m_lastFocus = pane;
+      OpenFind();
+    });
+}
+
+DesktopIntegration::~DesktopIntegration() {
+  qApp->removeEventFilter(this);
+  m_window.removeEventFilter(this);
+  if (m_find)
+    delete m_find.data();
+  if (m_tray)
+    m_tray->Remove();
+  UnregisterHotkeys();
+}
+
+void DesktopIntegration::Start() {
+  if (m_hasTray) {
+    m_tray = std::make_unique<clsTrayIcon>(m_window);
+    connect(m_tray.get(), &clsTrayIcon::RestoreRequested, this, [this] { RestoreWindow(); });
+    connect(m_tray.get(), &clsTrayIcon::ExitRequested, this, [this] { m_window.Quit(); });
+    m_tray->AddTrayIcon(m_settings.DefaultHotkey());
+  } else if (m_store.value(kDesktopSection, kNoTrayNoticeKey) != QLatin1String("True")) {
+    m_store.setValue(kDesktopSection, kNoTrayNoticeKey, QStringLiteral("True"));
+    m_store.sync();
+    // Said in the result pane rather than a message box, which would stand in the way of a
+    // request handed over by a second start.
+    m_window.txtDefinition()->SetPlainContent(NoTrayText());
+  }
+  if (!X11Session::Instance())
+    qInfo("Vocalink: %s", qUtf8Printable(HotkeysNeedX11Text()));
+  else
+    connect(X11Session::Instance(), &X11Session::KeyPressed, this, &DesktopIntegration::keyPressed,
+            Qt::UniqueConnection);
+  RegisterHotkeys();
+}
+
+void DesktopIntegration::RegisterHotkeys() {
+  for (int slot = 0; slot < 4; ++slot) {
+    const QString text = slot == 0 ? m_settings.DefaultHotkey() : m_settings.Hotkey(slot);
+    const auto setting = Hotkeys::ParseHotkeySetting(text.toStdString());
+    if (!setting) {
+      m_slots[static_cast<std::size_t>(slot)].reset();
+      continue;
+    }
+    auto key = std::make_unique<cRegHotKey>();
+    key->Attach(&m_window);
+    key->RegisterKey(setting->KeyCode, setting->Modifier, slot);
+    m_slots[static_cast<std::size_t>(slot)] = std::move(key);
+    if (slot == 0 && m_tray)
+      m_tray->SetTip(text);
+  }
+}
+
+void DesktopIntegration::UnregisterHotkeys() {
+  for (auto &slot : m_slots)
+    slot.reset();
+}
+
+const cRegHotKey *DesktopIntegration::Slot(int index) const {
+  return m_slots.at(static_cast<std::size_t>(index)).get();
+}
+
+void DesktopIntegration::keyPressed(std::uint8_t keycode, std::uint16_t state) {
+  for (const auto &slot : m_slots)
+    if (slot && slot->Matches(keycode, state)) {
+      // The work runs from the event loop a little later, once the key has been let go.
+      m_lastHotkey = slot->Identifier();
+      m_hotkeyClock.start();
+      m_hotkeyTimer->start();
+      return;
+    }
+}
+
+void DesktopIntegration::RestoreWindow() {
+  m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+  m_window.showNormal();
+  m_window.raise();
+  m_window.activateWindow();
+  showFindAgain();
+}
+
+void DesktopIntegration::HotKeyPressed(int Index) {
+  m_hotkeyTimer->stop();
+  const QString word = m_readSelection ? m_readSelection().trimmed() : QString();
+  m_window.cboWord()->setEditText(word);
+  RestoreWindow();
+  if (Index != 0) {
+    const std::string source = m_settings.GetFrom(Index);
+    const std::string destination = m_settings.GetTo(Index);
+    if (source != "0" && destination != "0")
+      m_window.SetSourceDestination(source, destination);
+    const int dictionary = m_settings.GetDict(Index);
+    if (dictionary < m_window.cboDictionary()->count())
+      m_window.cboDictionary()->setCurrentIndex(dictionary);
+  }
+  if (!word.isEmpty())
+    m_window.SearchWord();
+  else
+    m_window.cboWord()->setFocus();
+}
+
+void DesktopIntegration::OpenConfigure() {
+  const std::string languageBefore = InterfaceLanguageCode;
+  UnregisterHotkeys();
+  {
+    frmConfigure dialog(m_settings, m_store, m_catalogue, &m_window);
+    dialog.SetApplyHandler([this] {
+      PaneAppearance appearance;
+      appearance.BackColor = m_settings.BackColor();
+      appearance.FontName = m_settings.FontName().toStdString();
+      appearance.FontSize = m_settings.FontSize();
+      m_window.SetPaneAppearance(appearance);
+      m_window.UpdateProperties();
+    });
+    dialog.exec();
+  }
+  if (InterfaceLanguageCode != languageBefore) {
+    m_window.ApplyCaptions();
+    if (m_find)
+      m_find->ApplyCaptions();
+    if (m_tray)
+      m_tray->ApplyCaptions();
+  }
+  QCoreApplication::processEvents();
+  RegisterHotkeys();
+}
+
+void DesktopIntegration::OpenFind() {
+  if (!m_find) {
+    m_find =
+        new frmFind(m_window.txtDefinition(), m_window.txtAlternatives(), m_settings, &m_window);
+    m_find->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  m_find->SetLastFocus(m_lastFocus);
+  m_find->Load();
+  m_find->show();
+  m_find->raise();
+  m_find->activateWindow();
+}
+
+frmFind *DesktopIntegration::FindWindow() const {
+  return m_find;
+}
+
+void DesktopIntegration::toTray() {
+  if (m_find && m_find->isVisible()) {
+    m_find->hide();
+    m_findHiddenWithWindow = true;
+  }
+  if (m_hasTray)
+    m_window.hide();
+}
+
+void DesktopIntegration::showFindAgain() {
+  if (m_find && m_findHiddenWithWindow && !m_window.isMinimized()) {
+    m_findHiddenWithWindow = false;
+    m_find->show();
+  }
+}
+
+bool DesktopIntegration::eventFilter(QObject *watched, QEvent *event) {
+  // A hot key such as Alt+F10 is let go with the Alt key last; that release must not count as
+  // Alt pressed alone, which opens the main menu.
+  if (event->type() == QEvent::KeyRelease && m_hotkeyClock.isValid() &&
+      m_hotkeyClock.elapsed() < 1500 && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt)
+    return true;
+  if (watched == m_window.txtDefinition() || watched == m_window.txtAlternatives()) {
+    if (event->type() == QEvent::FocusIn)
+      m_lastFocus = static_cast<RichTextPane *>(watched);
+    return false;
+  }
+  if (watched != &m_window)
+    return false;
+  switch (event->type()) {
+  case QEvent::Close:
+    if (m_window.IsExiting())
+      return false;
+    if (m_hasTray) {
+      // Closing the window only puts it in the tray; Quit ends the program.
+      event->ignore();
+      toTray();
+      return true;
+    }
+    // Without a tray the window closes as usual (which marks the exit) and the program ends
+    // once the close is through.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    return false;
+  case QEvent::WindowStateChange:
+    if (m_window.isMinimized()) {
+      // Hidden once the state change is through, so the window system sees a plain hide.
+      QTimer::singleShot(0, this, [this] {
+        if (m_window.isMinimized())
+          toTray();
+      });
+    } else {
+      showFindAgain();
+    }
+    return false;
+  case QEvent::Show: QTimer::singleShot(0, this, [this] { showFindAgain(); }); return false;
+  default: return false;
+  }
+}

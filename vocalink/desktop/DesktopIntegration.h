@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class clsSettings;
+class clsTrayIcon;
+class cRegHotKey;
+class frmFind;
+class frmMain;
+class QTimer;
+class RichTextPane;
+class SettingsStore;
+struct CatalogueData;
+
+// What ties the main window to the desktop: the four global hot keys with their one-shot
+// timer and the lookup of the selected text, the tray icon with minimising and closing to
+// it, and the configuration and find dialogs that the main window opens. It watches the main
+// window's events instead of changing them, so closing, minimising and restoring take the
+// tray and the find dialog along.
+class DesktopIntegration final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(DesktopIntegration)
+
+public:
+  // Everything handed in must outlive the object.
+  DesktopIntegration(frmMain &window, clsSettings &settings, SettingsStore &store,
+                     const CatalogueData &catalogue, QObject *parent = nullptr);
+  ~DesktopIntegration() override;
+
+  // The end of the main window's load step: tray icon (or the one-time notice without a
+  // tray) and the hot keys.
+  void Start();
+
+  // Slot 0 is the default hot key, 1..3 the others; a setting that is not "modifier,keycode"
+  // leaves its slot empty.
+  void RegisterHotkeys();
+  // Empties the slots, which releases the keys.
+  void UnregisterHotkeys();
+  const cRegHotKey *Slot(int index) const;
+
+  // A hot key fired (after its 100 ms timer): the selected text, the hot key's dictionary,
+  // the window brought forward and the lookup.
+  void HotKeyPressed(int Index);
+
+  void OpenConfigure();
+  void OpenFind();
+  frmFind *FindWindow() const;
+  clsTrayIcon *Tray() const { return m_tray.get(); }
+  bool HasTray() const { return m_hasTray; }
+  // Restore: normal state, shown, in front.
+  void RestoreWindow();
+
+  // Tests replace what decides about the tray and what reads the selection.
+  void SetTrayAvailable(bool available) { m_hasTray = available; }
+  void SetSelectionReader(std::function<QString()> reader) { m_readSelection = std::move(reader); }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void keyPressed(std::uint8_t keycode, std::uint16_t state);
+  void toTray();
+  void showFindAgain();
+
+  frmMain &m_window;
+  clsSettings &m_settings;
+  SettingsStore &m_store;
+  const CatalogueData &m_catalogue;
+  std::array<std::unique_ptr<cRegHotKey>, 4> m_slots;
+  std::unique_ptr<clsTrayIcon> m_tray;
+  QPointer<frmFind> m_find;
+  QPointer<RichTextPane> m_lastFocus;
+  QTimer *m_hotkeyTimer = nullptr;
+  std::function<QString()> m_readSelection;
+  QElapsedTimer m_hotkeyClock; // since the last hot key went down
+  int m_lastHotkey = 0;
+  bool m_hasTray = false;
+  bool m_findHiddenWithWindow = false;
+};

@@ -1,0 +1,45 @@
+#include "lookup/LookupFlow.h"
+
+namespace LookupFlow {
+
+UrlRequest SearchRequest(const clsWebPageOptions &d, const std::string &encodedWord) {
+  if (d.WebPageCookie.empty()) {
+    if (d.Post.empty())
+      return {d.WebPage + encodedWord, "", false, d.Cookie, "", d.Referer};
+    return {d.WebPage, "", false, d.Cookie, d.Post + encodedWord, d.Referer};
+  }
+  // The first address only hands out the site's session cookies.
+  if (d.Post.empty())
+    return {d.WebPageCookie, d.WebPage + encodedWord, false, "", "", d.Referer};
+  return {d.WebPageCookie, d.WebPage, false, "", d.Post + encodedWord, d.Referer};
+}
+
+UrlRequest FollowLinkRequest(const clsWebPageOptions *dictionary, const std::string &address) {
+  return {address, "", true, dictionary ? dictionary->Cookie : std::string(), "", ""};
+}
+
+bool AlternativesAreLinks(const clsWebPageOptions *dictionary, const clsPageState &state) {
+  return dictionary && !dictionary->HRef.empty() && state.Links && !state.Links->empty();
+}
+
+TimerAction FollowUpTimer(clsPageState &state, const clsWebPageOptions &dictionary,
+                          const std::string &encodedWord) {
+  TimerAction action;
+  if (!state.PendingFrameUrl.empty()) {
+    action.Step = TimerStep::FetchFrame;
+    action.Request = {state.PendingFrameUrl, "", false, "", "", ""};
+    state.PendingFrameUrl.clear();
+    state.FrameFetched = true;
+  } else if (state.RepeatSearchDone) {
+    action.Step = TimerStep::SearchWord;
+  } else if (!dictionary.HRef.empty()) {
+    action.Step = AlternativesAreLinks(&dictionary, state) ? TimerStep::FollowChosenLink
+                                                           : TimerStep::SearchWord;
+  } else {
+    action.Step = TimerStep::RequestPage;
+    action.Request = {dictionary.WebPage + encodedWord, "", false, "", "", ""};
+  }
+  return action;
+}
+
+} // namespace LookupFlow

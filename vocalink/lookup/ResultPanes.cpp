@@ -1,0 +1,319 @@
+#include "lookup/ResultPanes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+#include "common/Cp1252Qt.h"
+#include "lookup/RichTextPane.h"
+#include "lookup/frmMain.h"
+#include "settings/LangStrings.h"
+
+namespace {
+
+constexpr int MaxMenuWordLength = 20;
+
+bool isDelimiter(QChar c) {
+  static const QString delimiters = QStringLiteral(" .;:-?\u00BF*+,\r\n\u2028\u2029");
+  return delimiters.contains(c);
+}
+
+bool isLineBreak(QChar c) {
+  return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// The selected text with the document's paragraph marks as line feeds.
+QString selectedText(const RichTextPane *pane) {
+  QString text = pane->textCursor().selectedText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+void select(RichTextPane *pane, int start, int length) {
+  QTextCursor c = pane->textCursor();
+  const int end = pane->document()->characterCount() - 1;
+  c.setPosition(std::clamp(start, 0, end));
+  c.setPosition(std::clamp(start + length, 0, end), QTextCursor::KeepAnchor);
+  pane->setTextCursor(c);
+}
+
+QString lang(int id, const LangPairs &pairs = {}) {
+  return cp1252::toQString(LoadLangString(id, pairs));
+}
+
+} // namespace
+
+ResultPanes::ResultPanes(frmMain &window)
+    : QObject(&window), m_window(window), m_definition(window.txtDefinition()),
+      m_alternatives(window.txtAlternatives()), m_lastFocus(window.txtDefinition()) {
+  setObjectName(QStringLiteral("ResultPanes"));
+  m_runMenu = [](QMenu *menu, const QPoint &at) { menu->exec(at); };
+  for (RichTextPane *pane : {m_definition, m_alternatives}) {
+    // The pane menu is the window's own, opened on the right button's press.
+    pane->setContextMenuPolicy(Qt::PreventContextMenu);
+    pane->installEventFilter(this);
+    pane->viewport()->installEventFilter(this);
+  }
+  connect(m_definition, &QTextEdit::selectionChanged, this,
+          &ResultPanes::definitionSelectionChanged);
+  connect(m_alternatives, &QTextEdit::selectionChanged, this,
+          &ResultPanes::alternativesSelectionChanged);
+
+  m_mnuPopUp = new QMenu(&window);
+  m_mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
+  m_mnuSearch = m_mnuPopUp->addAction(QString());
+  m_mnuPopUp->addSeparator();
+  m_mnuSearchInText = m_mnuPopUp->addAction(QString());
+  m_mnuCopy = m_mnuPopUp->addAction(QString());
+  m_mnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  m_mnuCopy->setShortcutContext(Qt::WidgetShortcut); // shown only; the panes copy on their own
+  m_mnuCopyDefinition = m_mnuPopUp->addAction(QString());
+  m_mnuPopUp->setDefaultAction(m_mnuSearch);
+  connect(m_mnuSearch, &QAction::triggered, this, &ResultPanes::LookUp);
+  connect(m_mnuSearchInText, &QAction::triggered, this, [this] {
+    if (!m_lastFocus)
+      return;
+    emit findRequested(m_lastFocus);
+    // The window opens its find dialog on its own key, for the pane that has the focus.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+    QApplication::sendEvent(m_lastFocus, &press);
+  });
+  connect(m_mnuCopy, &QAction::triggered, this, &ResultPanes::Copy);
+  connect(m_mnuCopyDefinition, &QAction::triggered, this, &ResultPanes::CopyDefinition);
+
+  // Views of the page strings for checking a dictionary's rules; never shown to users.
+  QMenu *main = window.mnuMenu();
+  QAction **views[] = {&m_mnuShowHTML, &m_mnuShowTXT, &m_mnuShowRTF, &m_mnuShowParsed};
+  const char *names[] = {"Show HTML", "Show Text", "Show RTF", "Show Parsed"};
+  for (int i = 0; i < 4; ++i) {
+    *views[i] = main->addAction(QString::fromLatin1(names[i]));
+    (*views[i])->setVisible(false);
+    connect(*views[i], &QAction::triggered, this, [this, i] { showPage(i); });
+  }
+}
+
+ResultPanes::~ResultPanes() = default;
+
+void ResultPanes::ExpandToWord(RichTextPane *pane) {
+  const QTextCursor c = pane->textCursor();
+  if (!c.hasSelection())
+    return;
+  const QString text = pane->document()->toRawText();
+  const int length = static_cast<int>(text.size());
+  const int s = c.selectionStart();
+  int e = c.selectionEnd();
+  int back = -1;
+  if (s > 0) {
+    back = std::min(s, length - 1);
+    while (back != -1 && !isDelimiter(text.at(back)))
+      --back;
+  }
+  while (e <= length && !isDelimiter(text.at(e - 1)))
+    ++e;
+  select(pane, back + 1, std::max(0, e - back - 2));
+}
+
+int ResultPanes::SelectAlternativeLine() {
+  const clsPageState &page = m_window.PageState();
+  if (!page.Links || page.Links->empty())
+    return 0;
+  const std::vector<clsLink> &links = *page.Links;
+  const QString text = m_alternatives->document()->toRawText();
+  const int caret = std::min(m_alternatives->textCursor().position(), int(text.size()));
+  int line = 1;
+  int lineStart = 0;
+  for (int i = 0; i < caret; ++i) {
+    if (isLineBreak(text.at(i))) {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  if (line > static_cast<int>(links.size())) {
+    line = static_cast<int>(links.size());
+    lineStart -= static_cast<int>(cp1252::toQString(links.back().Word).size()) + 1;
+  }
+  const QString word = cp1252::toQString(links[static_cast<std::size_t>(line - 1)].Word);
+  select(m_alternatives, std::max(0, lineStart), static_cast<int>(word.size()));
+  return line;
+}
+
+void ResultPanes::ShowPaneMenu(RichTextPane *pane, const QPoint &viewportPos) {
+  pane->setFocus();
+  m_lastFocus = pane;
+  const QTextCursor old = pane->textCursor();
+  const int oldStart = old.selectionStart();
+  const int oldLength = old.selectionEnd() - old.selectionStart();
+
+  // The caret goes where the button was pressed, as a left click would put it.
+  const int caret = pane->cursorForPosition(viewportPos).position();
+  select(pane, caret, 0);
+  m_selectedAlternative = -1;
+
+  if (oldLength > 0 && oldStart <= caret && caret <= oldStart + oldLength) {
+    select(pane, oldStart, oldLength);
+  } else if (pane == m_definition || !m_window.AlternativesAreLinks()) {
+    select(pane, caret, 1);
+    ExpandToWord(pane);
+  } else {
+    m_selectedAlternative = SelectAlternativeLine();
+  }
+
+  QString word = selectedText(pane).trimmed();
+  if (word.size() > MaxMenuWordLength)
+    word = word.left(MaxMenuWordLength) + QStringLiteral("...");
+  // An ampersand of the word is text, not a mnemonic.
+  word.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  m_mnuSearch->setEnabled(!word.isEmpty());
+  m_mnuSearch->setText(
+      lang(520, {{"%1", word.isEmpty() ? std::string() : " '" + cp1252::fromQString(word) + "'"}}));
+  m_mnuSearchInText->setText(lang(509));
+  m_mnuCopy->setText(lang(518));
+  m_mnuCopyDefinition->setText(lang(519));
+  m_mnuSearchInText->setEnabled(pane->HasText());
+  m_mnuCopyDefinition->setVisible(pane == m_definition);
+  m_runMenu(m_mnuPopUp, pane->viewport()->mapToGlobal(viewportPos));
+}
+
+void ResultPanes::LookUp() {
+  RichTextPane *pane = m_lastFocus ? m_lastFocus.data() : m_definition;
+  const QString word = selectedText(pane).trimmed();
+  m_window.cboWord()->setEditText(word);
+  const int index = m_selectedAlternative;
+  m_selectedAlternative = -1;
+  const clsPageState &page = m_window.PageState();
+  if (index >= 1 && page.Links && index <= static_cast<int>(page.Links->size()))
+    m_window.FollowLink((*page.Links)[static_cast<std::size_t>(index - 1)].Link);
+  else
+    m_window.SearchWord();
+}
+
+QMimeData *ResultPanes::MimeFor(RichTextPane *pane, bool wholeText) {
+  auto *data = new QMimeData;
+  std::string rtf;
+  QString plain;
+  if (wholeText) {
+    rtf = pane->Rtf();
+    plain = pane->Text();
+  } else {
+    // The selection, with its formatting, as a pane of its own gives its RTF.
+    const QTextDocumentFragment fragment = pane->textCursor().selection();
+    RichTextPane copy;
+    copy.document()->setDefaultFont(pane->document()->defaultFont());
+    QTextCursor(copy.document()).insertFragment(fragment);
+    rtf = copy.Rtf();
+    plain = selectedText(pane);
+  }
+  data->setData(QStringLiteral("text/rtf"), QByteArray(rtf.data(), qsizetype(rtf.size())));
+  data->setText(plain);
+  return data;
+}
+
+void ResultPanes::Copy() {
+  QWidget *focus = QApplication::focusWidget();
+  if (auto *edit = qobject_cast<QLineEdit *>(focus)) {
+    edit->copy();
+    return;
+  }
+  RichTextPane *pane = qobject_cast<RichTextPane *>(focus);
+  if (!pane)
+    pane = m_lastFocus;
+  if (pane && pane->textCursor().hasSelection())
+    QApplication::clipboard()->setMimeData(MimeFor(pane, false));
+}
+
+void ResultPanes::CopyDefinition() {
+  // The whole text goes, whatever is selected; the selection itself stays untouched.
+  QApplication::clipboard()->setMimeData(MimeFor(m_definition, true));
+}
+
+void ResultPanes::showPage(int which) {
+  const clsPageState &page = m_window.PageState();
+  m_window.ClearDefinition();
+  switch (which) {
+  case 0: m_definition->SetPlainContent(cp1252::toQString(page.PageHtml)); break;
+  case 1: m_definition->SetPlainContent(cp1252::toQString(page.PageText)); break;
+  case 2: m_definition->SetPlainContent(cp1252::toQString(page.PageRtf)); break;
+  default:
+    if (page.PageRtf.starts_with("{\\rtf"))
+      m_definition->SetRtf(page.PageRtf);
+    else
+      m_definition->SetRtf(m_window.RtfPrologue() + page.PageRtf + m_window.RtfEpilogue());
+    break;
+  }
+}
+
+void ResultPanes::definitionSelectionChanged() {
+  const bool doubleClick = m_definitionDoubleClick;
+  m_definitionDoubleClick = false;
+  if (!doubleClick || selectedText(m_definition).trimmed().isEmpty())
+    return;
+  ExpandToWord(m_definition);
+  m_lastFocus = m_definition;
+  m_selectedAlternative = -1;
+  LookUp();
+}
+
+void ResultPanes::alternativesSelectionChanged() {
+  const bool doubleClick = m_alternativesDoubleClick;
+  m_alternativesDoubleClick = false;
+  if (!doubleClick || selectedText(m_alternatives).trimmed().isEmpty())
+    return;
+  m_lastFocus = m_alternatives;
+  if (m_window.AlternativesAreLinks()) {
+    const int index = SelectAlternativeLine();
+    const clsLink &link = (*m_window.PageState().Links)[static_cast<std::size_t>(index - 1)];
+    m_window.cboWord()->setEditText(cp1252::toQString(link.Word));
+    m_window.FollowLink(link.Link);
+  } else {
+    ExpandToWord(m_alternatives);
+    m_window.cboWord()->setEditText(selectedText(m_alternatives).trimmed());
+    m_window.SearchWord();
+  }
+}
+
+bool ResultPanes::eventFilter(QObject *watched, QEvent *event) {
+  RichTextPane *pane = nullptr;
+  for (RichTextPane *p : {m_definition, m_alternatives})
+    if (watched == p || watched == p->viewport())
+      pane = p;
+  if (!pane)
+    return false;
+  switch (event->type()) {
+  case QEvent::FocusIn: m_lastFocus = pane; break;
+  case QEvent::MouseButtonPress: {
+    m_definitionDoubleClick = false;
+    m_alternativesDoubleClick = false;
+    auto *e = static_cast<QMouseEvent *>(event);
+    if (e->button() == Qt::RightButton && watched == pane->viewport()) {
+      ShowPaneMenu(pane, e->position().toPoint());
+      return true;
+    }
+    break;
+  }
+  case QEvent::MouseButtonDblClick:
+    if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+      m_lastFocus = pane;
+      (pane == m_definition ? m_definitionDoubleClick : m_alternativesDoubleClick) = true;
+    }
+    break;
+  case QEvent::KeyPress:
+    // The panes' own copy gives rich text as well.
+    if (watched == pane && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+      if (pane->textCursor().hasSelection())
+        QApplication::clipboard()->setMimeData(MimeFor(pane, false));
+      return true;
+    }
+    break;
+  default: break;
+  }
+  return false;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMimeData;
+class frmMain;
+class RichTextPane;
+
+// What the two result panes of the main window do besides showing a lookup: a double-click
+// looks up the word under it (or follows the alternative's link), the right button opens the
+// pane menu on the word under the pointer, and Copy and Copy Definition put the text on the
+// clipboard as rich text and plain text. It also holds the diagnostic views of the page
+// strings, which stay hidden. It is a child of the window and works on its controls.
+class ResultPanes final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(ResultPanes)
+
+public:
+  // Opens a menu at a screen position; tests replace it to act on the prepared menu.
+  using MenuRunner = std::function<void(QMenu *menu, const QPoint &globalPos)>;
+
+  explicit ResultPanes(frmMain &window);
+  ~ResultPanes() override;
+
+  // Widens a non-empty selection to the whole word it touches: words end at a blank, a line
+  // break or one of . ; : - ? ¿ * + , and the delimiters are never part of it.
+  void ExpandToWord(RichTextPane *pane);
+  // Selects the word of the alternative on the caret's line of the alternatives pane (the
+  // last one when the caret lies below them) and returns its 1-based index.
+  int SelectAlternativeLine();
+
+  // The pane menu for a right-click at a position of the pane's viewport: the word under the
+  // pointer (or the selection clicked into) is selected and named in the Look up item.
+  void ShowPaneMenu(RichTextPane *pane, const QPoint &viewportPos);
+  void SetMenuRunner(MenuRunner runner) { m_runMenu = std::move(runner); }
+
+  // The menu's commands.
+  void LookUp();
+  void Copy();
+  void CopyDefinition();
+
+  // Rich text (text/rtf) and plain text of a pane's selection, or of all of it.
+  static QMimeData *MimeFor(RichTextPane *pane, bool wholeText);
+
+  int SelectedAlternative() const { return m_selectedAlternative; }
+  RichTextPane *LastFocus() const { return m_lastFocus; }
+
+  QMenu *mnuPopUp() const { return m_mnuPopUp; }
+  QAction *mnuSearch() const { return m_mnuSearch; }
+  QAction *mnuSearchInText() const { return m_mnuSearchInText; }
+  QAction *mnuCopy() const { return m_mnuCopy; }
+  QAction *mnuCopyDefinition() const { return m_mnuCopyDefinition; }
+  QAction *mnuShowHTML() const { return m_mnuShowHTML; }
+  QAction *mnuShowTXT() const { return m_mnuShowTXT; }
+  QAction *mnuShowRTF() const { return m_mnuShowRTF; }
+  QAction *mnuShowParsed() const { return m_mnuShowParsed; }
+
+signals:
+  // Find... was chosen for this pane; the window also gets its find key (Ctrl+F) for it.
+  void findRequested(RichTextPane *pane);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void definitionSelectionChanged();
+  void alternativesSelectionChanged();
+  void showPage(int which);
+
+  frmMain &m_window;
+  RichTextPane *m_definition;
+  RichTextPane *m_alternatives;
+  QPointer<RichTextPane> m_lastFocus;
+  bool m_definitionDoubleClick = false;
+  bool m_alternativesDoubleClick = false;
+  int m_selectedAlternative = -1;
+  MenuRunner m_runMenu;
+
+  QMenu *m_mnuPopUp = nullptr;
+  QAction *m_mnuSearch = nullptr;
+  QAction *m_mnuSearchInText = nullptr;
+  QAction *m_mnuCopy = nullptr;
+  QAction *m_mnuCopyDefinition = nullptr;
+  QAction *m_mnuShowHTML = nullptr;
+  QAction *m_mnuShowTXT = nullptr;
+  QAction *m_mnuShowRTF = nullptr;
+  QAction *m_mnuShowParsed = nullptr;
+};

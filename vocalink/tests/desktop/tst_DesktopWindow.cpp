@@ -1,0 +1,115 @@
+// The main window's life with a tray, on the offscreen platform: closing and minimising put
+// it in the tray with the find dialog, restoring brings both back, Quit ends for real.
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "catalogue/Catalogue.h"
+#include "common/SettingsStore.h"
+#include "desktop/DesktopIntegration.h"
+#include "desktop/TrayIcon.h"
+#include "lookup/RichTextPane.h"
+#include "lookup/frmMain.h"
+#include "settings/LangStrings.h"
+#include "settings/clsSettings.h"
+#include "settings/frmFind.h"
+
+class tst_DesktopWindow final : public QObject {
+  Q_OBJECT
+
+private:
+  const CatalogueData &catalogue() {
+    static const CatalogueLoad load = LoadCatalogue("");
+    return load.Catalogue;
+  }
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<SettingsStore> m_store;
+  std::unique_ptr<clsSettings> m_settings;
+  std::unique_ptr<frmMain> m_window;
+  std::unique_ptr<DesktopIntegration> m_desktop;
+
+private slots:
+  void init() {
+    LangOffset = 1000;
+    InterfaceLanguageCode = "en";
+    m_store = std::make_unique<SettingsStore>(
+        SettingsStore::atPath(m_dir.filePath(QStringLiteral("Vocalink.conf"))));
+    m_settings = std::make_unique<clsSettings>(*m_store, catalogue());
+    m_window = std::make_unique<frmMain>(catalogue());
+    m_window->SetMessageHandler([](const QString &) {});
+    m_desktop = std::make_unique<DesktopIntegration>(*m_window, *m_settings, *m_store, catalogue());
+  }
+  void cleanup() {
+    m_desktop.reset();
+    m_window.reset();
+    m_settings.reset();
+    m_store.reset();
+  }
+
+  void closeAndMinimiseGoToTheTrayWithTheFindDialog() {
+    m_desktop->SetTrayAvailable(true);
+    m_window->Load({});
+    m_window->show();
+    m_desktop->Start();
+    QVERIFY(m_desktop->Tray());
+    QCOMPARE(m_desktop->Tray()->mPopRestore()->text(), QStringLiteral("&Restore"));
+    QCOMPARE(m_desktop->Tray()->mPopExit()->text(), QStringLiteral("Quit"));
+
+    m_window->txtDefinition()->SetPlainContent(QStringLiteral("a word"));
+    m_desktop->OpenFind();
+    QPointer<frmFind> find = m_desktop->FindWindow();
+    QVERIFY(find && find->isVisible());
+
+    m_window->close();
+    QVERIFY(!m_window->IsExiting());
+    QTRY_VERIFY(!m_window->isVisible());
+    QVERIFY(!find->isVisible());
+    m_desktop->RestoreWindow();
+    QTRY_VERIFY(m_window->isVisible());
+    QTRY_VERIFY(find->isVisible());
+
+    m_window->showMinimized();
+    QTRY_VERIFY(!m_window->isVisible());
+    QVERIFY(!find->isVisible());
+    emit m_desktop->Tray()->RestoreRequested(); // a click on the icon
+    QTRY_VERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isMinimized());
+    QTRY_VERIFY(find->isVisible());
+
+    // Exit from the tray menu ends the program for real.
+    m_desktop->Tray()->mPopExit()->trigger();
+    QVERIFY(m_window->IsExiting());
+    QVERIFY(!m_window->isVisible());
+  }
+
+  void withoutTrayTheFirstStartSaysSoOnce() {
+    m_desktop->SetTrayAvailable(false);
+    m_window->Load({});
+    m_desktop->Start();
+    QCOMPARE(m_window->txtDefinition()->Text(), NoTrayText());
+    QCOMPARE(m_store->value(QStringLiteral("Desktop"), QStringLiteral("NoTrayNoticeShown")),
+             QStringLiteral("True"));
+    QVERIFY(!m_desktop->Tray());
+  }
+
+  void hotkeyWithTheSelectionSelectsItsDictionary() {
+    m_desktop->SetTrayAvailable(false);
+    m_store->setValue(QStringLiteral("Desktop"), QStringLiteral("NoTrayNoticeShown"),
+                      QStringLiteral("True"));
+    m_window->Load({});
+    m_desktop->Start();
+    m_settings->setDictionary(3, QStringLiteral("104"));
+    m_desktop->SetSelectionReader([] { return QStringLiteral("\t dog "); });
+    m_desktop->HotKeyPressed(3);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->cboWord()->currentText(), QStringLiteral("dog"));
+    QCOMPARE(m_window->CurrentPair(), std::string("ENES"));
+    QCOMPARE(m_window->cboDictionary()->currentIndex(), 4);
+  }
+};
+
+QTEST_MAIN(tst_DesktopWindow)
+#include "tst_DesktopWindow.moc"

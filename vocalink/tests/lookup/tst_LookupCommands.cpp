@@ -1,0 +1,173 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FixtureProxy.h"
+
+namespace {
+
+const QByteArray Cambridge = "dictionary.cambridge.example/";
+const QByteArray WordReference = "www.wordreference.example/es/en/translation.asp?spen=";
+const QByteArray Duden = "www.duden.example/0123456789abcdef0123456789abcdef/v2.0/";
+const QByteArray Vox = "www.vox.example/buscar_ext.phtml?pag=0&win=1&diccionario=dgle&query=";
+
+} // namespace
+
+// "vocalink --lookup" and "vocalink --convert" as a user runs them: the program itself, with
+// the test dictionaries in the user's catalogue file and the fixture proxy as http_proxy.
+class tst_LookupCommands final : public QObject {
+  Q_OBJECT
+
+  struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+  };
+
+  Run vocalink(const QStringList &arguments, const QString &proxy = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), m_home.filePath(QStringLiteral("state")));
+    environment.insert(QStringLiteral("http_proxy"),
+                       proxy.isEmpty() ? m_proxy->proxyVariable() : proxy);
+    environment.remove(QStringLiteral("no_proxy"));
+    environment.remove(QStringLiteral("NO_PROXY"));
+    process.setProcessEnvironment(environment);
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(QStringLiteral(TEST_BIN_DIR "/vocalink"), arguments);
+    // The proxy answers from this event loop while the program runs.
+    if (!finished.wait(30000))
+      process.kill();
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+  }
+
+  QTemporaryDir m_home;
+  std::unique_ptr<FixtureProxy> m_proxy;
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_home.isValid());
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("config/Vocalink")));
+    QVERIFY(QFile::copy(QStringLiteral(TEST_DATA_DIR "/e2e-catalogue.ini"),
+                        m_home.filePath(QStringLiteral("config/Vocalink/catalogue.ini"))));
+  }
+  void init() { m_proxy = std::make_unique<FixtureProxy>(); }
+
+  void lookupPrintsTheDefinitionAndExitsZero() {
+    m_proxy->route(Cambridge + "default.asp?dict=S", {"cookie.html"});
+    m_proxy->route(Cambridge + "results.asp?searchword=casa", {"esen4-found.html"});
+    // 013: Spanish to English, fourth dictionary; the key names it as well.
+    for (const QString &code : {QStringLiteral("013"), QStringLiteral("ESEN4")}) {
+      const Run r = vocalink({"--lookup", "casa", "--dict", code});
+      QCOMPARE(r.exitCode, 0);
+      QVERIFY2(r.out.startsWith(QStringLiteral("casa noun feminine\n house, home\n")),
+               qPrintable(r.out));
+      QVERIFY(r.out.contains(QStringLiteral("\n--- alternatives ---\n")));
+      QVERIFY(!r.out.contains(QStringLiteral("from Diccionario")));
+    }
+    QCOMPARE(m_proxy->requests.size(), 4);
+  }
+
+  void lookupFollowsUpLikeTheWindow() {
+    // Frame page: two requests, only the second page shown.
+    m_proxy->route(Duden + "Mrcheck.php?CID=duden&SB=Haus", {"dede1-frameset.html"});
+    m_proxy->route(Duden + "main.php?SO=0&W_ID=fx", {"dede1-main.html"});
+    Run r = vocalink({"--lookup", "Haus", "--dict", "DEDE1"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(QString::fromUtf8(" Haus, das; -es, H\u00E4user")),
+             qPrintable(r.out));
+    QCOMPARE(m_proxy->requests.size(), 2);
+
+    // Login prompt first: the lookup is repeated once.
+    m_proxy->requests.clear();
+    m_proxy->route(Vox + "casa", {"eses1-login.html", "eses1-found.html"});
+    r = vocalink({"--lookup", "casa", "--dict", "ESES1"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("casa f. Edificio")));
+    QCOMPARE(m_proxy->requests.size(), 2);
+  }
+
+  void lookupOfAWordNotFoundExitsOne() {
+    m_proxy->route(WordReference + "casaa", {"esen2-notfound.html"});
+    m_proxy->route(WordReference + "casa", {"esen2-notfound-again.html"});
+    const Run r = vocalink({"--lookup", "casaa", "--dict", "011"});
+    QCOMPARE(r.exitCode, 1);
+    const QStringList parts = r.out.split(QStringLiteral("--- alternatives ---\n"));
+    QCOMPARE(parts.size(), 2);
+    QVERIFY(parts[0].trimmed().startsWith(
+        QStringLiteral("The word has not been found in the selected dictionary")));
+    QVERIFY(parts[0].contains(QStringLiteral("Alternatives were found. See right panel")));
+    QCOMPARE(parts[1].trimmed().split('\n').first(), QStringLiteral("cosa"));
+    QCOMPARE(m_proxy->requests.size(), 2); // the single alternative once, no more
+  }
+
+  void lookupWithRtfPrintsThePaneRtf() {
+    m_proxy->route(Cambridge + "default.asp?dict=S", {"cookie.html"});
+    m_proxy->route(Cambridge + "results.asp?searchword=casa", {"esen4-found.html"});
+    const Run r = vocalink({"--lookup", "casa", "--dict", "013", "--rtf"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("{\\rtf1")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("\\b casa")));
+    QVERIFY(r.out.contains(QStringLiteral("\\red51\\green102\\blue255")));
+    QVERIFY(r.out.contains(QStringLiteral("--- alternatives ---")));
+  }
+
+  void lookupWithoutConnectionExitsTwo() {
+    quint16 closedPort = 0;
+    {
+      QTcpServer probe;
+      probe.listen(QHostAddress::LocalHost, 0);
+      closedPort = probe.serverPort();
+    }
+    const Run r = vocalink({"--lookup", "casa", "--dict", "011"},
+                           QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.out.trimmed().startsWith(
+                 QStringLiteral("Connection error. The dictionary is not accessible")),
+             qPrintable(r.out));
+  }
+
+  void convertPrintsTheConvertedPage() {
+    const QString page = QStringLiteral(TEST_DATA_DIR "/esen4-found.html");
+    Run r = vocalink({"--convert", page, "--dict", "013", "--word", "casa"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(
+        r.out.contains(QStringLiteral("Definition\r\n\r\n casa noun feminine\r\n house, home")),
+        qPrintable(r.out));
+    QVERIFY(!r.out.contains('<'));
+    r = vocalink({"--convert", page, "--dict", "013", "--rtf"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains(QStringLiteral("\\b casa\\b0")));
+    QVERIFY(r.out.contains(QStringLiteral("{\\cf2 \\i noun feminine\\i0 }")));
+    QCOMPARE(m_proxy->requests.size(), 0);
+  }
+
+  void badCommandLinesAreRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no dictionary") << QStringList{"--lookup", "casa"};
+    QTest::newRow("no word") << QStringList{"--lookup", "", "--dict", "010"};
+    QTest::newRow("unknown code") << QStringList{"--lookup", "casa", "--dict", "999"};
+    QTest::newRow("unknown key") << QStringList{"--lookup", "casa", "--dict", "XXXX1"};
+    QTest::newRow("missing file") << QStringList{"--convert", "/nonexistent/page.html", "--dict",
+                                                 "010"};
+    QTest::newRow("stray argument") << QStringList{"--convert", "x", "--dict", "010", "extra"};
+  }
+  void badCommandLinesAreRefused() {
+    QFETCH(QStringList, arguments);
+    const Run r = vocalink(arguments);
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY(r.err.startsWith(QStringLiteral("vocalink: ")));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(m_proxy->requests.size(), 0);
+  }
+};
+
+QTEST_MAIN(tst_LookupCommands)
+#include "tst_LookupCommands.moc"
