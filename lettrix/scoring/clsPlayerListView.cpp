@@ -59,9 +59,13 @@ void clsPlayerListView::CreateColumns() {
   m_view->setHeaderLabels(headings);
   m_view->setRootIsDecorated(false);
   m_view->header()->setStretchLastSection(false);
+  // Shares of the list's width, but never narrower than the heading: the
+  // substituted fonts are wider than the ones the shares were made for, and a
+  // clipped "Score" says nothing (the list scrolls sideways instead).
   const int width = m_view->viewport()->width();
   for (int c = 0; c < clsPlayerList::ColumnCount; ++c)
-    m_view->setColumnWidth(c, static_cast<int>(width * Shares[c] / 100.0));
+    m_view->setColumnWidth(c, std::max(static_cast<int>(width * Shares[c] / 100.0),
+                                       m_view->header()->sectionSizeHint(c)));
   m_extendedShown = true;
   ApplyStatisticsVisibility();
 }

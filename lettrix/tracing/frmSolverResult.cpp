@@ -47,6 +47,11 @@ frmSolverResult::frmSolverResult(QWidget *parent)
   m_lvWords->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_lvWords->header()->setSectionsClickable(true);
   m_lvWords->header()->setStretchLastSection(false);
+  // The word takes whatever the score column, sized to its heading and
+  // values, leaves; sizing both from the width would run before the layout
+  // and clip the heading.
+  m_lvWords->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  m_lvWords->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   m_lvWords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_view = std::make_unique<WordlistTreeView>(m_lvWords);
 
@@ -134,13 +139,3 @@ void frmSolverResult::sortByColumn(int column) {
   m_lvWords->sortItems(column, m_sortOrder);
 }
 
-void frmSolverResult::resizeEvent(QResizeEvent *event) {
-  QDialog::resizeEvent(event);
-  fitColumns();
-}
-
-void frmSolverResult::fitColumns() {
-  const int width = m_lvWords->viewport()->width();
-  m_lvWords->setColumnWidth(0, width * 60 / 100);
-  m_lvWords->setColumnWidth(1, width * 30 / 100);
-}

@@ -49,12 +49,8 @@ signals:
   // The user double-clicked a word: look it up with the definitions tool.
   void LookUpRequested(const QString &word);
 
-protected:
-  void resizeEvent(QResizeEvent *event) override;
-
 private:
   void sortByColumn(int column);
-  void fitColumns();
 
   QTreeWidget *m_lvWords = nullptr;
   QLabel *m_lblTotalWords = nullptr;
