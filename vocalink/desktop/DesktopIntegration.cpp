@@ -215,9 +215,15 @@ void DesktopIntegration::showFindAgain() {
 bool DesktopIntegration::eventFilter(QObject *watched, QEvent *event) {
   // A hot key such as Alt+F10 is let go with the Alt key last; that release must not count as
   // Alt pressed alone, which opens the main menu.
-  if (event->type() == QEvent::KeyRelease && m_hotkeyClock.isValid() &&
-      m_hotkeyClock.elapsed() < 1500 && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt)
-    return true;
+  // The hot key reached our own connection before the release reached Qt's, so reading it
+  // first settles the order.
+  if (event->type() == QEvent::KeyRelease &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt) {
+    if (X11Session *session = X11Session::Instance())
+      session->ReadEvents();
+    if (m_hotkeyClock.isValid() && m_hotkeyClock.elapsed() < 1500)
+      return true;
+  }
   if (watched == m_window.txtDefinition() || watched == m_window.txtAlternatives()) {
     if (event->type() == QEvent::FocusIn)
       m_lastFocus = static_cast<RichTextPane *>(watched);

@@ -64,23 +64,36 @@ private:
     QVERIFY(m_program->waitForStarted(10000));
   }
 
+  // trayer now and then fails to open a fresh display; it is started again then.
   void startTrayer() {
-    m_trayer = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_x.Display());
-    m_trayer->setProcessEnvironment(env);
-    m_trayer->setStandardOutputFile(QProcess::nullDevice());
-    m_trayer->setStandardErrorFile(QProcess::nullDevice());
-    // At the bottom right, where the main window does not cover it.
-    m_trayer->start(QStringLiteral("trayer"),
-                    {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                     QStringLiteral("right"), QStringLiteral("--widthtype"),
-                     QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
-    QVERIFY(m_trayer->waitForStarted(5000));
-    QVERIFY2(waitFor([&] { return m_x.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }, 30000),
-             qPrintable(QStringLiteral("trayer state %1 exit %2")
-                            .arg(m_trayer->state())
-                            .arg(m_trayer->exitCode())));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (attempt > 0)
+        QTest::qWait(1000);
+      if (m_trayer) {
+        m_trayer->kill();
+        m_trayer->waitForFinished(3000);
+      }
+      m_trayer = std::make_unique<QProcess>();
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("DISPLAY"), m_x.Display());
+      m_trayer->setProcessEnvironment(env);
+      m_trayer->setStandardOutputFile(QProcess::nullDevice());
+      m_trayer->setStandardErrorFile(QProcess::nullDevice());
+      // At the bottom right, where the main window does not cover it.
+      m_trayer->start(QStringLiteral("trayer"),
+                      {QStringLiteral("--edge"), QStringLiteral("bottom"),
+                       QStringLiteral("--align"), QStringLiteral("right"),
+                       QStringLiteral("--widthtype"), QStringLiteral("request"),
+                       QStringLiteral("--height"), QStringLiteral("24")});
+      QVERIFY(m_trayer->waitForStarted(5000));
+      if (waitFor([&] {
+            return m_x.SelectionOwned("_NET_SYSTEM_TRAY_S0") ||
+                   m_trayer->state() == QProcess::NotRunning;
+          }) &&
+          m_x.SelectionOwned("_NET_SYSTEM_TRAY_S0"))
+        return;
+    }
+    QFAIL("trayer did not take the system tray");
   }
 
   QList<XvfbServer::Window> mainWindows() {
@@ -110,7 +123,9 @@ private:
   bool closeUntil(quint32 window, const std::function<bool()> &condition) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       QTest::qWait(300);
-      if (!m_x.CloseWindow(window))
+      // The window shown now: the one first seen may have been an earlier one of start-up.
+      const QList<XvfbServer::Window> shown = mainWindows();
+      if (!m_x.CloseWindow(shown.isEmpty() ? window : shown.first().Id))
         return false;
       if (waitFor(condition, 3000))
         return true;
@@ -175,7 +190,10 @@ private slots:
     QVERIFY(requestedWord(QStringLiteral("casa")));
 
     // The close button puts the program in the tray.
-    QVERIFY(closeUntil(main, [&] { return mainWindows().isEmpty(); }));
+    const bool closed = closeUntil(main, [&] { return mainWindows().isEmpty(); });
+    if (!closed)
+      qInfo("first seen %u", main);
+    QVERIFY(closed);
     QTest::qWait(500);
     QCOMPARE(m_program->state(), QProcess::Running);
 
