@@ -100,8 +100,8 @@ std::string toUtf8(std::string_view text) {
   return out;
 }
 
-std::string fromUtf8(std::string_view in) {
-  std::string out;
+std::u32string decodeUtf8(std::string_view in) {
+  std::u32string out;
   out.reserve(in.size());
   std::size_t i = 0;
   while (i < in.size()) {
@@ -120,7 +120,7 @@ std::string fromUtf8(std::string_view in) {
       extra = 3;
       cp = lead & 0x07;
     } else {
-      out += '?';
+      out += U'\uFFFD';
       ++i;
       continue;
     }
@@ -133,13 +133,21 @@ std::string fromUtf8(std::string_view in) {
         cp = (cp << 6) | (cont & 0x3F);
     }
     if (!ok) {
-      out += '?';
+      out += U'\uFFFD';
       ++i;
       continue;
     }
-    out += static_cast<char>(fromUnicode(cp));
+    out += cp;
     i += 1 + static_cast<std::size_t>(extra);
   }
+  return out;
+}
+
+std::string fromUtf8(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (const char32_t cp : decodeUtf8(in))
+    out += static_cast<char>(fromUnicode(cp));
   return out;
 }
 

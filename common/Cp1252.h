@@ -33,4 +33,7 @@ std::string toLower(std::string_view text);
 std::string toUtf8(std::string_view cp1252Text);
 std::string fromUtf8(std::string_view utf8Text);
 
+// Code points of UTF-8 text; each malformed sequence becomes one U+FFFD.
+std::u32string decodeUtf8(std::string_view utf8Text);
+
 } // namespace cp1252

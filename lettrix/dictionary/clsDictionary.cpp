@@ -58,11 +58,19 @@ std::uint64_t load8(const unsigned char *p) {
 int findWordEnd(const unsigned char *w, int from, int limit) {
   int i = from;
   if constexpr (kWordScan) {
+    // Every byte that ends a word is below 0x20, and words rarely hold such
+    // bytes: one test finds the first control byte, and only a control byte
+    // that does not end the word (a tab) sends the rest to the byte loop.
     for (; i + 8 <= limit; i += 8) {
       const std::uint64_t v = load8(w + i);
-      const std::uint64_t m = zeroBytes(v) | lineEndBytes(v);
-      if (m != 0)
-        return i + std::countr_zero(m) / 8;
+      const std::uint64_t m = (v - kOnes * 0x20) & ~v & ~kLowSeven;
+      if (m != 0) {
+        const int at = i + std::countr_zero(m) / 8;
+        if (kWordEnd[w[at]])
+          return at;
+        i = at;
+        break;
+      }
     }
   }
   while (i < limit && !kWordEnd[w[i]])
@@ -209,7 +217,8 @@ const unsigned char *clsDictionary::fillWindow(std::int64_t start, unsigned char
   return m_cache + (start - m_CheckPathBufferStart);
 }
 
-std::string_view clsDictionary::getWordInbytes(const unsigned char *byteseq, int &position) const {
+inline std::string_view clsDictionary::getWordInbytes(const unsigned char *byteseq,
+                                                      int &position) const {
   const int start = position;
   int end = start;
   if (start >= 0 && start < kWindow - 1 && byteseq[start] != 0) {

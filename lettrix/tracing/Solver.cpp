@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,7 +81,24 @@ Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWo
                          const clsScoreRules &rules, const WordAdded &wordAdded) {
   Statistics stats;
   const BoardSnapshot snapshot(board);
-  clsColLevelLetterLinks levels;
+  // The nodes and levels of the last run on this thread are reused: a board
+  // builds about a thousand of them. A walk started from inside another
+  // (through wordAdded) gets a stack of its own.
+  thread_local clsColLevelLetterLinks pooled;
+  thread_local bool pooledInUse = false;
+  std::unique_ptr<clsColLevelLetterLinks> own;
+  if (pooledInUse)
+    own = std::make_unique<clsColLevelLetterLinks>();
+  clsColLevelLetterLinks &levels = own ? *own : pooled;
+  struct Release {
+    bool active;
+    ~Release() {
+      if (active)
+        pooledInUse = false;
+    }
+  } release{!own};
+  pooledInUse = true;
+  PathTree::ClearLevels(levels);
 
   clsLevelLetterLinks *first = levels.GetNewLevel();
   for (int t = 0; t < clsBoard::kTileCount; ++t)

@@ -74,10 +74,17 @@ void clsLetterLink::detach() {
       child->ParentLetter = nullptr;
   ColChildLetter.clear();
   if (ParentLetter && !ParentLetter->ColChildLetter.empty()) {
+    // The node is usually where it was attached, or the latest sibling:
+    // look there before searching the whole list.
     auto &siblings = ParentLetter->ColChildLetter;
-    const auto it = std::find(siblings.begin(), siblings.end(), this);
-    if (it != siblings.end())
-      siblings.erase(it);
+    const auto hint = static_cast<std::size_t>(m_childNumber);
+    if (hint < siblings.size() && siblings[hint] == this) {
+      siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(hint));
+    } else {
+      const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+      if (it != siblings.rend())
+        siblings.erase(std::next(it).base());
+    }
   }
   ParentLetter = nullptr;
 }

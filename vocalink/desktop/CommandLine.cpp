@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "common/Cp1252.h"
+
 namespace VocalinkCommandLine {
 
 namespace {
@@ -137,7 +139,7 @@ std::vector<HandOverKey> HandOverKeys(const StartRequest &request) {
   if (request.Word.empty())
     return keys;
   keys.push_back({HandOverKeyKind::ClearWord, 0});
-  for (const char32_t c : DecodeUtf8(request.Word))
+  for (const char32_t c : cp1252::decodeUtf8(request.Word))
     keys.push_back({HandOverKeyKind::Character, c});
   keys.push_back({HandOverKeyKind::QuickSwitch, 0});
   // A position that cannot be typed as a digit (not given, or negative) leaves the code's
@@ -239,48 +241,6 @@ bool DecodeHandOver(std::string_view message, std::vector<HandOverKey> &keys) {
     }
   }
   return false;
-}
-
-std::u32string DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t c = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      extra = 3;
-    } else {
-      out += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    bool ok = i + static_cast<std::size_t>(extra) < text.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto t = static_cast<unsigned char>(text[i + k]);
-      if ((t & 0xC0) != 0x80)
-        ok = false;
-      else
-        c = (c << 6) | (t & 0x3F);
-    }
-    if (!ok) {
-      out += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    out += c;
-    i += 1 + extra;
-  }
-  return out;
 }
 
 } // namespace VocalinkCommandLine

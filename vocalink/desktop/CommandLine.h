@@ -65,7 +65,4 @@ bool DecodeHandOver(std::string_view message, std::vector<HandOverKey> &keys);
 inline constexpr std::size_t MaxHandOverBytes = 64 * 1024;
 inline constexpr std::size_t MaxHandOverKeys = 4096;
 
-// Decodes UTF-8; malformed sequences become U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
-
 } // namespace VocalinkCommandLine

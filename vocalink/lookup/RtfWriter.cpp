@@ -8,48 +8,6 @@ namespace Rtf {
 
 namespace {
 
-std::u32string decodeUtf8(std::string_view text) {
-  std::u32string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t c = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      extra = 3;
-    } else {
-      out += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    bool ok = i + static_cast<std::size_t>(extra) < text.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto t = static_cast<unsigned char>(text[i + k]);
-      if ((t & 0xC0) != 0x80)
-        ok = false;
-      else
-        c = (c << 6) | (t & 0x3F);
-    }
-    if (!ok) {
-      out += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    out += c;
-    i += 1 + extra;
-  }
-  return out;
-}
-
 void appendUnicodeEscape(std::string &out, char32_t c) {
   auto escape = [&out](unsigned unit) {
     const int value = unit > 32767 ? static_cast<int>(unit) - 65536 : static_cast<int>(unit);
@@ -66,7 +24,7 @@ void appendUnicodeEscape(std::string &out, char32_t c) {
 
 std::string fontTableName(const std::string &utf8) {
   std::string out;
-  for (const char32_t c : decodeUtf8(utf8)) {
+  for (const char32_t c : cp1252::decodeUtf8(utf8)) {
     if (c == ';' || c == '{' || c == '}' || c == '\\')
       continue;
     if (c < 0x80) {
@@ -157,7 +115,7 @@ std::string Write(const Document &document, std::string_view defaultFontName,
         out += controls + " ";
       current = wanted;
 
-      for (const char32_t c : decodeUtf8(r.Text)) {
+      for (const char32_t c : cp1252::decodeUtf8(r.Text)) {
         switch (c) {
         case U'\\': out += "\\\\"; break;
         case U'{': out += "\\{"; break;
