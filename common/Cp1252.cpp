@@ -48,7 +48,9 @@ unsigned char fromUnicode(char32_t codePoint) {
   return b < 0 ? static_cast<unsigned char>('?') : static_cast<unsigned char>(b);
 }
 
-bool representable(char32_t codePoint) { return byteFor(codePoint) >= 0; }
+bool representable(char32_t codePoint) {
+  return byteFor(codePoint) >= 0;
+}
 
 unsigned char toUpper(unsigned char b) {
   if (b >= 'a' && b <= 'z')

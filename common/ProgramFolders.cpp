@@ -18,11 +18,19 @@ QString xdgFolder(const char *variable, const QString &fallbackUnderHome) {
 
 } // namespace
 
-QString programFolder() { return QCoreApplication::applicationDirPath(); }
+QString programFolder() {
+  return QCoreApplication::applicationDirPath();
+}
 
-QString configHome() { return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")); }
-QString dataHome() { return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
-QString stateHome() { return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")); }
+QString configHome() {
+  return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+QString dataHome() {
+  return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+QString stateHome() {
+  return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
 
 QStringList dataSearchPath(const QString &program, const QString &programFolder) {
   QStringList folders;

@@ -27,7 +27,6 @@ QString stateHome();
 QStringList dataSearchPath(const QString &program, const QString &programFolder);
 
 // The first existing file of that name along the search path; empty if none.
-QString findDataFile(const QString &program, const QString &programFolder,
-                     const QString &fileName);
+QString findDataFile(const QString &program, const QString &programFolder, const QString &fileName);
 
 } // namespace ProgramFolders

@@ -27,7 +27,9 @@ QString SettingsStore::defaultPath(const QString &application) {
          application + QStringLiteral(".conf");
 }
 
-QString SettingsStore::filePath() const { return m_settings->fileName(); }
+QString SettingsStore::filePath() const {
+  return m_settings->fileName();
+}
 
 QString SettingsStore::fullKey(const QString &section, const QString &key) const {
   if (section.isEmpty() || section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)

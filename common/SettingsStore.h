@@ -29,8 +29,7 @@ public:
   static QString defaultPath(const QString &application);
 
   QString filePath() const;
-  QString value(const QString &section, const QString &key,
-                const QString &fallback = {}) const;
+  QString value(const QString &section, const QString &key, const QString &fallback = {}) const;
   bool contains(const QString &section, const QString &key) const;
   void setValue(const QString &section, const QString &key, const QString &value);
   void remove(const QString &section, const QString &key);

@@ -138,4 +138,3 @@ void frmSolverResult::sortByColumn(int column) {
   m_lvWords->header()->setSortIndicator(column, m_sortOrder);
   m_lvWords->sortItems(column, m_sortOrder);
 }
-

@@ -37,12 +37,14 @@ private slots:
       SettingsStore store(QStringLiteral("Vocalink"));
       store.setValue(QStringLiteral("Find"), QStringLiteral("RegExp"), QStringLiteral("True"));
       store.setValue(QStringLiteral("Hotkeys"), QStringLiteral("Default"), QStringLiteral("4,121"));
-      store.setValue(QStringLiteral("General"), QStringLiteral("InterfaceLanguage"), QStringLiteral("ca"));
+      store.setValue(QStringLiteral("General"), QStringLiteral("InterfaceLanguage"),
+                     QStringLiteral("ca"));
       QVERIFY(store.sync());
     }
     const SettingsStore again(QStringLiteral("Vocalink"));
     QCOMPARE(again.value(QStringLiteral("Find"), QStringLiteral("RegExp")), QStringLiteral("True"));
-    QCOMPARE(again.value(QStringLiteral("Hotkeys"), QStringLiteral("Default")), QStringLiteral("4,121"));
+    QCOMPARE(again.value(QStringLiteral("Hotkeys"), QStringLiteral("Default")),
+             QStringLiteral("4,121"));
     QCOMPARE(again.value(QStringLiteral("General"), QStringLiteral("InterfaceLanguage")),
              QStringLiteral("ca"));
     QCOMPARE(again.value(QStringLiteral("Find"), QStringLiteral("Missing"), QStringLiteral("dflt")),
@@ -63,7 +65,8 @@ private slots:
     file.write("[Hotkeys]\nHotkey1=2,81\nHotkey2=\n");
     file.close();
     const SettingsStore store = SettingsStore::atPath(path);
-    QCOMPARE(store.value(QStringLiteral("Hotkeys"), QStringLiteral("Hotkey1")), QStringLiteral("2,81"));
+    QCOMPARE(store.value(QStringLiteral("Hotkeys"), QStringLiteral("Hotkey1")),
+             QStringLiteral("2,81"));
     QCOMPARE(store.value(QStringLiteral("Hotkeys"), QStringLiteral("Hotkey2"), QStringLiteral("x")),
              QString());
   }
@@ -75,8 +78,9 @@ private slots:
     file.write("\x00\xff[[[garbage\n=\n[Options\nDuration\n", 40);
     file.close();
     const SettingsStore store = SettingsStore::atPath(path);
-    QCOMPARE(store.value(QStringLiteral("Options"), QStringLiteral("Duration"), QStringLiteral("2")),
-             QStringLiteral("2"));
+    QCOMPARE(
+        store.value(QStringLiteral("Options"), QStringLiteral("Duration"), QStringLiteral("2")),
+        QStringLiteral("2"));
   }
 
   void dataFilesFoundInSearchOrder() {

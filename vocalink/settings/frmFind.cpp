@@ -181,8 +181,8 @@ void frmFind::TopMost(bool make) {
     return;
   m_topmost = make;
   // Only the stacking changes: the native window keeps its place, size and activation.
-  const Qt::WindowFlags flags = make ? windowFlags() | Qt::WindowStaysOnTopHint
-                                     : windowFlags() & ~Qt::WindowStaysOnTopHint;
+  const Qt::WindowFlags flags =
+      make ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
   overrideWindowFlags(flags);
   if (QWindow *window = windowHandle())
     window->setFlags(flags);

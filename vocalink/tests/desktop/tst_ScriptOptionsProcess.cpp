@@ -55,7 +55,8 @@ private slots:
   void helpSpeaksTheStoredLanguage() {
     SettingsStore store =
         SettingsStore::atPath(m_home.path() + QStringLiteral("/Vocalink/Vocalink.conf"));
-    store.setValue(QStringLiteral("General"), QStringLiteral("InterfaceLanguage"), QStringLiteral("ca"));
+    store.setValue(QStringLiteral("General"), QStringLiteral("InterfaceLanguage"),
+                   QStringLiteral("ca"));
     QVERIFY(store.sync());
     const Result help = runProgram({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
