@@ -15,7 +15,7 @@
 namespace LettrixSound {
 namespace {
 
-// File kinds the sound theme specification allows.
+// File kinds a freedesktop sound theme may hold.
 const QStringList kSoundFilters = {QStringLiteral("*.oga"), QStringLiteral("*.ogg"),
                                    QStringLiteral("*.wav")};
 
