@@ -2,24 +2,15 @@
 
 #include <cstdio>
 
+#include "http/AsciiText.h"
 #include "http/HttpDecoding.h"
 
 namespace HttpRequest {
 
 namespace {
 
-char lowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size())
-    return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (lowerAscii(s[i]) != lowerAscii(prefix[i]))
-      return false;
-  return true;
-}
+using AsciiText::lowerAscii;
+using AsciiText::startsWithNoCase;
 
 bool isSchemeChar(char c, bool first) {
   const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

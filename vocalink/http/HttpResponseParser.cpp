@@ -3,29 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "http/AsciiText.h"
 #include "http/HttpDecoding.h"
 
 namespace {
 
 constexpr std::size_t kMaxLine = 8192; // longest chunk size or trailer line we wait for
 
-char lowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using AsciiText::lowerAscii;
+using AsciiText::trimBlanks;
 
 std::string lowered(std::string_view s) {
   std::string out(s);
   for (char &c : out)
     c = lowerAscii(c);
   return out;
-}
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-    s.remove_suffix(1);
-  return s;
 }
 
 bool hasToken(std::string_view list, std::string_view token) {

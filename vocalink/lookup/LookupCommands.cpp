@@ -243,6 +243,21 @@ LookupResult RunLookup(const clsWebPageOptions &dictionary, const QString &word,
   return lookup.Run();
 }
 
+namespace {
+
+// The dictionary a command names, from the program's catalogue; a damaged
+// user catalogue and an unknown code are reported on standard error.
+const clsWebPageOptions *commandRecord(const CatalogueLoad &load, const QString &code) {
+  if (!load.UserFileError.empty())
+    printError(cp1252::toQString(load.UserFileError));
+  const clsWebPageOptions *record = dictionaryOf(load.Catalogue, code);
+  if (!record)
+    printError(QStringLiteral("no dictionary '%1' (see vocalink --list)").arg(code));
+  return record;
+}
+
+} // namespace
+
 int Convert(const QStringList &arguments, const QString &language) {
   setLanguage(language);
   QString problem;
@@ -256,15 +271,9 @@ int Convert(const QStringList &arguments, const QString &language) {
     return UsageError;
   }
   const CatalogueLoad load = LoadProgramCatalogue();
-  if (!load.UserFileError.empty())
-    printError(cp1252::toQString(load.UserFileError));
-  const clsWebPageOptions *record =
-      dictionaryOf(load.Catalogue, args->values.at(QStringLiteral("--dict")));
-  if (!record) {
-    printError(QStringLiteral("no dictionary '%1' (see vocalink --list)")
-                   .arg(args->values.at(QStringLiteral("--dict"))));
+  const clsWebPageOptions *record = commandRecord(load, args->values.at(QStringLiteral("--dict")));
+  if (!record)
     return UsageError;
-  }
   QFile file(args->values.at(QStringLiteral("--convert")));
   if (!file.open(QIODevice::ReadOnly)) {
     printError(file.fileName() + QStringLiteral(": ") + file.errorString());
@@ -290,15 +299,9 @@ int Lookup(const QStringList &arguments, const QString &language) {
     return UsageError;
   }
   const CatalogueLoad load = LoadProgramCatalogue();
-  if (!load.UserFileError.empty())
-    printError(cp1252::toQString(load.UserFileError));
-  const clsWebPageOptions *record =
-      dictionaryOf(load.Catalogue, args->values.at(QStringLiteral("--dict")));
-  if (!record) {
-    printError(QStringLiteral("no dictionary '%1' (see vocalink --list)")
-                   .arg(args->values.at(QStringLiteral("--dict"))));
+  const clsWebPageOptions *record = commandRecord(load, args->values.at(QStringLiteral("--dict")));
+  if (!record)
     return UsageError;
-  }
   ProcessTexts texts;
   texts.NotFound = LoadLangString(562);
   texts.AlternativesFound = LoadLangString(564);
