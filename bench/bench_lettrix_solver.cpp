@@ -1,5 +1,6 @@
-// The solver over the on-disk dictionary against a plain in-memory trie
-// solver on the same boards and word list, and single word lookups.
+// The solver over the on-disk dictionary (plain, and the same words in the
+// tab format with "$" plurals) against a plain in-memory trie solver on the
+// same boards and word list, and single word lookups.
 //   build/bin/bench_lettrix_solver --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -142,6 +143,56 @@ void BM_SolverOnDisk(benchmark::State &state) {
   state.counters["lookups/board"] = static_cast<double>(lookups) / static_cast<double>(i);
 }
 BENCHMARK(BM_SolverOnDisk)->Unit(benchmark::kMicrosecond);
+
+// The same words in the tab format: every word whose plural in S is also a
+// word becomes one "$" entry standing for both, as a hand-made ";FORMAT"
+// list would hold them. The solver must find the same words on each board.
+std::string tabFormatLex() {
+  static const std::string path = [] {
+    const auto words = lexWords();
+    const std::unordered_set<std::string> all(words.begin(), words.end());
+    std::unordered_set<std::string> plurals;
+    for (const auto &w : words)
+      if (all.count(w + "S"))
+        plurals.insert(w + "S");
+    std::string bytes = ";FORMAT number, entry\r\n; English words with their plurals folded\r\n";
+    int n = 0;
+    for (const auto &w : words) {
+      if (plurals.count(w) && !all.count(w + "S"))
+        continue; // given by its stem's "$" entry
+      bytes += std::to_string(++n) + "\t" + w + (all.count(w + "S") ? "$" : "") + "\r\n";
+    }
+    const auto file = std::filesystem::temp_directory_path() / "bench-lettrix-tab.lex";
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file.string();
+  }();
+  return path;
+}
+
+void BM_SolverOnDiskTabFormat(benchmark::State &state) {
+  clsDictionary dict;
+  if (dict.LoadDictionary(tabFormatLex()) != 0) {
+    state.SkipWithError("English.lex not found");
+    return;
+  }
+  std::vector<std::unique_ptr<clsBoard>> tiles;
+  for (const auto &text : boards()) {
+    tiles.push_back(std::make_unique<clsBoard>());
+    tiles.back()->CreateBoard(text);
+  }
+  std::size_t i = 0, words = 0, lookups = 0;
+  for (auto _ : state) {
+    clsWordlist W;
+    const auto stats = Solver::RunSolverWalk(*tiles[i % tiles.size()], dict, W, clsScoreRules{});
+    words += static_cast<std::size_t>(W.GetWordCount());
+    lookups += stats.lookups;
+    ++i;
+  }
+  state.counters["words/board"] = static_cast<double>(words) / static_cast<double>(i);
+  state.counters["lookups/board"] = static_cast<double>(lookups) / static_cast<double>(i);
+}
+BENCHMARK(BM_SolverOnDiskTabFormat)->Unit(benchmark::kMicrosecond);
 
 void BM_SolverTrieInMemory(benchmark::State &state) {
   const Trie trie(lexWords());

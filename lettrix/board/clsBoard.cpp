@@ -1,5 +1,6 @@
 #include "board/clsBoard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -53,6 +54,26 @@ const clsBoard::Tile kNoTile{};
 clsBoard::clsBoard() : m_seeds(clockSeed) {
   for (auto &cube : m_cubes)
     cube.fill(' ');
+}
+
+bool clsBoard::IsTileLetter(char letter) {
+  return (letter >= 'A' && letter <= 'Z') || letter == '\xD1';
+}
+
+namespace {
+
+bool allTileLetters(std::string_view text, std::size_t length) {
+  return text.size() == length && std::all_of(text.begin(), text.end(), clsBoard::IsTileLetter);
+}
+
+} // namespace
+
+bool clsBoard::IsLayoutText(std::string_view layout) {
+  return allTileLetters(layout, kLayoutLength);
+}
+
+bool clsBoard::IsBoardText(std::string_view boardText) {
+  return allTileLetters(boardText, kTileCount);
 }
 
 void clsBoard::Init(std::string_view layout, std::int32_t language) {

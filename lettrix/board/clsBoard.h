@@ -45,6 +45,15 @@ public:
 
   clsBoard();
 
+  // The letters a tile can show: A to Z and the Spanish N with tilde (byte
+  // 0xD1), upper case. The built-in layouts use nothing else, and a board or
+  // layout from outside (a peer, the settings file) is held to the same set.
+  static bool IsTileLetter(char letter);
+  // A complete layout text: kLayoutLength tile letters.
+  static bool IsLayoutText(std::string_view layout);
+  // A complete board text as SerializeBoard writes it: kTileCount tile letters.
+  static bool IsBoardText(std::string_view boardText);
+
   void Init(std::string_view layout, std::int32_t language);
   std::string GetLanguageLayout(std::int32_t language) const;
   void SetLanguageLayout(std::int32_t language);

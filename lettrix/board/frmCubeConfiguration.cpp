@@ -12,16 +12,17 @@
 #include "common/Cp1252Qt.h"
 #include "game/ScreenLayout.h"
 #include "locale/LangStrings.h"
+#include "options/OptionRules.h"
 #include "options/clsGameOptions.h"
 
 namespace {
 
 using LettrixLang::LoadLangString;
 
-// The typing rule of a cube box: characters without case (digits,
-// punctuation, blanks) are dropped, letters become upper case (ñ becomes
-// Ñ). Letters the game's code page cannot hold are dropped too, so the
-// stored layout never gains a "?". Pasted text goes through the same rule.
+// The typing rule of a cube box: letters become upper case (ñ becomes Ñ) and
+// only the letters a tile can show are kept; digits, punctuation, blanks and
+// letters of other alphabets are dropped. Pasted text goes through the same
+// rule.
 class CubeLettersValidator final : public QValidator {
 public:
   using QValidator::QValidator;
@@ -30,9 +31,9 @@ public:
     QString kept;
     int keptBeforeCursor = 0;
     for (int i = 0; i < input.size(); ++i) {
-      const QChar c = input.at(i);
-      const QChar upper = c.toUpper();
-      if (upper == c.toLower() || cp1252::fromQString(QString(upper)) == "?")
+      const QChar upper = input.at(i).toUpper();
+      const std::string byte = cp1252::fromQString(QString(upper));
+      if (byte.size() != 1 || !clsBoard::IsTileLetter(byte[0]))
         continue;
       kept += upper;
       if (i < pos)
@@ -72,6 +73,7 @@ frmCubeConfiguration::frmCubeConfiguration(clsGameOptions &options, clsBoard &bo
     box->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("MMMMMMM")) + 8);
     layout->addWidget(box, 1 + i % 5, i / 5);
     txtCube[static_cast<std::size_t>(i)] = box;
+    connect(box, &QLineEdit::textChanged, this, &frmCubeConfiguration::UpdateOkEnabling);
   }
   cmdOK = new QPushButton(LoadLangString(79), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -88,11 +90,12 @@ frmCubeConfiguration::frmCubeConfiguration(clsGameOptions &options, clsBoard &bo
   connect(cmdOK, &QPushButton::clicked, this, &frmCubeConfiguration::Confirm);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  const int current = std::clamp(m_options.CubeLayoutLanguage, 0, 3);
+  const int current = OptionRules::CubeLayoutLanguage.OrDefault(m_options.CubeLayoutLanguage);
   cboConfiguration->setCurrentIndex(current);
   ShowLayout(current);
   connect(cboConfiguration, &QComboBox::currentIndexChanged, this,
           &frmCubeConfiguration::ShowLayout);
+  UpdateOkEnabling();
 }
 
 frmCubeConfiguration::~frmCubeConfiguration() = default;
@@ -111,15 +114,32 @@ void frmCubeConfiguration::ShowLayout(int layout) {
                                               : QWidget::palette().color(QPalette::Button));
     box->setPalette(palette);
   }
+  UpdateOkEnabling();
+}
+
+QString frmCubeConfiguration::EnteredLayout() const {
+  QString letters;
+  for (const QLineEdit *box : txtCube)
+    letters += box->text();
+  return letters;
+}
+
+void frmCubeConfiguration::UpdateOkEnabling() {
+  if (cmdOK == nullptr)
+    return;
+  // A custom layout is taken only whole: six tile letters on every cube, the
+  // same rule the stored layout is read by at the next start.
+  cmdOK->setEnabled(cboConfiguration->currentIndex() != clsBoard::kLayoutCustom ||
+                    clsBoard::IsLayoutText(cp1252::fromQString(EnteredLayout())));
 }
 
 void frmCubeConfiguration::Confirm() {
   const int layout = cboConfiguration->currentIndex();
+  const QString letters = EnteredLayout();
+  if (layout == clsBoard::kLayoutCustom && !clsBoard::IsLayoutText(cp1252::fromQString(letters)))
+    return;
   m_options.CubeLayoutLanguage = layout;
   if (layout == clsBoard::kLayoutCustom) {
-    QString letters;
-    for (const QLineEdit *box : txtCube)
-      letters += box->text();
     m_options.CubeCustomLayout = letters;
     m_board.SetCustomLayout(cp1252::fromQString(letters));
   }

@@ -39,6 +39,9 @@ protected:
 
 private:
   void Confirm();
+  // The 25 boxes' letters in box order.
+  QString EnteredLayout() const;
+  void UpdateOkEnabling();
 
   clsGameOptions &m_options;
   clsBoard &m_board;

@@ -54,8 +54,13 @@ bool startsWithFormat(std::string_view line) {
 } // namespace
 
 std::optional<std::string> NormalizeWord(std::string_view utf8Line, Language language) {
-  while (!utf8Line.empty() &&
-         (utf8Line.back() == '\r' || utf8Line.back() == ' ' || utf8Line.back() == '\t'))
+  // Word lists made by hand carry blanks on either side of a word.
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+  };
+  while (!utf8Line.empty() && blank(utf8Line.front()))
+    utf8Line.remove_prefix(1);
+  while (!utf8Line.empty() && blank(utf8Line.back()))
     utf8Line.remove_suffix(1);
   const std::string word = cp1252::fromUtf8(utf8Line);
   if (word.size() < 2 || word.size() + 2 > kMaxLineBytes)
@@ -85,6 +90,11 @@ std::optional<std::string> NormalizeWord(std::string_view utf8Line, Language lan
 BuildResult BuildLex(std::string_view utf8WordList, Language language, std::string_view header) {
   BuildResult result;
   std::vector<std::string> words;
+  // A list saved by an editor that marks UTF-8 files starts with the byte
+  // order mark; it belongs to no word.
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (utf8WordList.starts_with(kByteOrderMark))
+    utf8WordList.remove_prefix(kByteOrderMark.size());
   std::size_t start = 0;
   while (start < utf8WordList.size()) {
     std::size_t end = utf8WordList.find('\n', start);
@@ -92,7 +102,7 @@ BuildResult BuildLex(std::string_view utf8WordList, Language language, std::stri
       end = utf8WordList.size();
     const std::string_view line = utf8WordList.substr(start, end - start);
     start = end + 1;
-    if (line.empty() || line == "\r")
+    if (line.find_first_not_of(" \t\r\v\f") == std::string_view::npos)
       continue;
     if (auto entry = NormalizeWord(line, language))
       words.push_back(std::move(*entry));

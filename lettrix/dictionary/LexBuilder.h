@@ -21,7 +21,7 @@ enum class Language { English, Spanish, Italian };
 constexpr std::size_t kMaxLineBytes = 99;
 
 // The entry a word list line gives, in Windows-1252 upper case; nothing when
-// the line is dropped.
+// the line is dropped. Blanks at either end of the line are not part of it.
 std::optional<std::string> NormalizeWord(std::string_view utf8Line, Language language);
 
 struct BuildResult {
@@ -30,7 +30,9 @@ struct BuildResult {
   std::size_t dropped = 0;
 };
 
-// header is one comment line in Windows-1252, without the leading ";".
+// header is one comment line in Windows-1252, without the leading ";". A
+// UTF-8 byte order mark at the start of the list is skipped; blank lines are
+// neither words nor dropped lines.
 BuildResult BuildLex(std::string_view utf8WordList, Language language, std::string_view header);
 
 struct Problem {

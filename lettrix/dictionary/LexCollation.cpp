@@ -166,6 +166,19 @@ bool IsPrefixOf(std::string_view a, std::string_view text) {
   return Compare(a, text.substr(0, a.size())) == 0;
 }
 
+bool IsBasePrefixOf(std::string_view a, std::string_view text) {
+  if (text.size() < a.size())
+    return false;
+  if (a.empty() || std::memcmp(a.data(), text.data(), a.size()) == 0)
+    return true;
+  const auto *pa = reinterpret_cast<const unsigned char *>(a.data());
+  const auto *pb = reinterpret_cast<const unsigned char *>(text.data());
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (pa[i] != pb[i] && kTables.primary[pa[i]] != kTables.primary[pb[i]])
+      return false;
+  return true;
+}
+
 unsigned char BaseLetter(unsigned char c) {
   return kTables.base[c];
 }

@@ -19,6 +19,11 @@ bool Equal(std::string_view a, std::string_view b);
 // The first a.size() characters of text equal a under the order.
 bool IsPrefixOf(std::string_view a, std::string_view text);
 
+// The first a.size() characters of text are a's letters, accents aside
+// (case ignored): "CAFE" begins "CAFÉS". Every word that goes on from a,
+// whatever its accents, sorts right after a and begins so.
+bool IsBasePrefixOf(std::string_view a, std::string_view text);
+
 // The letter a character sorts with: upper case, accents removed ("é" -> 'E');
 // Ñ/ñ stay 'Ñ'. Zero for a character that is not a letter of the order.
 unsigned char BaseLetter(unsigned char c);

@@ -228,7 +228,15 @@ inline std::string_view clsDictionary::getWordInbytes(const unsigned char *bytes
   if (end > start)
     text = std::string_view(reinterpret_cast<const char *>(byteseq + start),
                             static_cast<std::size_t>(end - start));
-  position = start + (end - start) + 2;
+  // Past the line end, whichever it is: CR LF as the game writes its files,
+  // or a lone LF as Linux editors save them (or a lone CR). Without a line
+  // end (the zeros past the end of the file) the next read is empty anyway.
+  int after = end;
+  if (after >= 0 && after < kWindow && byteseq[after] == '\r')
+    ++after;
+  if (after >= 0 && after < kWindow && byteseq[after] == '\n')
+    ++after;
+  position = after > end ? after : end + 2;
   if (m_formatMode) {
     const std::size_t tab = text.find('\t');
     if (tab != std::string_view::npos) {
@@ -305,9 +313,10 @@ bool clsDictionary::GetFirstWordPos() {
   m_hasWords = false;
 
   // Line by line as a text reader sees them (CR, LF or CR LF end a line),
-  // counting each line's length plus two, until the first word line.
-  std::int64_t count = 0;
+  // until the first word line; its last byte is where searches start.
+  std::int64_t lineStart = 0; // 0-based offset of the current line's first byte
   std::int64_t lineLength = 0;
+  std::int64_t firstWordLast = 0;
   char first7[7] = {};
   bool blankSoFar = true;
   char firstNonBlank = 0;
@@ -316,7 +325,6 @@ bool clsDictionary::GetFirstWordPos() {
   bool done = false;
 
   auto endLine = [&]() {
-    count += lineLength + 2;
     const bool header = blankSoFar || firstNonBlank == ';' || firstNonBlank == '*';
     if (lineLength >= 7) {
       static constexpr char kFormat[] = ";FORMAT";
@@ -332,6 +340,7 @@ bool clsDictionary::GetFirstWordPos() {
     }
     if (!header) {
       m_hasWords = true;
+      firstWordLast = lineStart + lineLength; // 1-based position of its last byte
       done = true;
     }
     lineLength = 0;
@@ -354,20 +363,21 @@ bool clsDictionary::GetFirstWordPos() {
     }
     if (n == 0)
       break;
-    offset += n;
     for (ssize_t i = 0; i < n && !done; ++i) {
       const char c = buffer[i];
+      const std::int64_t at = offset + i;
       if (c == '\n') {
-        if (pendingCr)
-          pendingCr = false; // the LF of a CR LF pair
-        else
+        if (!pendingCr) // else the LF of a CR LF pair
           endLine();
+        pendingCr = false;
+        lineStart = at + 1;
         continue;
       }
       pendingCr = false;
       if (c == '\r') {
         endLine();
         pendingCr = true;
+        lineStart = at + 1;
         continue;
       }
       lineOpen = true;
@@ -379,25 +389,31 @@ bool clsDictionary::GetFirstWordPos() {
         firstNonBlank = c;
       }
     }
+    offset += n;
   }
   if (!done && lineOpen)
     endLine();
 
-  m_firstWordPos = count - 2 < 1 ? 1 : count - 2;
+  if (m_hasWords)
+    m_firstWordPos = firstWordLast;
+  else
+    m_firstWordPos = offset - 2 < 1 ? 1 : offset - 2;
   m_firstWord.assign(getWordAt(m_firstWordPos).ResultingWord);
   return true;
 }
 
 void clsDictionary::GetLastWordPos() {
   const std::int64_t L = m_fileLength;
+  // The last 100 bytes, the file's last byte in b[99]: back over the line
+  // end, whether CR LF, LF or none, then over the last run of letters.
   unsigned char b[100];
-  readRaw(L - 100, b, 100);
-  int i = 98;
+  readRaw(L - 99, b, 100);
+  int i = 99;
   while (i >= 0 && b[i] < 65)
     --i;
   while (i >= 0 && b[i] >= 65)
     --i;
-  m_lastWordPos = L - 100 + i + 1;
+  m_lastWordPos = L - 99 + i + 1;
   if (m_lastWordPos < 1)
     m_lastWordPos = 1;
   m_lastWord.assign(getWordAt(m_lastWordPos).ResultingWord);
@@ -421,36 +437,12 @@ void clsDictionary::pushHigh() {
   }
 }
 
-// In the tab format an entry "X$" stands for the words X and XS.
-bool clsDictionary::entryMatches(std::string_view T, std::string_view entry) const {
-  if (LexCollation::Equal(T, entry))
-    return true;
-  if (!m_formatMode || !endsWithDollar(entry))
-    return false;
-  const std::string_view stem = withoutLast(entry);
-  return LexCollation::Equal(T, stem) ||
-         (endsWithS(T) && LexCollation::Equal(withoutLast(T), stem));
-}
-
-// The word an entry gives for the target: a "$" entry read for a plural
-// stands for the stem followed by "s", otherwise for the stem.
-// The answer is the entry itself or the word built for it in m_presented.
-std::string_view clsDictionary::presented(std::string_view T, std::string_view entry) {
-  if (!m_formatMode || !endsWithDollar(entry))
-    return entry;
-  m_presented.assign(withoutLast(entry));
-  if (endsWithS(T) && !LexCollation::Equal(T, m_presented))
-    m_presented += 's';
-  return m_presented;
-}
-
-void clsDictionary::answerAt(std::int64_t position, std::string_view T, std::string_view &R,
-                             std::string_view &F) {
+void clsDictionary::answerAt(std::int64_t position, std::string_view &R, std::string_view &F) {
   const WordAt at = getWordAt(position);
   m_followingWord.assign(at.followingWord);
   m_followingWordPos = at.followingWordPos;
   m_currWordDict.assign(at.ResultingWord);
-  R = presented(T, m_currWordDict);
+  R = m_currWordDict;
   F = m_followingWord;
 }
 
@@ -460,6 +452,12 @@ void clsDictionary::FindWord(std::string_view T, std::string_view &R, std::strin
   m_haveLastTarget = true;
 }
 
+// A binary search for T among the entries as the file holds them, in both
+// formats. It ends with R, the entry T equals or the last probe, and F, the
+// entry after T's place in the order: after R when T was found, else the
+// first entry that sorts after T. The "$" plurals of the tab format are
+// answered apart (formatWord), so the bounds kept between lookups always
+// describe the file's own order.
 void clsDictionary::search(std::string_view T, std::string_view &R, std::string_view &F) {
   m_currWordDict.clear();
   const bool trace = !m_checkPathMode && tracing();
@@ -468,7 +466,7 @@ void clsDictionary::search(std::string_view T, std::string_view &R, std::string_
   // Lower bound. (The order's comparison is zero exactly for equal words.)
   const int toLow = m_lowword.empty() ? 0 : LexCollation::Compare(T, m_lowword);
   if (!m_lowword.empty() && toLow == 0) {
-    answerAt(m_lowlimit, T, R, F);
+    answerAt(m_lowlimit, R, F);
     m_lowlimit = m_followingWordPos;
     m_lowword = F;
     return;
@@ -477,8 +475,15 @@ void clsDictionary::search(std::string_view T, std::string_view &R, std::string_
   if (aboveLow && m_checkPathMode && !m_followingWord.empty() &&
       LexCollation::Compare(T, m_followingWord) <= 0 && m_haveLastTarget &&
       LexCollation::Compare(T, m_lastTarget) > 0) {
-    R = presented(T, m_followingWord);
-    F = m_followingWord;
+    // T lies after the previous target and not after the entry that follows
+    // it, so that entry answers. When T is that very entry, its own line is
+    // read for the entry after it: F must not stay T itself.
+    if (LexCollation::Equal(T, m_followingWord)) {
+      answerAt(m_followingWordPos, R, F);
+    } else {
+      R = m_followingWord;
+      F = m_followingWord;
+    }
     return;
   }
   if (!aboveLow) {
@@ -495,11 +500,11 @@ void clsDictionary::search(std::string_view T, std::string_view &R, std::string_
     const LexWord &entry = m_PrevHighWord[static_cast<std::size_t>(i)];
     const std::int64_t position = m_PrevHighlimit[static_cast<std::size_t>(i)];
     const int order = LexCollation::Compare(T, entry);
-    if (order == 0 || (m_formatMode && endsWithDollar(entry) && entryMatches(T, entry))) {
+    if (order == 0) {
       m_lowlimit = m_highlimit = position;
       m_lowword = m_highword = entry;
       m_lasstack = i + 1;
-      answerAt(position, T, R, F);
+      answerAt(position, R, F);
       return;
     }
     if (order < 0) {
@@ -516,32 +521,24 @@ void clsDictionary::search(std::string_view T, std::string_view &R, std::string_
     m_lasstack = 0;
     // The search never probes its upper bound, so the last word itself is
     // answered here.
-    if (!m_lastWord.empty() && entryMatches(T, m_lastWord)) {
+    if (!m_lastWord.empty() && LexCollation::Equal(T, m_lastWord)) {
       m_lowlimit = m_lastWordPos;
       m_lowword = m_lastWord;
-      answerAt(m_lastWordPos, T, R, F);
+      answerAt(m_lastWordPos, R, F);
       return;
     }
   }
 
-  // In the tab format a plural may be given by its stem's "$" entry.
-  const bool stemSought = m_formatMode && endsWithS(T);
-  std::string Stem;
-  if (stemSought) {
-    Stem.assign(withoutLast(T));
-    Stem += '$';
-  }
-
   // The probe's two words are read in place in the window and copied into
-  // the members once, when the search ends (or before a sub-search reads).
+  // the members once, when the search ends.
   std::string_view curr;
   std::string_view following;
-  bool Found = false, Stop = false, StemDone = false;
+  bool Found = false, Stop = false;
   int probes = 0;
   while (!Found && !Stop) {
     if (++probes > kMaxProbes)
       break;
-    std::int64_t mid = midpoint(m_lowlimit, m_highlimit);
+    const std::int64_t mid = midpoint(m_lowlimit, m_highlimit);
     const WordAt at = getWordAt(mid);
     curr = at.ResultingWord;
     following = at.followingWord;
@@ -558,29 +555,11 @@ void clsDictionary::search(std::string_view T, std::string_view &R, std::string_
     }
     if (LexCollation::Equal(m_lowword, m_highword))
       Stop = true;
-    if (m_formatMode && !stemSought && endsWithDollar(curr))
-      curr.remove_suffix(1);
 
     const int c = LexCollation::Compare(T, curr);
-    if (c == 0 ||
-        (stemSought && endsWithDollar(curr) && LexCollation::Equal(T, withoutLast(curr)))) {
+    if (c == 0) {
       Found = true;
     } else if (c > 0) {
-      if (stemSought && !StemDone) {
-        const int sc = LexCollation::Compare(Stem, curr);
-        if (sc == 0) {
-          Found = true;
-        } else if (sc < 0) {
-          m_currWordDict.assign(curr);
-          m_followingWord.assign(following);
-          if (SubSearchDollarFound(Stem, mid, m_currWordDict))
-            Found = true;
-          else
-            StemDone = true;
-          curr = m_currWordDict;
-          following = m_followingWord;
-        }
-      }
       if (LexCollation::Equal(m_highword, following) || mid == m_lowlimit)
         Stop = true;
       m_lowlimit = mid;
@@ -593,64 +572,97 @@ void clsDictionary::search(std::string_view T, std::string_view &R, std::string_
       pushHigh();
     }
   }
-  if (curr.data() != m_currWordDict.data())
-    m_currWordDict.assign(curr);
-  if (following.data() != m_followingWord.data())
-    m_followingWord.assign(following);
+  m_currWordDict.assign(curr);
+  m_followingWord.assign(following);
 
-  R = stemSought ? presented(T, m_currWordDict) : std::string_view(m_currWordDict);
+  R = m_currWordDict;
   F = m_followingWord;
   if (!log.empty() && Stop && !Found)
     m_traceWriter(log);
 }
 
-bool clsDictionary::SubSearchDollarFound(std::string_view Stem, std::int64_t &midlimit,
-                                         LexWord &currWordDict) {
-  const std::int64_t savedHighlimit = m_highlimit;
-  const LexWord savedHighword = m_highword;
-  const std::int64_t savedMid = midlimit;
-  const LexWord savedCurr = currWordDict;
-  const LexWord savedFollowing = m_followingWord;
-  const std::int64_t savedFollowingPos = m_followingWordPos;
-
-  m_highlimit = midlimit;
-  m_highword = currWordDict;
-  bool Found = false, Stop = false;
-  int probes = 0;
-  while (!Found && !Stop) {
-    if (++probes > kMaxProbes)
-      break;
-    if (LexCollation::Equal(m_lowword, m_highword))
-      Stop = true;
-    midlimit = midpoint(m_lowlimit, m_highlimit);
-    const WordAt at = getWordAt(midlimit);
-    currWordDict.assign(at.ResultingWord);
-    m_followingWord.assign(at.followingWord);
-    m_followingWordPos = at.followingWordPos;
-    const int c = LexCollation::Compare(Stem, currWordDict);
-    if (c > 0) {
-      if (LexCollation::Equal(m_followingWord, m_highword) || midlimit == m_lowlimit)
-        Stop = true;
-      m_lowlimit = midlimit;
-      m_lowword = currWordDict;
-    } else if (c < 0) {
-      if (midlimit == m_highlimit)
-        Stop = true;
-      m_highlimit = midlimit;
-      m_highword = currWordDict;
-    } else {
-      Found = true;
+// An exact search for one entry as the file holds it, over the whole word
+// range and without the bounds kept between lookups (it leaves them as they
+// are). The tab format's "$" entries are sought with it: the stem of a
+// plural can lie far before the plural's own place in the order, beyond any
+// bound a lookup of the plural would keep.
+bool clsDictionary::SubSearchDollarFound(std::string_view Stem) {
+  if (!m_hasWords || m_firstWord.empty())
+    return false;
+  if (LexCollation::Equal(Stem, m_firstWord) || LexCollation::Equal(Stem, m_lastWord))
+    return true;
+  if (LexCollation::Compare(Stem, m_firstWord) < 0 || LexCollation::Compare(Stem, m_lastWord) > 0)
+    return false;
+  // The word at a position never sorts before the word at an earlier one, so
+  // an entry lying between low and high has its first byte between them.
+  std::int64_t low = m_firstWordPos, high = m_lastWordPos;
+  for (int probes = 0; probes < kMaxProbes && high - low > 1; ++probes) {
+    const std::int64_t mid = low + (high - low) / 2;
+    const WordAt at = getWordAt(mid);
+    const int c = LexCollation::Compare(Stem, at.ResultingWord);
+    if (c == 0)
+      return true;
+    if (c < 0) {
+      high = mid;
+      continue;
     }
+    // Between this entry and the next one: there is no room for Stem.
+    const int next = at.followingWord.empty() ? -1 : LexCollation::Compare(Stem, at.followingWord);
+    if (next == 0)
+      return true;
+    if (next < 0)
+      return false;
+    low = mid;
   }
-  if (!Found) {
-    m_highlimit = savedHighlimit;
-    m_highword = savedHighword;
-    midlimit = savedMid;
-    currWordDict = savedCurr;
-    m_followingWord = savedFollowing;
-    m_followingWordPos = savedFollowingPos;
+  return false;
+}
+
+// In the tab format an entry "X$" stands for the words X and XS, and an
+// entry is never a word with its "$". R and F are the search's answer; found:
+// T equals R, an entry of its own.
+bool clsDictionary::formatWord(std::string_view T, bool found, std::string_view R,
+                               std::string_view F) {
+  if (endsWithDollar(T))
+    return false;
+  // The entry after T's place: R itself when the search stopped on an entry
+  // above T (a target before the first word), else F.
+  const bool rAbove = !found && LexCollation::Compare(R, T) > 0;
+  const bool withDollar = dollarEntryOf(T, rAbove ? R : F);
+  if (m_checkPathMode && T.size() < m_dollarSeen.size()) {
+    DollarSeen &seen = m_dollarSeen[T.size()];
+    seen.word = T;
+    seen.dollar = withDollar;
+    seen.valid = true;
   }
-  return Found;
+  if (found || withDollar)
+    return true;
+  if (!endsWithS(T))
+    return false;
+  // A plural: is there an entry for its stem? The solver asks for the stem
+  // just before it walks on to the plural, so a batch remembers the answer.
+  const std::string_view stem = withoutLast(T);
+  if (m_checkPathMode && stem.size() < m_dollarSeen.size()) {
+    const DollarSeen &seen = m_dollarSeen[stem.size()];
+    if (seen.valid && LexCollation::Equal(seen.word, stem))
+      return seen.dollar;
+  }
+  m_stem.assign(stem);
+  m_stem += '$';
+  return SubSearchDollarFound(m_stem);
+}
+
+// Whether the entry T + "$" exists. It would lie right after T's place in
+// the order, so F settles it unless F sorts before it (an entry that extends
+// T with a sign sorting before "$", a repeated entry, or a window cut short).
+bool clsDictionary::dollarEntryOf(std::string_view T, std::string_view F) {
+  m_stem.assign(T);
+  m_stem += '$';
+  const int c = LexCollation::Compare(F, m_stem);
+  if (c == 0)
+    return true;
+  if (c > 0)
+    return false;
+  return SubSearchDollarFound(m_stem);
 }
 
 bool clsDictionary::WordExists(std::string_view word) {
@@ -658,9 +670,11 @@ bool clsDictionary::WordExists(std::string_view word) {
   openFile();
   std::string_view R, F;
   FindWord(word, R, F);
+  const bool found = LexCollation::Equal(word, R);
+  const bool exists = m_formatMode ? formatWord(word, found, R, F) : found;
   if (ownHandle && !m_checkPathMode)
     closeFile();
-  return LexCollation::Equal(word, R);
+  return exists;
 }
 
 void clsDictionary::mapFile() {
@@ -693,6 +707,8 @@ void clsDictionary::CheckPathStart() {
   m_CheckPathBuffer.assign(kCache, 0);
   m_cache = m_CheckPathBuffer.data();
   m_CheckPathBufferStart = -1000;
+  for (DollarSeen &seen : m_dollarSeen)
+    seen.valid = false;
   m_checkPathMode = true;
 }
 
@@ -700,12 +716,14 @@ clsDictionary::PathAnswer clsDictionary::CheckPath(std::string_view word) {
   std::string_view R, F;
   FindWord(word, R, F);
   PathAnswer answer;
-  if (LexCollation::Equal(word, R)) {
-    answer.IsWord = true;
-    answer.PathExists = LexCollation::IsPrefixOf(word, F);
-  } else {
-    answer.PathExists = LexCollation::IsPrefixOf(word, F) || LexCollation::IsPrefixOf(word, R);
-  }
+  const bool found = LexCollation::Equal(word, R);
+  // Every entry that begins with the word follows its place in the order, a
+  // tab-format "$" entry for the word itself included (its plural goes on),
+  // and so does one that goes on with an accented form of the word's letters
+  // (CAFÉ before CAFES after CAFE).
+  answer.PathExists =
+      LexCollation::IsBasePrefixOf(word, F) || (!found && LexCollation::IsBasePrefixOf(word, R));
+  answer.IsWord = m_formatMode ? formatWord(word, found, R, F) : found;
   return answer;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -16,9 +17,11 @@
 // sibling prefix) starts each search from a narrow range; a CheckPath batch
 // adds a 1001-byte read cache for the solver's long runs of lookups.
 //
-// Text is Windows-1252 bytes, compared with LexCollation. Byte positions are
-// 1-based file offsets. A file that breaks the format rules gives wrong
-// answers but every lookup ends.
+// Text is Windows-1252 bytes, compared with LexCollation; lines end with
+// CR LF or LF alike. In the tab format an entry "X$" stands for the words X
+// and XS, and every lookup (single or in a batch) answers them the same way.
+// Byte positions are 1-based file offsets. A file that breaks the format
+// rules gives wrong answers but every lookup ends.
 class clsDictionary final {
 public:
   // Why LoadDictionary returned -1.
@@ -142,12 +145,13 @@ private:
   // R and F view members and stay valid until the next search.
   void FindWord(std::string_view T, std::string_view &R, std::string_view &F);
   void search(std::string_view T, std::string_view &R, std::string_view &F);
-  bool SubSearchDollarFound(std::string_view Stem, std::int64_t &midlimit, LexWord &currWordDict);
-  // Reads the line at a bound that matched the target and returns it as R.
-  void answerAt(std::int64_t position, std::string_view T, std::string_view &R,
-                std::string_view &F);
-  bool entryMatches(std::string_view T, std::string_view entry) const;
-  std::string_view presented(std::string_view T, std::string_view entry);
+  // Whether the entry Stem (a "$" entry) is in the file.
+  bool SubSearchDollarFound(std::string_view Stem);
+  bool formatWord(std::string_view T, bool found, std::string_view R, std::string_view F);
+  bool dollarEntryOf(std::string_view T, std::string_view F);
+  // Reads the line at a position whose entry matched the target: R is that
+  // entry, F the next one.
+  void answerAt(std::int64_t position, std::string_view &R, std::string_view &F);
   void pushHigh();
   void resetStack();
   bool tracing() const;
@@ -169,8 +173,16 @@ private:
   LexWord m_highword;
   LexWord m_currWordDict;
   LexWord m_followingWord;
-  // A "$" entry's word as read for the target (the stem, or stem + "s").
-  std::string m_presented;
+  // A "$" entry being sought (reused, so a lookup does not allocate).
+  std::string m_stem;
+  // In a batch, whether each recent target had a "$" entry, by length: the
+  // solver asks for a stem just before its plural.
+  struct DollarSeen {
+    LexWord word;
+    bool dollar = false;
+    bool valid = false;
+  };
+  std::array<DollarSeen, 32> m_dollarSeen{};
   std::int64_t m_followingWordPos = 0;
   std::vector<LexWord> m_PrevHighWord;
   std::vector<std::int64_t> m_PrevHighlimit;

@@ -1,8 +1,27 @@
 #include "game/NetworkGame.h"
 
+#include "scoring/clsPlayerList.h"
 #include "scoring/clsWordlist.h"
 
 namespace NetworkGame {
+
+bool HostPlaysAlone(const clsPlayerList &players) {
+  for (int j = 2; j <= players.NumberOfPlayers(); ++j) {
+    if (!players.IsPlayerDisconnected(j))
+      return false;
+  }
+  return true;
+}
+
+bool EveryoneHereIsReady(const clsPlayerList &players) {
+  if (players.NumberOfPlayers() < 2)
+    return false;
+  for (int j = 1; j <= players.NumberOfPlayers(); ++j) {
+    if (!players.PlayerReady(j) && !(j > 1 && players.IsPlayerDisconnected(j)))
+      return false;
+  }
+  return true;
+}
 
 PlayerResult ResultOf(const clsWordlist &list, bool uniqueWords) {
   PlayerResult result;

@@ -9,6 +9,7 @@
 #include "common/ScriptOptions.h"
 #include "scoring/Scoring.h"
 
+class clsPlayerList;
 class clsWordlist;
 
 // The decisions of a network game's results that need no window: which
@@ -23,6 +24,15 @@ struct PlayerResult {
   std::int64_t Words = 0;
   std::array<int, Scoring::kCategories> Categories{};
 };
+
+// A host plays a new game by itself, as a local game, when no other player
+// is still connected: nobody has joined, or everybody who did has left.
+bool HostPlaysAlone(const clsPlayerList &players);
+
+// The host starts the next game when every player still connected, itself
+// included, is ready; a player who left is not waited for. (With everybody
+// gone the game is a local one, see HostPlaysAlone.)
+bool EveryoneHereIsReady(const clsPlayerList &players);
 
 // Scored by the unique totals when only unique words count, else by all.
 PlayerResult ResultOf(const clsWordlist &list, bool uniqueWords);

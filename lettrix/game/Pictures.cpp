@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include <array>
+#include "scoring/LedIcons.h"
 
 namespace Pictures {
 namespace {
@@ -154,10 +154,8 @@ QPixmap Banner(QSize size) {
 }
 
 QPixmap Led(int player, QSize size) {
-  static const std::array<QColor, 4> colours = {QColor(0x3c, 0xd0, 0x4a), QColor(0x3a, 0x8e, 0xf0),
-                                                QColor(0xf2, 0x8c, 0x28), QColor(0xc0, 0x4c, 0xe0)};
-  const QColor colour =
-      colours[static_cast<std::size_t>((player >= 1 && player <= 4) ? player - 1 : 0)];
+  // The word lists mark shared words in the same colours.
+  const QColor colour = LedIcons::PlayerColour((player >= 1 && player <= 4) ? player : 1);
   QPixmap pixmap = blank(size);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -199,6 +197,11 @@ QPixmap Splash(QSize size) {
     p.drawText(cell, Qt::AlignCenter, name.mid(i, 1));
   }
   return pixmap;
+}
+
+QIcon ProgramIcon() {
+  return QIcon::fromTheme(QStringLiteral("lettrix"),
+                          QIcon(QStringLiteral(":/lettrix/pictures/lettrix.svg")));
 }
 
 } // namespace Pictures

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 
@@ -19,5 +20,9 @@ QPixmap Banner(QSize size);
 QPixmap Led(int player, QSize size);
 // The splash window's picture.
 QPixmap Splash(QSize size);
+// The program's icon: "lettrix" of the desktop's icon theme, as the menu
+// entry and the task switcher show it, or the built-in picture when the
+// theme has none (not installed, or run from the build).
+QIcon ProgramIcon();
 
 } // namespace Pictures

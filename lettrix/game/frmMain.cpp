@@ -94,7 +94,7 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
     m_setup.clock = steadyMilliseconds;
   if (m_setup.programFolder.isEmpty())
     m_setup.programFolder = ProgramFolders::programFolder();
-  setWindowIcon(QIcon(QStringLiteral(":/lettrix/pictures/lettrix.svg")));
+  setWindowIcon(Pictures::ProgramIcon());
 
   m_canvas = new BackgroundCanvas(this);
   m_canvas->setMinimumSize(640, 440);
@@ -404,10 +404,12 @@ void frmMain::DoNewGame() {
   mnuSolver->setEnabled(false);
   if (m_solverResult != nullptr)
     m_solverResult->hide();
-  if (m_status.InternetGame)
-    NetworkNewGameSteps();
-  else
+  if (m_status.InternetGame) {
+    if (!NetworkNewGameSteps())
+      return;
+  } else {
     m_board->Generate();
+  }
   StartGame();
 }
 

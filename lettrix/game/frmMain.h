@@ -243,7 +243,12 @@ private:
   void Unload();
   std::int64_t Now() const;
   void CreateNetworkObjects();
-  void NetworkNewGameSteps();
+  // False when the game cannot start (the player has been told why).
+  bool NetworkNewGameSteps();
+  // Whether the options and the new board make a game the other players can
+  // be sent; if not, tells the player why.
+  bool CanSendNewGame();
+  void ShowNewGameProblem();
   void NetworkGameOverSteps();
   void NetworkCancelSteps();
   void ReleaseNetworkObjects();

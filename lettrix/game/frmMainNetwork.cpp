@@ -26,9 +26,11 @@
 #include "net/BeaconIP.h"
 #include "net/HostJoin.h"
 #include "net/NetStrings.h"
+#include "net/WireProtocol.h"
 #include "net/clsMsgProcessor.h"
 #include "net/frmChat.h"
 #include "net/frmEnterIPAddress.h"
+#include "options/OptionRules.h"
 #include "options/clsGameOptions.h"
 #include "options/frmOptions.h"
 #include "scoring/LedIcons.h"
@@ -327,26 +329,67 @@ void frmMain::OnSocketError(const QString &description, const QString &source) {
 
 // ---------------------------------------------------------------- game steps
 
-void frmMain::NetworkNewGameSteps() {
+bool frmMain::NetworkNewGameSteps() {
+  const bool hostsOthers = m_status.IsServer && !NetworkGame::HostPlaysAlone(*m_playerList);
+  if (m_status.IsServer)
+    m_board->Generate();
+  if (hostsOthers && !CanSendNewGame())
+    return false;
   for (QLabel *label : lblPlayerName)
     SetLabelColour(label, ButtonFace(label));
   m_playerList->ResetPlayerStatus();
   EnsureMsgProcessor(1);
   m_resultsPending = true;
   if (!m_status.IsServer)
-    return; // a client plays on the board that came with the game
-  m_board->Generate();
-  if (m_playerList->NumberOfPlayers() < 2) {
-    // Alone: the game is played locally.
+    return true; // a client plays on the board that came with the game
+  if (!hostsOthers) {
+    // Alone, or everybody who joined has left: the game is played locally.
     m_status.InternetGame = false;
     m_resultsPending = false;
     m_playerList->Clear();
-    return;
+    return true;
   }
-  m_msgProcessor->SendNewGame(m_options->MaskedWords, m_options->ScoreUniqueWords,
-                              m_options->Duration, m_options->TournamentMode, m_options->ScoreLimit,
-                              m_board->SerializeBoard());
+  if (!m_msgProcessor->SendNewGame(m_options->MaskedWords, m_options->ScoreUniqueWords,
+                                   m_options->Duration, m_options->TournamentMode,
+                                   m_options->ScoreLimit, m_board->SerializeBoard())) {
+    m_resultsPending = false;
+    EnsureMsgProcessor(0);
+    ShowNewGameProblem();
+    return false;
+  }
   mnuNew->setEnabled(false);
+  return true;
+}
+
+bool frmMain::CanSendNewGame() {
+  wire::NewGameSettings game;
+  game.Duration = m_options->Duration;
+  game.TournamentM = m_options->TournamentMode;
+  game.TournamentScore = m_options->ScoreLimit;
+  game.Board = m_board->SerializeBoard();
+  if (wire::IsPlayableGame(game))
+    return true;
+  ShowNewGameProblem();
+  return false;
+}
+
+void frmMain::ShowNewGameProblem() {
+  // A game the others cannot be sent is not started here either. Everybody
+  // stays ready, so once the options are put right the host's Ready starts it.
+  m_readyButton.SetEnabled(true);
+  const QString problem =
+      LoadLangString(152, {{QStringLiteral("|1"), QString::number(OptionRules::Duration.Min)},
+                           {QStringLiteral("|2"), QString::number(OptionRules::Duration.Max)},
+                           {QStringLiteral("|3"), QString::number(OptionRules::ScoreLimit.Max)}});
+  lblStatus->setText(problem);
+  // Not modal: the other players' messages go on arriving.
+  auto *box =
+      new QMessageBox(QMessageBox::Warning, LoadLangString(2), problem, QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("NewGameProblem"));
+  box->setTextFormat(Qt::PlainText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
 }
 
 void frmMain::NetworkGameOverSteps() {
@@ -432,13 +475,21 @@ void frmMain::ShowTournamentResult(const std::vector<std::string> &topPlayers) {
 
 void frmMain::NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords, int Duration,
                       int TournamentM, int TournamentScore) {
+  // The message processor passes on only games within the options' rules;
+  // anything else would be played differently here than on the host.
+  wire::NewGameSettings game;
+  game.Duration = Duration;
+  game.TournamentM = TournamentM;
+  game.TournamentScore = TournamentScore;
+  game.Board = strBoard;
+  if (!wire::IsPlayableGame(game))
+    return;
   m_board->CreateBoard(strBoard);
-  // A duration the options cannot hold would be saved with them.
-  m_options->Duration = static_cast<std::int16_t>(std::clamp(Duration, 1, 5));
+  m_options->Duration = static_cast<std::int16_t>(Duration);
   m_options->MaskedWords = MaskedWords;
   m_options->ScoreUniqueWords = UniqueWords;
-  m_options->TournamentMode = TournamentM == 1 ? 1 : 0;
-  m_options->ScoreLimit = std::max(0, TournamentScore);
+  m_options->TournamentMode = TournamentM;
+  m_options->ScoreLimit = TournamentScore;
   EnsureMsgProcessor(1);
   DoNewGame();
 }
@@ -488,8 +539,8 @@ void frmMain::PlayerReady(int PlayerNum) {
   // twice would start the game before everybody is ready.
   if (!m_playerList->PlayerReady(PlayerNum))
     m_playerList->SetPlayerReady(PlayerNum);
-  if (m_status.InternetGame && m_status.IsServer && m_playerList->AreAllReady() &&
-      m_playerList->NumberOfPlayers() > 1) {
+  if (m_status.InternetGame && m_status.IsServer &&
+      NetworkGame::EveryoneHereIsReady(*m_playerList)) {
     DoNewGame();
     return;
   }
@@ -558,4 +609,9 @@ void frmMain::CommunicationError(int PlayerNum) {
   // The results may have waited only for this player.
   if (m_resultsPending && WordLists[0] && WordLists[0]->completed)
     GameOver(0, 1);
+  // So may the next game, when everybody else had already said ready.
+  else if (m_status.InternetGame && m_status.IsServer && !m_status.gameinprogress &&
+           !m_resultsPending && !NetworkGame::HostPlaysAlone(*m_playerList) &&
+           NetworkGame::EveryoneHereIsReady(*m_playerList))
+    DoNewGame();
 }

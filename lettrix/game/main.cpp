@@ -6,6 +6,7 @@
 #include "common/ScriptCommandLine.h"
 #include "common/SettingsStore.h"
 #include "game/NetworkGame.h"
+#include "game/Pictures.h"
 #include "game/ProgramInfo.h"
 #include "game/ScriptCommands.h"
 #include "game/frmMain.h"
@@ -29,7 +30,7 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(QStringLiteral("Lettrix"));
   QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
   QApplication::setDesktopFileName(QStringLiteral("lettrix"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/lettrix/pictures/lettrix.svg")));
+  QApplication::setWindowIcon(Pictures::ProgramIcon());
 
   // The interface language: the stored code, or the first-run question.
   {

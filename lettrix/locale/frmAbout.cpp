@@ -10,6 +10,7 @@
 #include <QVersionNumber>
 
 #include "ProjectVersion.h"
+#include "game/Pictures.h"
 #include "game/ScreenLayout.h"
 #include "locale/LangStrings.h"
 
@@ -29,7 +30,7 @@ frmAbout::frmAbout(QWidget *mainForm) : QDialog(mainForm) {
   auto *layout = new QVBoxLayout(this);
   auto *top = new QHBoxLayout;
   auto *icon = new QLabel(this);
-  icon->setPixmap(QIcon(QStringLiteral(":/lettrix/pictures/lettrix.svg")).pixmap(64, 64));
+  icon->setPixmap(Pictures::ProgramIcon().pixmap(64, 64));
   top->addWidget(icon, 0, Qt::AlignTop);
   auto *names = new QVBoxLayout;
 
@@ -62,6 +63,11 @@ frmAbout::frmAbout(QWidget *mainForm) : QDialog(mainForm) {
       LoadLangString(203, {{QStringLiteral("/n"), LettrixLang::LineBreak()}}));
   txtAcknowledgements->setMinimumSize(380, 110);
   layout->addWidget(txtAcknowledgements);
+
+  lblLicence = new QLabel(LoadLangString(204), this);
+  lblLicence->setTextFormat(Qt::PlainText);
+  lblLicence->setWordWrap(true);
+  layout->addWidget(lblLicence);
 
   lblWeb = new QLabel(this);
   lblWeb->setTextFormat(Qt::RichText);

@@ -23,6 +23,7 @@ public:
   QLabel *lblAuthor = nullptr;
   QLabel *lblAcknowledgements = nullptr;
   QPlainTextEdit *txtAcknowledgements = nullptr;
+  QLabel *lblLicence = nullptr;
   QLabel *lblWeb = nullptr;
   QPushButton *cmdOK = nullptr;
 };

@@ -4,6 +4,9 @@
 #include <array>
 #include <charconv>
 
+#include "board/clsBoard.h"
+#include "options/OptionRules.h"
+
 namespace wire {
 
 namespace {
@@ -171,10 +174,15 @@ std::string BuildPlayer(std::string_view nickName) {
   return WithCommand(MsgCommand::Player, nickName);
 }
 
+bool IsPlayableGame(const NewGameSettings &settings) {
+  return OptionRules::Duration.Contains(settings.Duration) &&
+         OptionRules::TournamentMode.Contains(settings.TournamentM) &&
+         OptionRules::ScoreLimit.Contains(settings.TournamentScore) &&
+         clsBoard::IsBoardText(settings.Board);
+}
+
 std::optional<std::string> BuildNewGame(const NewGameSettings &settings) {
-  if (settings.Duration < 0 || settings.Duration > 9 || settings.TournamentM < 0 ||
-      settings.TournamentM > 9 || settings.TournamentScore < 0 ||
-      settings.TournamentScore > 99999 || settings.Board.size() != BoardLength)
+  if (!IsPlayableGame(settings))
     return std::nullopt;
   std::string payload;
   payload.push_back(settings.MaskedWords ? '1' : '0');
@@ -259,6 +267,10 @@ std::optional<NewGameSettings> ParseNewGame(std::string_view body) {
     return std::nullopt;
   settings.TournamentScore = limit;
   settings.Board = std::string(body.substr(body.size() - BoardLength));
+  // The host's options obey the same rules; a game outside them would be
+  // played differently here than on the host.
+  if (!IsPlayableGame(settings))
+    return std::nullopt;
   return settings;
 }
 

@@ -83,9 +83,14 @@ struct NewGameSettings {
   std::string Board;       // 25 letters, row by row, QU written as Q
 };
 
+// Whether every program can play this game alike: duration, tournament mode
+// and score limit within the options' rules, and a board of 25 tile letters.
+bool IsPlayableGame(const NewGameSettings &settings);
+
 // Bodies of every message. Texts are Windows-1252 bytes.
 std::string BuildGreeting();
 std::string BuildPlayer(std::string_view nickName);
+// Nothing when the settings are not a playable game.
 std::optional<std::string> BuildNewGame(const NewGameSettings &settings);
 std::string BuildEndGame(int score);
 std::string BuildNewWord(std::string_view word);
@@ -97,7 +102,8 @@ std::string BuildCancel();
 std::string BuildReset();
 std::string BuildDisconnect();
 
-// Reads a "NEWGAME " body; nothing when the payload does not have the layout.
+// Reads a "NEWGAME " body; nothing when the payload does not have the layout
+// or is not a playable game.
 std::optional<NewGameSettings> ParseNewGame(std::string_view body);
 // The score of an "ENDGAME " body as a 16-bit signed number (0 when unreadable).
 int ParseEndGameScore(std::string_view body);

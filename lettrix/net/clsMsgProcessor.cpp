@@ -134,6 +134,7 @@ void clsMsgProcessor::ServePendingJoins() {
       slot.Buffer.clear();
       slot.DropReported = false;
       slot.Processing = false;
+      slot.CutOff = false;
     } else if (ConnectionCount() < MaxClients) {
       Slot slot;
       slot.Socket = socket;
@@ -263,6 +264,9 @@ QHostAddress clsMsgProcessor::LocalAddress() const {
 
 void clsMsgProcessor::AttachSocket(QTcpSocket *socket) {
   socket->setParent(this);
+  // What a peer sends is taken in bounded portions; the rest waits in the
+  // system, which slows a peer that sends faster than the game can handle.
+  socket->setReadBufferSize(MaxUnreadBytes);
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
   connect(socket, &QTcpSocket::disconnected, this, [this, socket] { OnDisconnected(socket); });
@@ -294,11 +298,9 @@ void clsMsgProcessor::OnReadyRead(QTcpSocket *socket) {
     return;
   {
     Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
-    const QByteArray data = socket->readAll();
-    slot.Buffer.append(data.constData(), static_cast<std::size_t>(data.size()));
     // Data that arrives while a frame of this peer is being handled (a
-    // callback may run a nested event loop) waits its turn: frames are
-    // handled once each, in order.
+    // callback may run a nested event loop) waits in the socket until the
+    // loop below takes it: frames are handled once each, in order.
     if (slot.Processing)
       return;
     slot.Processing = true;
@@ -312,6 +314,8 @@ void clsMsgProcessor::OnReadyRead(QTcpSocket *socket) {
     wire::FrameParseResult parsed;
     {
       Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
+      const QByteArray data = socket->readAll();
+      slot.Buffer.append(data.constData(), static_cast<std::size_t>(data.size()));
       parsed = wire::ParseFrames(slot.Buffer);
       slot.Buffer.erase(0, parsed.Consumed);
       if (parsed.Frames.empty())
@@ -329,6 +333,13 @@ void clsMsgProcessor::OnReadyRead(QTcpSocket *socket) {
       HandleFrame(slotIndex, frame.Origin, frame.Body);
       if (alive.expired() || !guard)
         return;
+      // Handling a frame may have cut this peer off (it fell too far behind
+      // in reading); what else it sent is not taken any more.
+      slotIndex = SlotOf(socket);
+      if (slotIndex >= 0 && m_slots[static_cast<std::size_t>(slotIndex)].CutOff) {
+        m_slots[static_cast<std::size_t>(slotIndex)].Processing = false;
+        return;
+      }
     }
     // The frames before a damaged one count; then the peer is cut off.
     if (parsed.Error) {
@@ -408,10 +419,11 @@ void clsMsgProcessor::OnSocketError(QTcpSocket *socket) {
 }
 
 void clsMsgProcessor::DropPeer(int slotIndex) {
-  // A peer that sends something that cannot be a frame is cut off and
-  // counts as lost.
+  // A peer that sends something that cannot be a frame or a game that cannot
+  // be played, or that stops reading, is cut off and counts as lost.
   Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
   slot.Buffer.clear();
+  slot.CutOff = true;
   if (m_isServer && slot.Handshaking) {
     HandshakeFailed(slotIndex);
     return;
@@ -439,10 +451,10 @@ void clsMsgProcessor::ReportLost(int slotIndex) {
 
 // ---------------------------------------------------------------- messages
 
-void clsMsgProcessor::sendMessage(const std::string &body, int PlayerDest, int PlayerOrigin) {
+bool clsMsgProcessor::sendMessage(const std::string &body, int PlayerDest, int PlayerOrigin) {
   const std::optional<std::string> frame = wire::BuildFrame(body, PlayerOrigin);
   if (!frame)
-    return;
+    return false;
   std::vector<int> targets;
   if (PlayerDest == 0) {
     for (int k = 0; k < ConnectionCount(); ++k) {
@@ -461,14 +473,20 @@ void clsMsgProcessor::sendMessage(const std::string &body, int PlayerDest, int P
   const std::weak_ptr<bool> alive = m_alive;
   for (int k : targets) {
     if (alive.expired() || k >= ConnectionCount())
-      return;
+      return true;
     if (IsConnected(k)) {
       QTcpSocket *socket = m_slots[static_cast<std::size_t>(k)].Socket;
       socket->write(frame->data(), static_cast<qint64>(frame->size()));
+      // A peer that stops reading would make its unsent output grow without
+      // end; once it is that far behind it is cut off like a broken
+      // connection, and the others play on.
+      if (socket->bytesToWrite() > MaxUnsentBytes)
+        DropPeer(k);
     } else if (!isDisconnect) {
       ReportLost(k);
     }
   }
+  return true;
 }
 
 void clsMsgProcessor::BroadCastMessage(const std::string &body, int P) {
@@ -495,9 +513,16 @@ void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
   switch (command) {
   case wire::MsgCommand::Greeting: sendMessage(wire::BuildPlayer(m_nickName), 2, 2); return;
   case wire::MsgCommand::NewGame:
-    if (const auto settings = wire::ParseNewGame(body))
+    if (const auto settings = wire::ParseNewGame(body)) {
       m_callBack.NewGame(settings->Board, settings->MaskedWords, settings->UniqueWords,
                          settings->Duration, settings->TournamentM, settings->TournamentScore);
+    } else if (!m_isServer && ConnectionCount() > 0) {
+      // A game this program cannot play as the host would (a board with
+      // other signs than tile letters, a duration outside the rules) leaves
+      // nothing to play together: the host is cut off as a broken
+      // connection.
+      DropPeer(0);
+    }
     return;
   case wire::MsgCommand::EndGame: m_callBack.GameOver(wire::ParseEndGameScore(body), P); return;
   case wire::MsgCommand::NewWord: m_callBack.WordReceived(payload, P); return;
@@ -536,7 +561,7 @@ void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
   }
 }
 
-void clsMsgProcessor::SendNewGame(bool Masked, bool UniqueWords, int Duration, int TournamentM,
+bool clsMsgProcessor::SendNewGame(bool Masked, bool UniqueWords, int Duration, int TournamentM,
                                   int TournamentScore, const std::string &SerializedBoard) {
   wire::NewGameSettings settings;
   settings.MaskedWords = Masked;
@@ -545,8 +570,8 @@ void clsMsgProcessor::SendNewGame(bool Masked, bool UniqueWords, int Duration, i
   settings.TournamentM = TournamentM;
   settings.TournamentScore = TournamentScore;
   settings.Board = SerializedBoard;
-  if (const auto body = wire::BuildNewGame(settings))
-    sendMessage(*body, 0, 2);
+  const std::optional<std::string> body = wire::BuildNewGame(settings);
+  return body && sendMessage(*body, 0, 2);
 }
 
 void clsMsgProcessor::SendWord(const std::string &word) {

@@ -29,6 +29,12 @@ class clsMsgProcessor final : public QObject {
 public:
   // The window shows four players: the host and three clients.
   static constexpr int MaxClients = 3;
+  // How far a peer may fall behind in reading what is sent to it before it
+  // is cut off as a broken connection.
+  static constexpr qint64 MaxUnsentBytes = 1024 * 1024;
+  // How much of what a peer sends is read in at a time (a frame is at most
+  // 100 000 bytes).
+  static constexpr qint64 MaxUnreadBytes = 1024 * 1024;
 
   clsMsgProcessor(clsICallBackForm &callBackForm, clsPlayerList &playerList,
                   QObject *parent = nullptr);
@@ -72,14 +78,17 @@ public:
 
   // Frames the body and sends it to one player (its number on the host, 2 on
   // a client) or to everybody (PlayerDest 0) with the origin digit given.
-  void sendMessage(const std::string &body, int PlayerDest, int PlayerOrigin);
+  // False when the body cannot be framed (nothing is sent then).
+  bool sendMessage(const std::string &body, int PlayerDest, int PlayerOrigin);
   // Host: passes a body from player P to every other client, each under the
   // number it knows P by (P = 0: the host's own message).
   void BroadCastMessage(const std::string &body, int P);
   // Relays (on the host) and dispatches one received body from player P.
   void ProcessMessage(const std::string &body, int P);
 
-  void SendNewGame(bool Masked, bool UniqueWords, int Duration, int TournamentM,
+  // False, and nothing sent, when the settings are not a game every program
+  // can play alike (wire::IsPlayableGame).
+  bool SendNewGame(bool Masked, bool UniqueWords, int Duration, int TournamentM,
                    int TournamentScore, const std::string &SerializedBoard);
   void SendWord(const std::string &word);
   void SendGameOver(int score);
@@ -106,6 +115,7 @@ private:
     bool Handshaking = false; // greeting sent, "PLAYER  " not yet received
     bool DropReported = false;
     bool Processing = false;
+    bool CutOff = false; // dropped for what it sent or failed to read
   };
 
   void OnNewConnection();
@@ -118,6 +128,7 @@ private:
   void OnDisconnected(QTcpSocket *socket);
   void OnSocketError(QTcpSocket *socket);
   void HandleFrame(int slotIndex, int origin, const std::string &body);
+  // Cuts the peer off as a broken connection and reports it lost.
   void DropPeer(int slotIndex);
   void ReportLost(int slotIndex);
   int SlotOf(const QTcpSocket *socket) const;

@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include "common/Cp1252Qt.h"
 #include "net/NetStrings.h"
@@ -33,6 +35,9 @@ frmChat::frmChat(QWidget *parent) : QWidget(parent, Qt::Window) {
   m_history->setObjectName(QStringLiteral("txtChatHistory"));
   m_history->setReadOnly(true);
   m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Other players can send without end; the window keeps what can be read.
+  // The last block is the empty one after the newest line break.
+  m_history->setMaximumBlockCount(MaxHistoryLines + 1);
   m_input = new QPlainTextEdit(this);
   m_input->setObjectName(QStringLiteral("txtMsg"));
   m_input->installEventFilter(this);
@@ -70,8 +75,20 @@ void frmChat::AddText(int playerNum, const std::string &text) {
   QTextCursor cursor = m_history->textCursor();
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(line + QLatin1Char('\n'));
+  TrimHistory();
+  cursor.movePosition(QTextCursor::End);
   m_history->setTextCursor(cursor);
   m_history->ensureCursorVisible();
+}
+
+void frmChat::TrimHistory() {
+  QTextDocument *document = m_history->document();
+  // The newest line and the empty block after it always stay.
+  while (document->characterCount() > MaxHistoryCharacters && document->blockCount() > 2) {
+    QTextCursor oldest(document->firstBlock());
+    oldest.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    oldest.removeSelectedText();
+  }
 }
 
 void frmChat::Send() {

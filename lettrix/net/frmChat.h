@@ -21,6 +21,10 @@ class frmChat final : public QWidget {
 public:
   // The player number of a system line (no name in front).
   static constexpr int SystemLine = 9;
+  // The history keeps the newest lines only: at most this many, and no more
+  // characters than the second limit (one whole message always fits).
+  static constexpr int MaxHistoryLines = 500;
+  static constexpr int MaxHistoryCharacters = 200000;
 
   explicit frmChat(QWidget *parent = nullptr);
   ~frmChat() override;
@@ -43,6 +47,8 @@ protected:
 
 private:
   void Send();
+  // Drops the oldest lines beyond the history's limits.
+  void TrimHistory();
   int Twips(int twips) const;
 
   QPlainTextEdit *m_history = nullptr;

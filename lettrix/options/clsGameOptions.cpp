@@ -6,6 +6,7 @@
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"
 #include "common/ProgramFolders.h"
+#include "options/OptionRules.h"
 #include "options/PasswordScramble.h"
 #include "options/SecretStore.h"
 
@@ -41,6 +42,15 @@ std::int32_t clsGameOptions::readNumber(const QString &name, std::int32_t fallba
   return ok ? value : fallback;
 }
 
+std::int32_t clsGameOptions::readNumber(const QString &name,
+                                        const OptionRules::IntRange &range) const {
+  if (!m_store.contains(kSection, name))
+    return range.Default;
+  bool ok = false;
+  const qlonglong value = m_store.value(kSection, name).trimmed().toLongLong(&ok);
+  return ok ? range.OrDefault(value) : range.Default;
+}
+
 bool clsGameOptions::readBool(const QString &name, bool fallback) const {
   if (!m_store.contains(kSection, name))
     return fallback;
@@ -73,12 +83,17 @@ QString clsGameOptions::DefaultSound(int index) {
 }
 
 void clsGameOptions::Load() {
-  ServerPort = readNumber(QStringLiteral("ServerPort"), 2375);
+  // Every value is checked against its rule as it is read: one edited by
+  // hand or written by another version of the game falls back to its default,
+  // as an unreadable one does, so a game never starts with settings the
+  // other players could not be sent.
+  ServerPort = readNumber(QStringLiteral("ServerPort"), OptionRules::ServerPort);
   NickName = readText(QStringLiteral("NickName"), {});
   ScoreMode = readNumber(QStringLiteral("ScoreMode"), 0);
   MotifDirectory =
       readText(QStringLiteral("MotifFolder"), m_context.programFolder + QStringLiteral("/Motifs"));
-  Duration = static_cast<std::int16_t>(readNumber(QStringLiteral("Duration"), 2));
+  Duration =
+      static_cast<std::int16_t>(readNumber(QStringLiteral("Duration"), OptionRules::Duration));
   for (int i = 0; i < kHostAddressCount; ++i)
     m_hostAddresses[static_cast<std::size_t>(i)] =
         readText(QStringLiteral("LastIPAddress%1").arg(i), {});
@@ -87,7 +102,7 @@ void clsGameOptions::Load() {
   ExtStatistics = readBool(QStringLiteral("ExtendedStatistics"), true);
 
   Dictionary = readText(QStringLiteral("Dictionary"), {});
-  if (Dictionary.isEmpty()) {
+  if (!IsDictionaryName(Dictionary)) {
     // The one value stored at once: the choice must survive a crash before exit.
     Dictionary = DefaultDictionary();
     m_store.setValue(kSection, QStringLiteral("Dictionary"), Dictionary);
@@ -98,13 +113,14 @@ void clsGameOptions::Load() {
     m_sounds[static_cast<std::size_t>(i)] =
         readText(QStringLiteral("Sound%1").arg(i), DefaultSound(i));
   SoundActive = readBool(QStringLiteral("SoundActive"), true);
-  CubeLayoutLanguage = readNumber(QStringLiteral("CubeLayoutLanguage"), 1);
-  CubeCustomLayout =
-      readText(QStringLiteral("CubeLayout"),
-               cp1252::toQString(clsBoard().GetLanguageLayout(clsBoard::kLayoutEnglish)));
+  CubeLayoutLanguage =
+      readNumber(QStringLiteral("CubeLayoutLanguage"), OptionRules::CubeLayoutLanguage);
+  CubeCustomLayout = readText(QStringLiteral("CubeLayout"), {});
+  if (!clsBoard::IsLayoutText(cp1252::fromQString(CubeCustomLayout)))
+    CubeCustomLayout = cp1252::toQString(clsBoard().GetLanguageLayout(clsBoard::kLayoutEnglish));
   ScoreUniqueWords = readBool(QStringLiteral("ScoreUnique"), true);
-  TournamentMode = readNumber(QStringLiteral("TournamentMode"), 0);
-  ScoreLimit = readNumber(QStringLiteral("ScoreLimit"), 200);
+  TournamentMode = readNumber(QStringLiteral("TournamentMode"), OptionRules::TournamentMode);
+  ScoreLimit = readNumber(QStringLiteral("ScoreLimit"), OptionRules::ScoreLimit);
 
   DefinitionsApp = readText(QStringLiteral("DefinitionsApp"), {});
   if (DefinitionsApp.isEmpty())
@@ -260,11 +276,28 @@ QString clsGameOptions::DefaultDictionary() const {
   return last;
 }
 
-QString clsGameOptions::DictionaryPath() const {
-  if (Dictionary.isEmpty())
+bool clsGameOptions::IsDictionaryName(const QString &name) {
+  if (name.isEmpty())
+    return false;
+  if (QDir::isAbsolutePath(name))
+    return true;
+  // A bare name is looked up along the data search path; anything with a
+  // folder in it would be taken relative to each folder of that path.
+  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+         name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QString clsGameOptions::DictionaryFilePath(const QString &name, const QString &programFolder) {
+  if (!IsDictionaryName(name))
     return {};
-  return ProgramFolders::findDataFile(QStringLiteral("lettrix"), m_context.programFolder,
-                                      Dictionary + QStringLiteral(".lex"));
+  const QString fileName = name + QStringLiteral(".lex");
+  if (QDir::isAbsolutePath(name))
+    return QFileInfo(fileName).isFile() ? QFileInfo(fileName).absoluteFilePath() : QString();
+  return ProgramFolders::findDataFile(QStringLiteral("lettrix"), programFolder, fileName);
+}
+
+QString clsGameOptions::DictionaryPath() const {
+  return DictionaryFilePath(Dictionary, m_context.programFolder);
 }
 
 QString clsGameOptions::DefaultDefinitionsApp() const {

@@ -9,6 +9,9 @@
 #include "common/SettingsStore.h"
 
 class ISecretStore;
+namespace OptionRules {
+struct IntRange;
+}
 
 // Every setting of the game. The values are read from the per-user settings
 // store (application "Lettrix", section "Options") when the object is
@@ -52,6 +55,13 @@ public:
   // The full path of the Dictionary option's ".lex" file; empty when there is
   // no such file.
   QString DictionaryPath() const;
+  // What the Dictionary option may hold: the base name of a ".lex" file on
+  // the data search path, or an absolute path without the ".lex". A relative
+  // path such as "../x" is not a dictionary name.
+  static bool IsDictionaryName(const QString &name);
+  // The ".lex" file such a name stands for; empty when the name is not
+  // acceptable or there is no such file.
+  static QString DictionaryFilePath(const QString &name, const QString &programFolder);
   // The lookup tool beside the game with the language's switches.
   QString DefaultDefinitionsApp() const;
   static QString DefaultSound(int index);
@@ -87,6 +97,8 @@ private:
   void SavePassword();
   QString readText(const QString &name, const QString &fallback) const;
   std::int32_t readNumber(const QString &name, std::int32_t fallback) const;
+  // A number outside the range reads as the range's default.
+  std::int32_t readNumber(const QString &name, const OptionRules::IntRange &range) const;
   bool readBool(const QString &name, bool fallback) const;
 
   SettingsStore m_store;

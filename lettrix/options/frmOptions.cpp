@@ -28,14 +28,13 @@
 #include "net/HostJoin.h"
 #include "net/frmBeaconIP.h"
 #include "net/frmScanPorts.h"
+#include "options/OptionRules.h"
 #include "options/clsGameOptions.h"
 
 namespace {
 
 using LettrixLang::LoadLangString;
 
-constexpr int kMinPort = 1024;
-constexpr int kMaxPort = 49151;
 constexpr int kSoundRows = clsGameOptions::kSoundCount;
 
 // Captions come from the string table by each control's id.
@@ -52,10 +51,12 @@ QLabel *label(QWidget *parent, int id, QWidget *buddy) {
   return caption;
 }
 
-QLineEdit *digitsField(QWidget *parent, const char *name) {
+// A field for a number of the range: digits only, and no more of them than
+// its largest value has.
+QLineEdit *digitsField(QWidget *parent, const char *name, const OptionRules::IntRange &range) {
   auto *field = new QLineEdit(parent);
   field->setObjectName(QString::fromLatin1(name));
-  field->setMaxLength(5);
+  field->setMaxLength(static_cast<int>(QString::number(range.Max).size()));
   // Only digits get in; anything else typed or pasted is ignored.
   field->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
@@ -97,7 +98,7 @@ void frmOptions::CreateControls() {
   txtNickname = new QLineEdit(fraMultiplayer);
   txtNickname->setObjectName(QStringLiteral("txtNickname"));
   txtNickname->setMaxLength(10);
-  txtServerPort = digitsField(fraMultiplayer, "txtServerPort");
+  txtServerPort = digitsField(fraMultiplayer, "txtServerPort", OptionRules::ServerPort);
   txtLocalIP = new QLineEdit(fraMultiplayer);
   txtLocalIP->setObjectName(QStringLiteral("txtLocalIP"));
   txtLocalIP->setReadOnly(true);
@@ -130,10 +131,11 @@ void frmOptions::CreateControls() {
   cboDictionary->setInsertPolicy(QComboBox::NoInsert);
   cboGameDuration = new QComboBox(fraGame);
   cboGameDuration->setObjectName(QStringLiteral("cboGameDuration"));
-  cboGameDuration->addItem(LoadLangString(92));
-  for (int minutes = 2; minutes <= 5; ++minutes)
+  // Entry i is i + Min minutes.
+  for (int minutes = OptionRules::Duration.Min; minutes <= OptionRules::Duration.Max; ++minutes)
     cboGameDuration->addItem(
-        LoadLangString(93, {{QStringLiteral("|1"), QString::number(minutes)}}));
+        minutes == 1 ? LoadLangString(92)
+                     : LoadLangString(93, {{QStringLiteral("|1"), QString::number(minutes)}}));
   chkShowMasked = tagged(new QCheckBox(fraGame), 57, "chkShowMasked");
   chkShowSolver = tagged(new QCheckBox(fraGame), 58, "chkShowSolver");
   chkUniqueWords = tagged(new QCheckBox(fraGame), 59, "chkUniqueWords");
@@ -158,7 +160,7 @@ void frmOptions::CreateControls() {
 
   auto *fraTournament = tagged(new QGroupBox(this), 62, "fraTournament");
   chkTournament = tagged(new QCheckBox(fraTournament), 63, "chkTournament");
-  txtScoreLimit = digitsField(fraTournament, "txtScoreLimit");
+  txtScoreLimit = digitsField(fraTournament, "txtScoreLimit", OptionRules::ScoreLimit);
   txtScoreLimit->setAlignment(Qt::AlignRight);
   txtScoreLimit->installEventFilter(this);
   lblScoreLimit = label(fraTournament, 64, txtScoreLimit);
@@ -255,9 +257,10 @@ void frmOptions::LoadValues() {
   chkShowSolver->setChecked(m_options.ShowSolver);
   chkUniqueWords->setChecked(m_options.ScoreUniqueWords);
   chkStatistics->setChecked(m_options.ExtStatistics);
-  cboGameDuration->setCurrentIndex(std::clamp<int>(m_options.Duration, 1, 5) - 1);
+  cboGameDuration->setCurrentIndex(OptionRules::Duration.OrDefault(m_options.Duration) -
+                                   OptionRules::Duration.Min);
   chkTournament->setChecked(m_options.TournamentMode == 1);
-  txtScoreLimit->setText(QString::number(m_options.ScoreLimit));
+  txtScoreLimit->setText(QString::number(OptionRules::ScoreLimit.OrDefault(m_options.ScoreLimit)));
   txtDictionary->setText(m_options.DefinitionsApp);
   const std::int32_t offset = LettrixLang::LangOffset();
   cboLanguage->setCurrentIndex(offset == LettrixLang::kNone ? -1 : offset / 1000);
@@ -426,7 +429,7 @@ void frmOptions::Tell(const QString &text) {
 void frmOptions::Confirm() {
   bool portOk = false;
   const int port = txtServerPort->text().toInt(&portOk);
-  if (!portOk || port < kMinPort || port > kMaxPort) {
+  if (!portOk || !OptionRules::ServerPort.Contains(port)) {
     Tell(LoadLangString(83));
     return;
   }
@@ -437,10 +440,15 @@ void frmOptions::Confirm() {
   m_options.ExtStatistics = chkStatistics->isChecked();
 
   const QString dictionary = cboDictionary->currentText();
-  if (m_dict != nullptr) {
-    QString path = ProgramFolders::findDataFile(QStringLiteral("lettrix"), m_setup.programFolder,
-                                                dictionary + QStringLiteral(".lex"));
-    if (path.isEmpty() || dictionary.isEmpty())
+  // An empty name is tried like any other and reported as missing.
+  const bool acceptableName = dictionary.isEmpty() || clsGameOptions::IsDictionaryName(dictionary);
+  if (!acceptableName) {
+    // Only names on the data search path and absolute paths are taken; the
+    // dictionary in use stays loaded and named.
+    Tell(LoadLangString(142));
+  } else if (m_dict != nullptr) {
+    QString path = clsGameOptions::DictionaryFilePath(dictionary, m_setup.programFolder);
+    if (path.isEmpty())
       path = QDir(m_setup.programFolder).filePath(dictionary + QStringLiteral(".lex"));
     if (m_dict->LoadDictionary(QFile::encodeName(path).toStdString()) != 0) {
       switch (m_dict->LastLoadError()) {
@@ -453,9 +461,11 @@ void frmOptions::Confirm() {
     }
   }
   // A missing file has been reported; its name is kept all the same.
-  m_options.Dictionary = dictionary;
+  if (acceptableName)
+    m_options.Dictionary = dictionary;
 
-  m_options.Duration = static_cast<std::int16_t>(cboGameDuration->currentIndex() + 1);
+  m_options.Duration = static_cast<std::int16_t>(
+      OptionRules::Duration.OrDefault(cboGameDuration->currentIndex() + OptionRules::Duration.Min));
   for (int i = 0; i < kSoundRows; ++i) {
     const int index = cboSound[static_cast<std::size_t>(i)]->currentIndex();
     m_options.SetSound(i, index >= 0 && static_cast<std::size_t>(index) < m_soundEvents.size()
@@ -466,7 +476,7 @@ void frmOptions::Confirm() {
   m_options.TournamentMode = chkTournament->isChecked() ? 1 : 0;
   if (cboLanguage->currentIndex() >= 0)
     LettrixLang::SetLanguage(QString::number(cboLanguage->currentIndex()), m_options.Store());
-  m_options.ScoreLimit = txtScoreLimit->text().toInt();
+  m_options.ScoreLimit = OptionRules::ScoreLimit.OrDefault(txtScoreLimit->text().toInt());
   m_options.DefinitionsApp = txtDictionary->text();
   m_options.UseBeaconIP = chkUseBeaconIP->isChecked();
   accept();

@@ -35,12 +35,15 @@ QPixmap drawLed(const QColor &colour, int size) {
 
 } // namespace
 
+// The one palette of the players: the LED beside each name and the marks of
+// the words shared with that player are drawn from it, so a mark names its
+// player by the colour the player is known by.
 QColor PlayerColour(int player) {
   switch (player) {
-  case 1: return QColor(0x2e, 0xc8, 0x3c);  // green
-  case 2: return QColor(0xe8, 0x30, 0x2a);  // red
-  case 3: return QColor(0x2a, 0x7c, 0xf0);  // blue
-  case 4: return QColor(0xf5, 0xc0, 0x1a);  // amber
+  case 1: return QColor(0x3c, 0xd0, 0x4a);  // green
+  case 2: return QColor(0x3a, 0x8e, 0xf0);  // blue
+  case 3: return QColor(0xf2, 0x8c, 0x28);  // orange
+  case 4: return QColor(0xc0, 0x4c, 0xe0);  // purple
   default: return QColor(0xc8, 0xc8, 0xd0); // white-grey
   }
 }

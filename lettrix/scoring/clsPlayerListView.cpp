@@ -1,10 +1,15 @@
 #include "scoring/clsPlayerListView.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QColor>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "common/Cp1252Qt.h"
@@ -30,6 +35,14 @@ QColor ColourOf(clsPlayerList::CellColour colour) {
 clsPlayerListView::clsPlayerListView(clsPlayerList &players, QTreeWidget *view, QObject *parent)
     : QObject(parent), m_players(players), m_view(view) {
   m_players.SetChangedHandler([this] { Refresh(); });
+  // The main window lays the list out again whenever its own size changes;
+  // the columns follow the list's new width.
+  if (m_view) {
+    m_view->viewport()->installEventFilter(this);
+    // Headings in another language need other widths.
+    connect(m_view->model(), &QAbstractItemModel::headerDataChanged, this,
+            &clsPlayerListView::FitMainColumns);
+  }
   Refresh();
 }
 
@@ -68,6 +81,59 @@ void clsPlayerListView::CreateColumns() {
                                        m_view->header()->sectionSizeHint(c)));
   m_extendedShown = true;
   ApplyStatisticsVisibility();
+  FitMainColumns();
+}
+
+bool clsPlayerListView::eventFilter(QObject *watched, QEvent *event) {
+  if (m_view && watched == m_view->viewport() && event->type() == QEvent::Resize)
+    FitMainColumns();
+  return QObject::eventFilter(watched, event);
+}
+
+void clsPlayerListView::FitMainColumns() {
+  if (!m_view || m_view->columnCount() < clsPlayerList::ColumnCount)
+    return;
+  const QFontMetrics metrics(m_view->font());
+  // A cell's text is drawn inside a margin on either side; a text wider than
+  // the rest of the cell is cut short with an ellipsis.
+  const int margin =
+      2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 2;
+  const auto textWidth = [&](const QString &text) {
+    return metrics.horizontalAdvance(text) + margin;
+  };
+  // The widest value a number column can hold: totals of five digits (the
+  // ranking keeps five), single games of four.
+  static constexpr std::array<const char *, clsPlayerList::FirstExtendedColumn> Widest{
+      "4", "", "8888", "88888", "8888", "88888"};
+  std::array<int, clsPlayerList::FirstExtendedColumn> widths{};
+  for (int c = 0; c < clsPlayerList::FirstExtendedColumn; ++c) {
+    int width = std::max(m_view->header()->sectionSizeHint(c),
+                         textWidth(QString::fromLatin1(Widest[static_cast<std::size_t>(c)])));
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i)
+      width = std::max(width, textWidth(m_view->topLevelItem(i)->text(c)));
+    widths[static_cast<std::size_t>(c)] = width;
+  }
+  // A name of MaxNameLength of the widest capital, so any such name shows.
+  int widestLetter = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    widestLetter = std::max(widestLetter, metrics.horizontalAdvance(QLatin1Char(letter)));
+  widths[1] = std::max(widths[1], widestLetter * MaxNameLength + margin);
+  int others = 0;
+  for (int c = 0; c < clsPlayerList::FirstExtendedColumn; ++c)
+    if (c != 1)
+      others += widths[static_cast<std::size_t>(c)];
+  int extended = 0;
+  for (int c = clsPlayerList::FirstExtendedColumn; c < clsPlayerList::ColumnCount; ++c)
+    if (!m_view->isColumnHidden(c))
+      extended += m_view->columnWidth(c);
+  // The name column takes the room left: beside the statistics when all the
+  // columns fit, otherwise up to the list's edge, so that the main columns
+  // fill what shows without scrolling and the statistics follow.
+  const int room = m_view->viewport()->width() - others;
+  widths[1] = std::max(widths[1], room - extended >= widths[1] ? room - extended : room);
+  for (int c = 0; c < clsPlayerList::FirstExtendedColumn; ++c)
+    if (m_view->columnWidth(c) != widths[static_cast<std::size_t>(c)])
+      m_view->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
 }
 
 void clsPlayerListView::Refresh() {
@@ -99,6 +165,7 @@ void clsPlayerListView::Refresh() {
     }
   }
   ApplyStatisticsVisibility();
+  FitMainColumns();
 }
 
 QTreeWidgetItem *clsPlayerListView::ItemOf(int playerNum) const {

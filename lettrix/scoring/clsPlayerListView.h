@@ -13,6 +13,12 @@ class clsPlayerList;
 // player keyed "P1".."P4", the values as text and each cell in the colour the
 // list chose. Hiding the extended statistics sets their seven columns to
 // width 0 and gives them their widths back when they are shown again.
+//
+// The main columns (rank, name, scores and words) always fit the list's
+// width, whatever its size and the font: each number column as wide as its
+// heading and values need, the name column the rest, and never narrower than
+// a name of MaxNameLength characters. The extended statistics follow them,
+// reached by scrolling sideways when the list is too narrow for all.
 class clsPlayerListView final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(clsPlayerListView)
@@ -29,8 +35,16 @@ public:
   void Refresh();
   QTreeWidgetItem *ItemOf(int playerNum) const;
 
+  // The longest name the name column always shows whole.
+  static constexpr int MaxNameLength = 12;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void ApplyStatisticsVisibility();
+  // Sets the widths of the main columns to the list's width.
+  void FitMainColumns();
 
   clsPlayerList &m_players;
   QPointer<QTreeWidget> m_view;

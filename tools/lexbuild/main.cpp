@@ -65,12 +65,33 @@ int build(const std::string &language, const char *input, const char *output) {
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(result.bytes.data(), static_cast<std::streamsize>(result.bytes.size()));
+    out.close();
     if (!out) {
+      std::remove(temporary.c_str());
       std::cerr << "lexbuild: cannot write " << output << "\n";
       return 2;
     }
   }
+  // What reached the disk is checked as --check would, before it takes the
+  // dictionary's name: a file the game cannot search is never reported as
+  // made (a short word list makes a file too small to search, for one).
+  std::string written;
+  if (!readFile(temporary.c_str(), written) || written != result.bytes) {
+    std::remove(temporary.c_str());
+    std::cerr << "lexbuild: cannot write " << output << "\n";
+    return 2;
+  }
+  const auto problems = LexBuilder::CheckLex(written);
+  if (!problems.empty()) {
+    std::remove(temporary.c_str());
+    std::cerr << "lexbuild: " << output << " not written: the dictionary made from " << input
+              << " (" << result.words << " words) would not be usable:\n";
+    for (const auto &p : problems)
+      std::cerr << output << ":" << p.line << ": " << p.message << "\n";
+    return 1;
+  }
   if (std::rename(temporary.c_str(), output) != 0) {
+    std::remove(temporary.c_str());
     std::cerr << "lexbuild: cannot write " << output << "\n";
     return 2;
   }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -214,4 +216,41 @@ TEST(clsBoard, PrevStatesAreKeptApartFromTheTiles) {
   board.SetTileGreyed(5, 0, true);
   EXPECT_FALSE(board.TileGreyed(5, 0));
   EXPECT_EQ(board.TileValue(-1, 2), "");
+}
+
+// Boards and layouts from outside (a peer, the settings file) are held to the
+// letters a tile can show: A to Z and Ñ, upper case, and nothing else.
+TEST(clsBoard, OnlyTileLettersMakeABoardOrALayout) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  struct Case {
+    const char *Name;
+    std::string Board;
+    bool Accepted;
+  };
+  const std::vector<Case> boards{
+      {"upper-case letters", letters, true},
+      {"N with tilde", "\xD1" + letters.substr(1), true},
+      {"Q written as Q", "Q" + letters.substr(1), true},
+      {"blank tile", " " + letters.substr(1), false},
+      {"all blank", std::string(25, ' '), false},
+      {"lower case", "a" + letters.substr(1), false},
+      {"lower-case n with tilde", "\xF1" + letters.substr(1), false},
+      {"accented letter", "\xC9" + letters.substr(1), false},
+      {"digit", "1" + letters.substr(1), false},
+      {"NUL byte", std::string(1, '\0') + letters.substr(1), false},
+      {"one short", letters.substr(1), false},
+      {"one too many", letters + "Z", false},
+  };
+  for (const Case &c : boards)
+    EXPECT_EQ(clsBoard::IsBoardText(c.Board), c.Accepted) << c.Name;
+
+  clsBoard board;
+  for (std::int32_t layout :
+       {clsBoard::kLayoutEnglish, clsBoard::kLayoutItalian, clsBoard::kLayoutSpanish})
+    EXPECT_TRUE(clsBoard::IsLayoutText(board.GetLanguageLayout(layout))) << layout;
+  const std::string english = board.GetLanguageLayout(clsBoard::kLayoutEnglish);
+  EXPECT_FALSE(clsBoard::IsLayoutText(english.substr(1)));
+  EXPECT_FALSE(clsBoard::IsLayoutText(english + "A"));
+  EXPECT_FALSE(clsBoard::IsLayoutText(english.substr(0, 149) + " "));
+  EXPECT_FALSE(clsBoard::IsLayoutText(""));
 }

@@ -74,6 +74,42 @@ private slots:
     QCOMPARE(box->text(), QStringLiteral("ABCDEF"));
   }
 
+  // A custom layout is taken only as the stored one is read back: six tile
+  // letters (A to Z, Ñ) on every cube. Letters no tile shows do not get in,
+  // and OK waits until every box is full.
+  void customLayoutIsTakenOnlyWhole() {
+    m_options->CubeLayoutLanguage = 1;
+    frmCubeConfiguration dialog(*m_options, *m_board);
+    dialog.show();
+    QVERIFY(dialog.cmdOK->isEnabled());
+    dialog.cboConfiguration->setCurrentIndex(0);
+    QVERIFY(dialog.cmdOK->isEnabled()); // the stored custom layout is whole
+
+    QLineEdit *box = dialog.txtCube[3];
+    box->clear();
+    box->insert(QStringLiteral("\u00E9a\u00E7b\u00DFc"));
+    QCOMPARE(box->text(), QStringLiteral("ABC"));
+    QVERIFY(!dialog.cmdOK->isEnabled());
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(m_options->CubeLayoutLanguage, 1);
+    QCOMPARE(m_options->CubeCustomLayout, englishLayout());
+
+    // A built-in layout can always be taken.
+    dialog.cboConfiguration->setCurrentIndex(2);
+    QVERIFY(dialog.cmdOK->isEnabled());
+    dialog.cboConfiguration->setCurrentIndex(0);
+    box->clear();
+    box->insert(QStringLiteral("abc\u00F1\u00D1d"));
+    QCOMPARE(box->text(), QStringLiteral("ABCÑÑD"));
+    QVERIFY(dialog.cmdOK->isEnabled());
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(m_options->CubeLayoutLanguage, 0);
+    QCOMPARE(m_options->CubeCustomLayout.mid(18, 6), QStringLiteral("ABCÑÑD"));
+    QVERIFY(clsBoard::IsLayoutText(cp1252::fromQString(m_options->CubeCustomLayout)));
+  }
+
   void customFirstCubeReachesBoardAndOptions() {
     frmCubeConfiguration dialog(*m_options, *m_board);
     dialog.show();

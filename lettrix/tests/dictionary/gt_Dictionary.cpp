@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "common/Cp1252.h"
 #include "dictionary/clsDictionary.h"
@@ -248,4 +251,151 @@ TEST(Dictionary, SearchLogOfAFailedLookup) {
   enabled = false;
   l.dict.WordExists("CASX");
   EXPECT_EQ(entries.size(), 1u);
+}
+
+namespace {
+
+// A copy of a fixture with other line ends, in a temporary folder.
+struct Rewritten {
+  std::filesystem::path path;
+  Rewritten(const char *name, const std::string &lineEnd) {
+    std::ifstream in(fixture(name), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+        continue;
+      out += bytes[i] == '\n' ? lineEnd : std::string(1, bytes[i]);
+    }
+    path = std::filesystem::temp_directory_path() /
+           ("lettrix-lf-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream(path, std::ios::binary)
+        .write(out.data(), static_cast<std::streamsize>(out.size()));
+  }
+  ~Rewritten() { std::filesystem::remove(path); }
+};
+
+// A tab-format file written by the test, with CR LF line ends.
+struct TabFile {
+  std::filesystem::path path;
+  explicit TabFile(const std::vector<std::string> &entries) {
+    std::string bytes = ";FORMAT number, entry, note\r\n; " + std::string(100, '-') + "\r\n";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      bytes += std::to_string(i + 1) + "\t" + entries[i] + "\tnote\r\n";
+    path = std::filesystem::temp_directory_path() /
+           ("lettrix-tab-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count) + ".lex");
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~TabFile() { std::filesystem::remove(path); }
+  static inline int s_count = 0;
+};
+
+} // namespace
+
+// Linux editors save a .lex file with LF line ends: it is read as the same
+// file with CR LF, in both formats, by single lookups and in a batch.
+TEST(Dictionary, LfLineEndsReadLikeCrLf) {
+  struct Case {
+    const char *file;
+    std::vector<std::string> words;
+    std::vector<std::string> nonWords;
+    std::string first, last;
+  };
+  const std::vector<Case> cases = {
+      {"plain.lex",
+       {"ABACO", "CASA", "CASA$", "CASADO", "CASAS", "CASO", "NADA", "NIDO", cp("NIÑA"), cp("NIÑO"),
+        "OBRA", "ZORRO", "zorro"},
+       {"AAA", "CAS", "CASAD", "CASADOS", "NINA", cp("NIÑ"), "ZORROS", "B"},
+       "ABACO",
+       "ZORRO"},
+      {"tab.lex",
+       {"ABACO", "CASA", "casas", "CASO", "MES", "MESS", "PERRO", "ZORRO", "ZORROS"},
+       {"CASA$", "CASADO", "CASOS", "PERROS", "ZORRA", "house", "2"},
+       "ABACO",
+       "ZORRO$"},
+      {"noheader.lex",
+       {"ABACO", "BARCO", "CASA", "DEDO", "KILO", "OSO", "PATO", "ZETA"},
+       {"ABAC", "CAS", "OSOS", "ZETAS", "A"},
+       "ABACO",
+       "ZETA"},
+  };
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    for (const Case &c : cases) {
+      const Rewritten copy(c.file, lineEnd);
+      const std::string where =
+          std::string(c.file) + (lineEnd == "\n" ? " with LF" : " with CR LF");
+      clsDictionary dict;
+      ASSERT_EQ(dict.LoadDictionary(copy.path.string()), 0) << where;
+      EXPECT_EQ(dict.FirstWord(), c.first) << where;
+      EXPECT_EQ(dict.LastWord(), c.last) << where;
+      for (int round = 0; round < 2; ++round) {
+        for (const auto &w : c.words)
+          EXPECT_TRUE(dict.WordExists(w)) << cp1252::toUtf8(w) << " in " << where;
+        for (const auto &w : c.nonWords)
+          EXPECT_FALSE(dict.WordExists(w)) << cp1252::toUtf8(w) << " in " << where;
+      }
+      std::vector<std::string> all = c.words;
+      all.insert(all.end(), c.nonWords.begin(), c.nonWords.end());
+      std::sort(all.begin(), all.end());
+      dict.CheckPathStart();
+      for (const auto &w : all) {
+        const bool word = std::find(c.words.begin(), c.words.end(), w) != c.words.end();
+        EXPECT_EQ(dict.CheckPath(w).IsWord, word) << cp1252::toUtf8(w) << " (batch) in " << where;
+      }
+      dict.CheckPathStop();
+    }
+  }
+}
+
+// In the tab format a plural comes from its stem's "$" entry however far the
+// stem lies before the plural's place and whatever was looked up before; in
+// a batch the stem's "$" entry says that a word goes on from it.
+TEST(Dictionary, TabPluralsWhateverCameBefore) {
+  const TabFile file({"CASA$", "CASADO", "CASAR", "CASERO", "MES$", "MESA", "PAN$", "PANES"});
+  struct Case {
+    std::string word;
+    bool isWord;
+    bool pathExists; // in a batch
+  };
+  const std::vector<Case> cases = {
+      {"CAS", false, true},     {"CASA", true, true},    {"CASAD", false, true},
+      {"CASADO", true, false},  {"CASAR", true, false},  {"CASAS", true, false},
+      {"CASE", false, true},    {"CASERO", true, false}, {"CASEROS", false, false},
+      {"ME", false, true},      {"MES", true, true},     {"MESA", true, false},
+      {"MESAS", false, false},  {"MESS", true, false},   {"PAN", true, true},
+      {"PANE", false, true},    {"PANES", true, false},  {"PANS", true, false},
+      {"PANESS", false, false}, {"CASA$", false, false},
+  };
+  std::vector<Case> order = cases;
+  std::mt19937 random(1412);
+  clsDictionary dict;
+  ASSERT_EQ(dict.LoadDictionary(file.path.string()), 0);
+  for (int round = 0; round < 20; ++round) {
+    if (round > 0)
+      std::shuffle(order.begin(), order.end(), random);
+    for (const Case &c : order)
+      EXPECT_EQ(dict.WordExists(c.word), c.isWord) << c.word << " (round " << round << ")";
+  }
+  // A batch in the solver's order: each string before its extensions.
+  std::sort(order.begin(), order.end(),
+            [](const Case &a, const Case &b) { return a.word < b.word; });
+  dict.CheckPathStart();
+  for (const Case &c : order) {
+    if (c.word.back() == '$')
+      continue;
+    const auto answer = dict.CheckPath(c.word);
+    EXPECT_EQ(answer.IsWord, c.isWord) << c.word << " (batch)";
+    EXPECT_EQ(answer.PathExists, c.pathExists) << c.word << " (batch)";
+  }
+  dict.CheckPathStop();
+  // ...and in any order, as single lookups answer.
+  for (int round = 0; round < 20; ++round) {
+    std::shuffle(order.begin(), order.end(), random);
+    dict.CheckPathStart();
+    for (const Case &c : order)
+      EXPECT_EQ(dict.CheckPath(c.word).IsWord, c.isWord)
+          << c.word << " (batch round " << round << ")";
+    dict.CheckPathStop();
+  }
 }

@@ -34,6 +34,12 @@ TEST(LexCollation, OrderOfTheGame) {
   EXPECT_FALSE(LexCollation::Equal(cp("CAFE"), cp("CAFÉ")));
   EXPECT_TRUE(LexCollation::IsPrefixOf("cas", "CASADO"));
   EXPECT_FALSE(LexCollation::IsPrefixOf("CASADOS", "CASADO"));
+  // Accents aside (a word that goes on from CAFE may be spelled CAFÉ...),
+  // but Ñ is a letter of its own.
+  EXPECT_TRUE(LexCollation::IsBasePrefixOf("cafe", cp("CAFÉS")));
+  EXPECT_FALSE(LexCollation::IsPrefixOf("CAFE", cp("CAFÉS")));
+  EXPECT_FALSE(LexCollation::IsBasePrefixOf("AN", cp("AÑO")));
+  EXPECT_FALSE(LexCollation::IsBasePrefixOf("CAFES", cp("CAFÉ")));
 }
 
 TEST(LexBuilder, NormalizeKeepsOnlyWordsOfTheAlphabet) {
@@ -44,16 +50,18 @@ TEST(LexBuilder, NormalizeKeepsOnlyWordsOfTheAlphabet) {
     const char *entry; // nullptr: dropped
   };
   const Case cases[] = {
-      {"house", L::English, "HOUSE"},       {"Paris", L::English, nullptr},
-      {"NASA", L::English, nullptr},        {"kHz", L::English, nullptr},
-      {"don't", L::English, nullptr},       {"co-op", L::English, nullptr},
-      {"km", L::English, nullptr},          {"a", L::English, nullptr},
-      {"abc1", L::English, nullptr},        {"café", L::English, "CAFE"},
-      {"niño", L::Spanish, "NIÑO"},         {"niño", L::English, "NINO"},
-      {"pingüino", L::Spanish, "PINGUINO"}, {"città", L::Italian, "CITTA"},
-      {"l'ubertà", L::Italian, nullptr},    {"straße", L::English, nullptr},
-      {"word\r", L::English, "WORD"},       {"mañana", L::Italian, "MANANA"},
-      {"日本", L::English, nullptr},
+      {"house", L::English, "HOUSE"},        {"Paris", L::English, nullptr},
+      {"NASA", L::English, nullptr},         {"kHz", L::English, nullptr},
+      {"don't", L::English, nullptr},        {"co-op", L::English, nullptr},
+      {"km", L::English, nullptr},           {"a", L::English, nullptr},
+      {"abc1", L::English, nullptr},         {"café", L::English, "CAFE"},
+      {"niño", L::Spanish, "NIÑO"},          {"niño", L::English, "NINO"},
+      {"pingüino", L::Spanish, "PINGUINO"},  {"città", L::Italian, "CITTA"},
+      {"l'ubertà", L::Italian, nullptr},     {"straße", L::English, nullptr},
+      {"word\r", L::English, "WORD"},        {"mañana", L::Italian, "MANANA"},
+      {"日本", L::English, nullptr},         {"  house", L::English, "HOUSE"},
+      {"\thouse \t\r", L::English, "HOUSE"}, {" niño ", L::Spanish, "NIÑO"},
+      {"  ", L::English, nullptr},
   };
   for (const Case &c : cases) {
     const auto entry = LexBuilder::NormalizeWord(c.line, c.language);
@@ -72,6 +80,27 @@ TEST(LexBuilder, BuildsSortedFileWithoutRepeats) {
   EXPECT_EQ(result.bytes, cp("; test\r\nANIL\r\nAÑIL\r\nCAFE\r\nCASA\r\nCASAS\r\n"));
   EXPECT_EQ(result.words, 5u);
   EXPECT_EQ(result.dropped, 3u); // b, Ana, and the second CAFE
+}
+
+// Lists saved by editors: a UTF-8 byte order mark before the first word,
+// blanks around words, blank lines, LF or CR LF. No word is lost.
+TEST(LexBuilder, ByteOrderMarkAndBlanksLoseNoWord) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char *name;
+    std::string list;
+  };
+  const Case cases[] = {
+      {"mark, LF", bom + "abeto\ncasa\n  dedo\nfaro  \n\tgato\t\n"},
+      {"mark, CR LF", bom + "abeto\r\ncasa\r\n  dedo\r\nfaro  \r\n\tgato\t\r\n"},
+      {"mark and blank first", bom + "  abeto\n\n   \ncasa\ndedo\nfaro\ngato"},
+  };
+  for (const Case &c : cases) {
+    const auto result = LexBuilder::BuildLex(c.list, LexBuilder::Language::Spanish, " test");
+    EXPECT_EQ(result.bytes, "; test\r\nABETO\r\nCASA\r\nDEDO\r\nFARO\r\nGATO\r\n") << c.name;
+    EXPECT_EQ(result.words, 5u) << c.name;
+    EXPECT_EQ(result.dropped, 0u) << c.name;
+  }
 }
 
 TEST(LexBuilder, CheckReportsEveryBrokenLine) {

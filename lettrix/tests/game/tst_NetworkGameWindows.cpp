@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -469,6 +470,112 @@ private slots:
     QVERIFY(!host->Status().InternetGame);
     QCOMPARE(host->PlayerList().NumberOfPlayers(), 0);
     QCOMPARE(host->lvPlayers->topLevelItemCount(), 0);
+  }
+
+  // A host whose settings file holds a score limit and a tournament mode the
+  // new-game message cannot carry reads the defaults instead, so its game
+  // reaches the others, who play it with the same settings.
+  void storedSettingsOutOfRangeStillReachEveryone() {
+    const QString hostName = QStringLiteral("Rangy");
+    {
+      SettingsStore store = SettingsStore::atPath(SettingsPath(hostName));
+      store.setValue(QStringLiteral("Options"), QStringLiteral("ScoreLimit"),
+                     QStringLiteral("100000"));
+      store.setValue(QStringLiteral("Options"), QStringLiteral("TournamentMode"),
+                     QStringLiteral("12"));
+      QVERIFY(store.sync());
+    }
+    Group group = Connect({hostName, QStringLiteral("Guest")});
+    QCOMPARE(group.size(), std::size_t{2});
+    frmMain &host = *group[0].Window;
+    frmMain &guest = *group[1].Window;
+    QCOMPARE(host.Options().ScoreLimit, 200);
+    QCOMPARE(host.Options().TournamentMode, 0);
+    guest.Options().ScoreLimit = 999;
+    guest.Options().TournamentMode = 1;
+    guest.ReadyPressed();
+    host.ReadyPressed();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return host.Status().gameinprogress && guest.Status().gameinprogress; }, 10000));
+    QVERIFY(host.Status().InternetGame);
+    QCOMPARE(guest.Board().SerializeBoard(), host.Board().SerializeBoard());
+    QCOMPARE(guest.Options().ScoreLimit, 200);
+    QCOMPARE(guest.Options().TournamentMode, 0);
+    QCOMPARE(guest.Options().Duration, host.Options().Duration);
+  }
+
+  // Settings that cannot be sent never start a game the others do not get:
+  // the host is told why, everybody stays ready, and once the options are
+  // put right the host's Ready starts the game for all.
+  void gameThatCannotBeSentDoesNotStart() {
+    Group group = Connect({QStringLiteral("Hoster"), QStringLiteral("Joiner")});
+    QCOMPARE(group.size(), std::size_t{2});
+    frmMain &host = *group[0].Window;
+    frmMain &guest = *group[1].Window;
+    host.Options().Duration = 7;
+    guest.ReadyPressed();
+    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().PlayerReady(2); }, 10000));
+    host.ReadyPressed();
+    QTest::qWait(200);
+    QVERIFY(!host.Status().gameinprogress);
+    QVERIFY(!guest.Status().gameinprogress);
+    auto *problem = host.findChild<QMessageBox *>(QStringLiteral("NewGameProblem"));
+    QVERIFY(problem != nullptr && problem->isVisible());
+    QVERIFY(problem->text().contains(QLatin1String("1 to 5 minutes")));
+    QCOMPARE(host.lblStatus->text(), problem->text());
+    problem->close();
+
+    host.Options().Duration = 3;
+    host.ReadyPressed();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return host.Status().gameinprogress && guest.Status().gameinprogress; }, 10000));
+    QVERIFY(host.Status().InternetGame);
+    QCOMPARE(guest.Options().Duration, 3);
+  }
+
+  // A host whose only client said Ready and then left plays its next game
+  // locally, as a host nobody joined does.
+  void hostWhoseReadyPlayersLeftPlaysLocally() {
+    Group group = Connect({QStringLiteral("Left Host"), QStringLiteral("Leaver")});
+    QCOMPARE(group.size(), std::size_t{2});
+    frmMain &host = *group[0].Window;
+    group[1].Window->ReadyPressed();
+    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().PlayerReady(2); }, 10000));
+    group[1].Window->Disconnect();
+    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().IsPlayerDisconnected(2); }, 10000));
+    host.ReadyPressed();
+    QVERIFY(host.Status().gameinprogress);
+    QVERIFY(!host.Status().InternetGame);
+    QCOMPARE(host.PlayerList().NumberOfPlayers(), 0);
+  }
+
+  // A player who leaves without pressing Ready does not hold the others up:
+  // once everybody still here is ready the game starts, whether the leaver
+  // goes before or after the last Ready.
+  void playerWhoLeavesUnreadyHoldsNobodyUp() {
+    for (const bool leaveFirst : {true, false}) {
+      Group group = Connect(
+          {QStringLiteral("Waiting Host"), QStringLiteral("Ready One"), QStringLiteral("Leaver")});
+      QCOMPARE(group.size(), std::size_t{3});
+      frmMain &host = *group[0].Window;
+      frmMain &ready = *group[1].Window;
+      QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().NumberOfPlayers() == 3; }, 10000));
+      if (leaveFirst) {
+        group[2].Window->Disconnect();
+        QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().IsPlayerDisconnected(3); }, 10000));
+      }
+      ready.ReadyPressed();
+      QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().PlayerReady(2); }, 10000));
+      host.ReadyPressed();
+      if (!leaveFirst) {
+        QVERIFY(!host.Status().gameinprogress);
+        group[2].Window->Disconnect();
+      }
+      QVERIFY2(QTest::qWaitFor([&] { return host.Status().gameinprogress; }, 10000),
+               leaveFirst ? "leaver left first" : "leaver left last");
+      QVERIFY(host.Status().InternetGame);
+      QVERIFY(QTest::qWaitFor([&] { return ready.Status().gameinprogress; }, 10000));
+    }
   }
 
   // What --host and --join do: the menu commands, with a port and a

@@ -1,18 +1,30 @@
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <map>
+#include <vector>
+
 #include "board/clsBoard.h"
+#include "common/Cp1252Qt.h"
+#include "dictionary/LexBuilder.h"
+#include "dictionary/clsDictionary.h"
 #include "game/frmSplash.h"
 #include "locale/LangStrings.h"
 #include "locale/frmAbout.h"
+#include "net/clsMsgProcessor.h"
 #include "options/clsGameOptions.h"
+#include "scoring/clsPlayerList.h"
+#include "scoring/clsWordlist.h"
 #include "tstsupport_GameWindow.h"
 
 // Pictures of the main window for the documentation: the greeting board and a
-// game in progress, in each interface language. Runs only when
-// LETTRIX_SCREENSHOT_DIR names the folder to write them to (under Xvfb).
+// game in progress, in each interface language, and the end of a game of
+// three. Runs only when LETTRIX_SCREENSHOT_DIR names the folder to write them
+// to (under Xvfb or on the offscreen platform); run it with QT_SCALE_FACTOR=2
+// for the pictures at 200 %.
 class tst_Screenshots final : public QObject {
   Q_OBJECT
 
@@ -77,6 +89,110 @@ private slots:
           QStringLiteral("%1/lettrix-splash-%2.png").arg(folder, QLatin1String(code))));
     }
     LettrixLang::SetLangOffset(LettrixLang::kEnglish);
+  }
+
+  // The end of a three-player network game (real windows over sockets on
+  // 127.0.0.1) on the host, at the window's default size, with names of up
+  // to twelve letters: word lists with the shared words marked, and the
+  // player table. The file name tells the scale (QT_SCALE_FACTOR=2 gives
+  // lettrix-end3-200.png).
+  void threePlayerGameEnd() {
+    const QString folder = qEnvironmentVariable("LETTRIX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+      QSKIP("LETTRIX_SCREENSHOT_DIR not set");
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList names = {QStringLiteral("Bruno"), QStringLiteral("Christabelle"),
+                               QStringLiteral("MAXIMILIANOS")};
+    std::vector<std::unique_ptr<GameWindowFixture>> fixtures;
+    std::vector<std::unique_ptr<frmMain>> windows;
+    const auto lex = LexBuilder::BuildLex(
+        "casa\ncasas\nperro\nmesa\ngato\nlibro\nroca\nsaco\nrasa\nmero\nremo\ntoca\n",
+        LexBuilder::Language::Spanish, " screenshot words");
+    for (const QString &name : names) {
+      fixtures.push_back(std::make_unique<GameWindowFixture>());
+      const QString lexPath = fixtures.back()->home.filePath(QStringLiteral("words.lex"));
+      QFile file(lexPath);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(lex.bytes.data(), static_cast<qint64>(lex.bytes.size()));
+      file.close();
+      windows.push_back(fixtures.back()->Open());
+      frmMain &w = *windows.back();
+      w.Options().NickName = name;
+      w.lblPlayerName[0]->setText(name);
+      w.Options().ShowSolver = false;
+      w.Options().SoundActive = false;
+      w.Options().MaskedWords = false;
+      QCOMPARE(w.Dictionary().LoadDictionary(QFile::encodeName(lexPath).toStdString()), 0);
+    }
+    frmMain &host = *windows[0];
+    host.Options().ServerPort = 0;
+    host.StartAsHost();
+    QVERIFY(host.MsgProcessor() && host.MsgProcessor()->IsListening());
+    for (std::size_t i = 1; i < windows.size(); ++i) {
+      windows[i]->Options().ServerPort = host.MsgProcessor()->ListeningPort();
+      windows[i]->Join(QStringLiteral("127.0.0.1"));
+      QVERIFY(windows[i]->Status().InternetGame);
+      QVERIFY(QTest::qWaitFor(
+          [&] { return host.PlayerList().NumberOfPlayers() == static_cast<int>(i) + 1; }, 10000));
+    }
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (const auto &w : windows)
+            if (w->PlayerList().NumberOfPlayers() != 3)
+              return false;
+          return true;
+        },
+        10000));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    for (std::size_t i = windows.size(); i-- > 0;)
+      windows[i]->ReadyPressed();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (const auto &w : windows)
+            if (!w->Status().gameinprogress)
+              return false;
+          return true;
+        },
+        10000));
+    const std::vector<std::vector<std::string>> words = {{"CASA", "CASAS", "PERRO", "MESA", "ROCA"},
+                                                         {"CASA", "GATO", "LIBRO", "MESA", "SACO"},
+                                                         {"CASA", "PERRO", "REMO", "MERO"}};
+    for (std::size_t i = 0; i < windows.size(); ++i)
+      for (const std::string &word : words[i]) {
+        windows[i]->Status().CurrentWord = word;
+        windows[i]->CommitWord();
+      }
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (const auto &w : windows)
+            for (int k = 1; k <= 3; ++k)
+              if (w->WordLists[static_cast<std::size_t>(k - 1)]->GetWordCount() == 0)
+                return false;
+          return true;
+        },
+        10000));
+    for (auto &f : fixtures)
+      f->now += 10 * 60000;
+    for (auto &w : windows)
+      w->TimerRedrawTick();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (const auto &w : windows)
+            if (!w->mnuSolver->isEnabled())
+              return false;
+          return true;
+        },
+        10000));
+    // The board the words were found on.
+    host.Board().CreateBoard("CASASPERROMESAQGATOILIBRO");
+    host.DrawBoard();
+    QTest::qWait(200);
+    const int scale = qRound(host.devicePixelRatioF() * 100);
+    QVERIFY(host.grab().save(QStringLiteral("%1/lettrix-end3-%2.png").arg(folder).arg(scale)));
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+      it->reset();
   }
 };
 

@@ -33,16 +33,16 @@ private slots:
     std::vector<int> ids = {1, 2};
     for (int id = 50; id <= 85; ++id)
       ids.push_back(id);
-    for (int id = 100; id <= 151; ++id)
+    for (int id = 100; id <= 152; ++id)
       ids.push_back(id);
     for (int first : {200, 250, 300, 350, 400})
       for (int id = first; id <= first + (first == 250   ? 5
                                           : first == 300 ? 2
-                                          : first == 200 ? 3
+                                          : first == 200 ? 4
                                                          : 4);
            ++id)
         ids.push_back(id);
-    QCOMPARE(ids.size(), std::size_t(113));
+    QCOMPARE(ids.size(), std::size_t(115));
     for (int id : ids)
       for (int offset : {kSpanish, kEnglish, kItalian})
         QVERIFY2(HasString(id, offset),
@@ -204,6 +204,8 @@ private slots:
     QVERIFY(about.txtAcknowledgements->isReadOnly());
     QVERIFY(about.txtAcknowledgements->toPlainText().contains(QLatin1Char('\n')));
     QVERIFY(about.lblWeb->text().contains(frmAbout::WebAddress()));
+    QVERIFY(about.lblLicence->text().contains(QLatin1String("GNU")));
+    QCOMPARE(about.lblLicence->textFormat(), Qt::PlainText);
   }
 };
 

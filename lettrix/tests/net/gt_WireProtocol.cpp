@@ -117,6 +117,60 @@ TEST(WireProtocol, NewGameRoundTripAndDamagedPayloads) {
   EXPECT_FALSE(wire::BuildNewGame(bad));
 }
 
+// A game is sent and taken only within the options' rules (1 to 5 minutes,
+// tournament 0 or 1, a limit of five digits) and on a board of 25 tile
+// letters, A to Z and Ñ: what one side cannot send, the other refuses, so
+// both always play the same game.
+TEST(WireProtocol, NewGameHoldsToTheOptionRulesBothWays) {
+  struct Case {
+    const char *Name;
+    int Duration;
+    int TournamentM;
+    int Limit;
+    std::string Board;
+    bool Playable;
+  };
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  const std::vector<Case> cases{
+      {"one minute", 1, 0, 0, letters, true},
+      {"five minutes, tournament, largest limit", 5, 1, 99999, letters, true},
+      {"Spanish board with N tilde", 2, 0, 200, "\xD1" + letters.substr(1), true},
+      {"no time at all", 0, 0, 200, letters, false},
+      {"six minutes", 6, 0, 200, letters, false},
+      {"seven minutes", 7, 0, 200, letters, false},
+      {"tournament mode 2", 2, 2, 200, letters, false},
+      {"tournament mode 9", 2, 9, 200, letters, false},
+      {"blank tiles", 2, 0, 200, std::string(25, ' '), false},
+      {"one blank tile", 2, 0, 200, "ABCDEFGHIJKL NOPQRSTUVWXY", false},
+      {"lower-case letter", 2, 0, 200, "aBCDEFGHIJKLMNOPQRSTUVWXY", false},
+      {"digit", 2, 0, 200, "1BCDEFGHIJKLMNOPQRSTUVWXY", false},
+      {"accented letter", 2, 0, 200, "\xC9" + letters.substr(1), false},
+      {"control byte", 2, 0, 200, std::string(1, '\0') + letters.substr(1), false},
+  };
+  for (const Case &c : cases) {
+    wire::NewGameSettings game;
+    game.Duration = c.Duration;
+    game.TournamentM = c.TournamentM;
+    game.TournamentScore = c.Limit;
+    game.Board = c.Board;
+    EXPECT_EQ(wire::IsPlayableGame(game), c.Playable) << c.Name;
+    EXPECT_EQ(wire::BuildNewGame(game).has_value(), c.Playable) << c.Name;
+
+    // The receiver's side: the same body written by hand.
+    std::string limit = std::to_string(c.Limit);
+    limit.insert(0, 5 - limit.size(), ' ');
+    const std::string body =
+        "NEWGAME 10" + std::to_string(c.Duration) + std::to_string(c.TournamentM) + limit + c.Board;
+    ASSERT_EQ(body.size(), 42u) << c.Name;
+    const auto parsed = wire::ParseNewGame(body);
+    EXPECT_EQ(parsed.has_value(), c.Playable) << c.Name;
+    if (parsed) {
+      EXPECT_EQ(parsed->Duration, c.Duration) << c.Name;
+      EXPECT_EQ(parsed->Board, c.Board) << c.Name;
+    }
+  }
+}
+
 TEST(WireProtocol, EndGameScoreIsASixteenBitNumber) {
   EXPECT_EQ(wire::ParseEndGameScore("ENDGAME 57"), 57);
   EXPECT_EQ(wire::ParseEndGameScore("ENDGAME -3"), -3);

@@ -47,6 +47,8 @@ private slots:
   void portInUseAndFailedConnect();
   void longChatArrivesWholeInPieces();
   void windowMayReleaseTheProcessorInsideACallback();
+  void clientRefusesAGameItCannotPlay();
+  void peerThatStopsReadingIsCutOff();
 };
 
 void tst_MsgProcessorNetwork::hostWithThreeClientsRelaysUnderTheRightNumbers() {
@@ -513,6 +515,101 @@ void tst_MsgProcessorNetwork::windowMayReleaseTheProcessorInsideACallback() {
   QTest::qWait(50);
   QVERIFY(form.Words.empty());
   QTRY_COMPARE_WITH_TIMEOUT(host.Form.Lost, std::vector<int>{2}, WaitMs);
+}
+
+// A joining program plays only a game it can play as the host does: a board
+// of 25 tile letters (A to Z, Ñ) and settings within the options' rules.
+// Anything else from the host is a broken connection, never a game.
+void tst_MsgProcessorNetwork::clientRefusesAGameItCannotPlay() {
+  struct Case {
+    const char *Name;
+    std::string Body;
+    bool Played;
+  };
+  const std::vector<Case> cases{
+      {"letters, two minutes", "NEWGAME 1020  200" + Board, true},
+      {"Spanish board with N tilde", "NEWGAME 1050    0\xD1" + Board.substr(1), true},
+      {"blank tiles", "NEWGAME 1020  200" + std::string(25, ' '), false},
+      {"a digit on a tile", "NEWGAME 1020  200" + Board.substr(0, 24) + "7", false},
+      {"lower-case tiles", "NEWGAME 1020  200abcdefghijklmnopqrstuvwxy", false},
+      {"seven minutes", "NEWGAME 1070  200" + Board, false},
+      {"no time at all", "NEWGAME 1000  200" + Board, false},
+      {"tournament mode 2", "NEWGAME 1022  200" + Board, false},
+      {"damaged flags", "NEWGAME x020  200" + Board, false},
+  };
+  for (const Case &c : cases) {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    std::unique_ptr<RawPeer> hostEnd;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+      hostEnd = std::make_unique<RawPeer>(server.nextPendingConnection());
+      hostEnd->SendFrame("LTRIX", 2);
+    });
+    TestProgram ana("Ana");
+    QVERIFY(ana.Join(server.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(hostEnd && !hostEnd->Frames.empty(), WaitMs);
+    hostEnd->SendFrame("PLAYER  Hana", 2);
+    QTRY_COMPARE_WITH_TIMEOUT(ana.Form.Players.NumberOfPlayers(), 2, WaitMs);
+    QSignalSpy closed(hostEnd->Socket, &QTcpSocket::disconnected);
+
+    hostEnd->SendFrame(c.Body, 2);
+    hostEnd->SendFrame("NEWWORD AFTER", 2);
+    if (c.Played) {
+      QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(ana.Form.Games.size()), 1, WaitMs);
+      QCOMPARE(ana.Form.Games[0].Board, c.Body.substr(17));
+      QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(ana.Form.Words.size()), 1, WaitMs);
+      QVERIFY2(ana.Form.Lost.empty(), c.Name);
+    } else {
+      QTRY_COMPARE_WITH_TIMEOUT(ana.Form.Lost, std::vector<int>{2}, WaitMs);
+      QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, WaitMs);
+      QVERIFY2(ana.Form.Games.empty(), c.Name);
+      // Nothing the host sent after it is taken.
+      QVERIFY2(ana.Form.Words.empty(), c.Name);
+    }
+  }
+}
+
+// A client that never reads would make the host keep everything relayed to
+// it. Once it is a fixed amount behind it is cut off as a lost player; the
+// others hear of it and play on.
+void tst_MsgProcessorNetwork::peerThatStopsReadingIsCutOff() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  TestProgram ana("Ana");
+  QVERIFY(ana.Join(host.Port()));
+
+  QTcpSocket sleeper;
+  // Small buffers on the sleeper's side, so that the host's own output
+  // queue is what fills up.
+  sleeper.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+  sleeper.setReadBufferSize(4096);
+  sleeper.connectToHost(QStringLiteral("127.0.0.1"), host.Port());
+  QVERIFY(sleeper.waitForConnected(WaitMs));
+  QTRY_VERIFY_WITH_TIMEOUT(sleeper.bytesAvailable() > 0, WaitMs);
+  const std::string answer = Frame("PLAYER  Sleepy", 2);
+  sleeper.write(answer.data(), static_cast<qint64>(answer.size()));
+  for (TestProgram *p : {&host, &ana})
+    QTRY_COMPARE_WITH_TIMEOUT(p->Form.Players.NumberOfPlayers(), 3, WaitMs);
+
+  // Ana chats on and on; the host relays every text to the sleeper, which
+  // reads nothing more.
+  const std::string text(wire::MaxChatChunk, 'c');
+  qint64 relayed = 0;
+  while (host.Form.Lost.empty() && relayed < 64 * clsMsgProcessor::MaxUnsentBytes) {
+    ana.Processor.SendChatMessage(text);
+    relayed += static_cast<qint64>(text.size());
+    QTest::qWait(1);
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Lost, std::vector<int>{3}, WaitMs);
+  QVERIFY(host.Form.Players.IsPlayerDisconnected(3));
+  QVERIFY(!host.Processor.IsPlayerConnected(3));
+  QTRY_COMPARE_WITH_TIMEOUT(ana.Form.Lost, std::vector<int>{3}, WaitMs);
+
+  // The others play on.
+  ana.Processor.SendWord("W-Ana");
+  QTRY_VERIFY_WITH_TIMEOUT(!host.Form.Words.empty() && host.Form.Words.back().Text == "W-Ana",
+                           WaitMs);
+  QVERIFY(host.Processor.IsPlayerConnected(2));
 }
 
 QTEST_MAIN(tst_MsgProcessorNetwork)

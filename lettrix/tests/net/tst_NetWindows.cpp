@@ -48,6 +48,7 @@ private slots:
   void chatAloneShowsOnlyTheOwnLine();
   void chatSendsLinesWithTheirBreaks();
   void chatShowsPeerTextsPlainAndClosesEmpty();
+  void chatHistoryKeepsOnlyTheNewestLines();
   void addressDialogOffersRecentAndTrims();
   void addressDialogCancelAndCloseBox();
   void playerListViewShowsRowsColoursAndHidesStatistics();
@@ -121,6 +122,42 @@ void tst_NetWindows::chatShowsPeerTextsPlainAndClosesEmpty() {
   QVERIFY(chat.isHidden());
   chat.show();
   QVERIFY(chat.txtChatHistory()->toPlainText().isEmpty());
+}
+
+// A flood of chat does not grow the window without end: the oldest lines
+// go, the newest stay whole.
+void tst_NetWindows::chatHistoryKeepsOnlyTheNewestLines() {
+  struct Case {
+    const char *Name;
+    int Lines;
+    int Length; // characters of each text
+  };
+  const Case cases[] = {
+      {"many short lines", 3 * frmChat::MaxHistoryLines, 10},
+      {"a few texts as long as a message can be", 8, static_cast<int>(wire::MaxChatChunk)},
+  };
+  for (const Case &c : cases) {
+    clsPlayerList players;
+    players.AddPlayer("Ana");
+    players.AddPlayer("Bob");
+    frmChat chat;
+    chat.SetPlayerList(&players);
+    chat.show();
+    QString last;
+    for (int i = 0; i < c.Lines; ++i) {
+      std::string text = std::to_string(i) + ":";
+      while (text.size() < static_cast<std::size_t>(c.Length))
+        text += " word";
+      text.resize(static_cast<std::size_t>(c.Length));
+      chat.AddText(2, text);
+      last = QStringLiteral("<Bob> ") + QString::fromStdString(text) + QLatin1Char('\n');
+    }
+    const QString history = chat.txtChatHistory()->toPlainText();
+    QVERIFY2(history.endsWith(last), c.Name);
+    QVERIFY2(!history.startsWith(QStringLiteral("<Bob> 0:")), c.Name);
+    QVERIFY2(history.count(QLatin1Char('\n')) <= frmChat::MaxHistoryLines, c.Name);
+    QVERIFY2(history.size() <= frmChat::MaxHistoryCharacters + c.Length + 8, c.Name);
+  }
 }
 
 void tst_NetWindows::addressDialogOffersRecentAndTrims() {

@@ -96,7 +96,7 @@ private slots:
       options->Dictionary = QStringLiteral("Italiano");
       options->SoundActive = false;
       options->CubeLayoutLanguage = 3;
-      options->CubeCustomLayout = QStringLiteral("ABCDEFÑ");
+      options->CubeCustomLayout = QStringLiteral("ABCDEFÑ") + QString(143, QLatin1Char('Z'));
       options->ScoreUniqueWords = false;
       options->TournamentMode = 1;
       options->ScoreLimit = 350;
@@ -126,7 +126,7 @@ private slots:
     QCOMPARE(back->Dictionary, QStringLiteral("Italiano"));
     QVERIFY(!back->SoundActive);
     QCOMPARE(back->CubeLayoutLanguage, 3);
-    QCOMPARE(back->CubeCustomLayout, QStringLiteral("ABCDEFÑ"));
+    QCOMPARE(back->CubeCustomLayout, QStringLiteral("ABCDEFÑ") + QString(143, QLatin1Char('Z')));
     QVERIFY(!back->ScoreUniqueWords);
     QCOMPARE(back->TournamentMode, 1);
     QCOMPARE(back->ScoreLimit, 350);
@@ -150,6 +150,124 @@ private slots:
     QVERIFY(options->ScoreUniqueWords); // unconvertible: the default
     QCOMPARE(options->Duration, 4);
     QCOMPARE(options->ScoreLimit, 200);
+  }
+
+  // A value edited by hand or left by another version is read only within
+  // its rule; outside it the default holds, as for an unreadable value.
+  void storedValuesOutOfRangeFallBackToTheirDefaults() {
+    touch(QStringLiteral("English.lex"));
+    const QString english =
+        cp1252::toQString(clsBoard().GetLanguageLayout(clsBoard::kLayoutEnglish));
+    const QString spanish =
+        cp1252::toQString(clsBoard().GetLanguageLayout(clsBoard::kLayoutSpanish));
+    const QString absolute = m_home->path() + QStringLiteral("/elsewhere/Mine");
+    struct Case {
+      const char *Name;
+      QString Key;
+      QString Stored;
+      QString Expected;
+    };
+    const std::vector<Case> cases{
+        {"duration 1", "Duration", "1", "1"},
+        {"duration 5", "Duration", "5", "5"},
+        {"duration 0", "Duration", "0", "2"},
+        {"duration -1", "Duration", "-1", "2"},
+        {"duration 6", "Duration", "6", "2"},
+        {"duration 12", "Duration", "12", "2"},
+        {"duration 99999", "Duration", "99999", "2"},
+        {"duration 65537", "Duration", "65537", "2"},
+        {"score limit 0", "ScoreLimit", "0", "0"},
+        {"score limit 99999", "ScoreLimit", "99999", "99999"},
+        {"score limit 100000", "ScoreLimit", "100000", "200"},
+        {"score limit -1", "ScoreLimit", "-1", "200"},
+        {"score limit beyond 32 bits", "ScoreLimit", "4294967496", "200"},
+        {"tournament 1", "TournamentMode", "1", "1"},
+        {"tournament 2", "TournamentMode", "2", "0"},
+        {"tournament 12", "TournamentMode", "12", "0"},
+        {"tournament -1", "TournamentMode", "-1", "0"},
+        {"port 1024", "ServerPort", "1024", "1024"},
+        {"port 49151", "ServerPort", "49151", "49151"},
+        {"port 1023", "ServerPort", "1023", "2375"},
+        {"port 49152", "ServerPort", "49152", "2375"},
+        {"port 70000", "ServerPort", "70000", "2375"},
+        {"layout number 0", "CubeLayoutLanguage", "0", "0"},
+        {"layout number 3", "CubeLayoutLanguage", "3", "3"},
+        {"layout number 4", "CubeLayoutLanguage", "4", "1"},
+        {"layout number -1", "CubeLayoutLanguage", "-1", "1"},
+        {"Spanish letters as custom layout", "CubeLayout", spanish, spanish},
+        {"custom layout too short", "CubeLayout", "HELLO", english},
+        {"custom layout one letter long", "CubeLayout", english + QStringLiteral("A"), english},
+        {"custom layout in lower case", "CubeLayout", english.toLower(), english},
+        {"custom layout with digits", "CubeLayout", QString(150, QLatin1Char('7')), english},
+        {"custom layout with blanks", "CubeLayout", QString(150, QLatin1Char(' ')), english},
+        {"custom layout with accents", "CubeLayout", QString(150, QChar(0xC9)), english},
+        {"dictionary name", "Dictionary", "Words", "Words"},
+        {"dictionary by absolute path", "Dictionary", absolute, absolute},
+        {"dictionary up two folders", "Dictionary", "../../x", "English"},
+        {"dictionary in a subfolder", "Dictionary", "sub/x", "English"},
+        {"dictionary with a backslash", "Dictionary", "..\\x", "English"},
+        {"dictionary named ..", "Dictionary", "..", "English"},
+    };
+    for (const Case &c : cases) {
+      QFile::remove(confPath());
+      {
+        SettingsStore store(QStringLiteral("Lettrix"));
+        store.setValue(QStringLiteral("Options"), c.Key, c.Stored);
+        QVERIFY(store.sync());
+      }
+      auto options = open();
+      QString read;
+      if (c.Key == QLatin1String("Duration"))
+        read = QString::number(options->Duration);
+      else if (c.Key == QLatin1String("ScoreLimit"))
+        read = QString::number(options->ScoreLimit);
+      else if (c.Key == QLatin1String("TournamentMode"))
+        read = QString::number(options->TournamentMode);
+      else if (c.Key == QLatin1String("ServerPort"))
+        read = QString::number(options->ServerPort);
+      else if (c.Key == QLatin1String("CubeLayoutLanguage"))
+        read = QString::number(options->CubeLayoutLanguage);
+      else if (c.Key == QLatin1String("CubeLayout"))
+        read = options->CubeCustomLayout;
+      else
+        read = options->Dictionary;
+      QVERIFY2(read == c.Expected, qPrintable(QStringLiteral("%1: read %2, expected %3")
+                                                  .arg(QLatin1String(c.Name), read, c.Expected)));
+    }
+  }
+
+  // The dictionary is a file on the data search path or an absolute path,
+  // never a path relative to the search folders.
+  void dictionaryPathTakesNamesAndAbsolutePathsOnly() {
+    touch(QStringLiteral("English.lex"));
+    // A real file one folder above the program folder.
+    QFile outside(m_home->path() + QStringLiteral("/Outside.lex"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    const QString elsewhere = m_home->path() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QFile mine(elsewhere + QStringLiteral("/Mine.lex"));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.close();
+
+    writeConf(QStringLiteral("[Options]\nDictionary=../Outside\n"));
+    {
+      auto options = open();
+      QCOMPARE(options->Dictionary, QStringLiteral("English"));
+      QCOMPARE(options->DictionaryPath(), m_programFolder + QStringLiteral("/English.lex"));
+      // The fallback is stored at once, like a first choice.
+      QVERIFY(confText().contains(QLatin1String("Dictionary=English")));
+      options->Dictionary = QStringLiteral("../Outside");
+      QCOMPARE(options->DictionaryPath(), QString());
+      options->Dictionary = elsewhere + QStringLiteral("/Mine");
+      QCOMPARE(options->DictionaryPath(), elsewhere + QStringLiteral("/Mine.lex"));
+    }
+    // Saved and read back, the absolute path still finds its file.
+    auto back = open();
+    QCOMPARE(back->Dictionary, elsewhere + QStringLiteral("/Mine"));
+    QCOMPARE(back->DictionaryPath(), elsewhere + QStringLiteral("/Mine.lex"));
+    back->Dictionary = elsewhere + QStringLiteral("/Missing");
+    QCOMPARE(back->DictionaryPath(), QString());
   }
 
   void defaultDictionaryFollowsTheInterfaceLanguage() {

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,6 +250,36 @@ private slots:
     QTest::mouseClick(missing->cmdOK, Qt::LeftButton);
     QCOMPARE(m_messages, QStringList{QStringLiteral("You have to select a valid dictionary")});
     QCOMPARE(m_options->Dictionary, QStringLiteral("Gamma"));
+  }
+
+  // A typed dictionary is a name on the data search path or an absolute
+  // path; a relative path is refused even when it reaches a real file, and
+  // the dictionary in use stays.
+  void dictionaryIsANameOrAnAbsolutePath() {
+    const QString relative =
+        QStringLiteral("../") + QFileInfo(m_folder.path()).fileName() + QStringLiteral("/Beta");
+    QVERIFY(
+        QFileInfo::exists(m_folder.path() + QLatin1Char('/') + relative + QStringLiteral(".lex")));
+    for (const QString &refused : {relative, QStringLiteral("sub/Beta")}) {
+      m_messages.clear();
+      auto dialog = open();
+      dialog->cboDictionary->setEditText(refused);
+      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      QCOMPARE(m_messages, QStringList{QStringLiteral("You have to select a valid dictionary")});
+      QCOMPARE(m_options->Dictionary, QStringLiteral("Alpha"));
+      QVERIFY(m_dict.WordExists("APPLE"));
+      QVERIFY(!m_dict.WordExists("ZEBRA"));
+    }
+
+    m_messages.clear();
+    auto dialog = open();
+    const QString absolute = m_folder.filePath(QStringLiteral("Beta"));
+    dialog->cboDictionary->setEditText(absolute);
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(m_options->Dictionary, absolute);
+    QVERIFY(m_dict.WordExists("ZEBRA"));
+    QCOMPARE(m_options->DictionaryPath(), absolute + QStringLiteral(".lex"));
   }
 
   void definitionsProgram() {

@@ -134,6 +134,26 @@ private slots:
     QVERIFY2(r.out.contains(QStringLiteral("CAÑON\t2\n")), qPrintable(r.out));
   }
 
+  // A tab-format dictionary: a "$" entry stands for its stem and the stem's
+  // plural, and the solver lists both, as word entry accepts both. The file
+  // is written with LF line ends, as a Linux editor saves it.
+  void tabFormatPluralsAreListed() {
+    const QString lex = m_home.path() + QStringLiteral("/plurals.lex");
+    QFile file(lex);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(";FORMAT number, entry, meaning\n"
+               "; a word list in the tab format, long enough for the reader\n"
+               "1\tCASA$\thouse\n"
+               "2\tCASERO\thomely\n"
+               "3\tSACA$\tsack\n"
+               "4\tXXXX\tpadding\n");
+    file.close();
+    const Result r =
+        run({QStringLiteral("CASASXXXXXXXXXXXXXXXXXXXX"), QStringLiteral("--dict"), lex});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("CASA\t1\nCASAS\t2\nXXXX\t1\n3 words, 4 points\n"));
+  }
+
   void badInputExitsWithTwo() {
     struct Case {
       QStringList args;

@@ -1,0 +1,102 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// lexbuild run as a real process on word lists in a temporary folder: it
+// reports success only for a dictionary its own --check accepts, and a list
+// saved with a byte order mark and blanks around the words loses no word.
+class tst_LexbuildCommand final : public QObject {
+  Q_OBJECT
+
+private:
+  struct Result {
+    int exitCode = -1;
+    QString out, err;
+  };
+
+  QTemporaryDir m_dir;
+
+  static Result run(const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral(TEST_BIN_DIR "/lexbuild"), args);
+    if (!p.waitForFinished(60000))
+      return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+  }
+
+  QString write(const QString &name, const QByteArray &bytes) const {
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return {};
+    f.write(bytes);
+    return path;
+  }
+
+  static QByteArray read(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // Enough words for a file of more than 100 bytes.
+  static QByteArray words(const char *lineEnd, const char *indent) {
+    QByteArray list;
+    for (const char *w : {"abeto", "barco", "casa", "dedo", "elefante", "faro", "gato", "hielo",
+                          "isla", "juego", "kilo", "lago", "mesa", "nube", "oso", "pato"})
+      list += QByteArray(indent) + w + QByteArray(indent) + lineEnd;
+    return list;
+  }
+
+private slots:
+  void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+  void listFromAnEditorLosesNoWord() {
+    struct Case {
+      const char *name;
+      QByteArray list;
+    };
+    const Case cases[] = {
+        {"byte order mark", QByteArray("\xEF\xBB\xBF") + words("\n", "")},
+        {"leading blanks", words("\n", "  ")},
+        {"tabs and CR LF", QByteArray("\xEF\xBB\xBF") + words("\r\n", "\t")},
+    };
+    for (const Case &c : cases) {
+      const QString list = write(QStringLiteral("list.txt"), c.list);
+      const QString lex = m_dir.filePath(QStringLiteral("Mine.lex"));
+      const Result r = run({QStringLiteral("--language"), QStringLiteral("es"), list, lex});
+      QVERIFY2(r.exitCode == 0, qPrintable(QString::fromLatin1(c.name) + QLatin1Char(' ') + r.err));
+      QVERIFY2(r.out.contains(QStringLiteral(": 16 words (0 lines left out)")),
+               qPrintable(QString::fromLatin1(c.name) + QLatin1Char(' ') + r.out));
+      const QByteArray bytes = read(lex);
+      QVERIFY2(bytes.contains("\r\nABETO\r\nBARCO\r\n"), c.name);
+      QVERIFY2(bytes.endsWith("\r\nOSO\r\nPATO\r\n"), c.name);
+      QCOMPARE(run({QStringLiteral("--check"), lex}).exitCode, 0);
+    }
+  }
+
+  // A list too short for a searchable file (the reader needs more than 100
+  // bytes), or with no word at all: the run fails, says why, and leaves an
+  // existing dictionary as it was.
+  void unusableDictionaryIsNotReportedAsMade() {
+    const QString lex = m_dir.filePath(QStringLiteral("Small.lex"));
+    const QByteArray before = "; an older dictionary, kept as it is\r\n";
+    QVERIFY(!write(QStringLiteral("Small.lex"), before).isEmpty());
+    const QByteArray lists[] = {"casa\nperro\n", "", "Paris\nNASA\n"};
+    for (const QByteArray &content : lists) {
+      const QString list = write(QStringLiteral("short.txt"), content);
+      const Result r = run({QStringLiteral("--language"), QStringLiteral("es"), list, lex});
+      QCOMPARE(r.exitCode, 1);
+      QVERIFY(r.out.isEmpty());
+      QVERIFY2(r.err.contains(QStringLiteral("not written")), qPrintable(r.err));
+      QVERIFY2(r.err.contains(QStringLiteral("not longer than 100 bytes")), qPrintable(r.err));
+      QCOMPARE(read(lex), before);
+      QVERIFY(!QFile::exists(lex + QStringLiteral(".tmp")));
+    }
+  }
+};
+
+QTEST_MAIN(tst_LexbuildCommand)
+#include "tst_LexbuildCommand.moc"
