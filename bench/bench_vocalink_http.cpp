@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/Cp1252.h"
 #include "http/HttpDecoding.h"
 #include "http/HttpResponseParser.h"
 
@@ -57,8 +58,7 @@ void BM_WholeDecode(benchmark::State &state) {
   const std::string body = chunked(gzipped(page()));
   for (auto _ : state) {
     HttpDecoding::DecodeResult r = HttpDecoding::decodeBody(kHeader, body);
-    HttpDecoding::utf8DecodeInPlace(r.body);
-    benchmark::DoNotOptimize(r.body.data());
+    benchmark::DoNotOptimize(cp1252::decodeUtf8(r.body).data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page().size()));
 }
@@ -73,8 +73,7 @@ void BM_StreamParseThenDecode(benchmark::State &state) {
       parser.feed(std::string_view(response).substr(i, 16384));
     const auto parts = HttpDecoding::splitResponse(parser.response());
     HttpDecoding::DecodeResult r = HttpDecoding::decodeBody(parts.header, parts.body);
-    HttpDecoding::utf8DecodeInPlace(r.body);
-    benchmark::DoNotOptimize(r.body.data());
+    benchmark::DoNotOptimize(cp1252::decodeUtf8(r.body).data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page().size()));
 }
@@ -94,16 +93,12 @@ void BM_Gunzip(benchmark::State &state) {
 }
 BENCHMARK(BM_Gunzip)->Unit(benchmark::kMillisecond);
 
-void BM_Utf8DecodeInPlace(benchmark::State &state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string copy = page();
-    state.ResumeTiming();
-    HttpDecoding::utf8DecodeInPlace(copy);
-    benchmark::DoNotOptimize(copy.data());
-  }
+void BM_Utf8Decode(benchmark::State &state) {
+  const std::string &text = page();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(cp1252::decodeUtf8(text).data());
 }
-BENCHMARK(BM_Utf8DecodeInPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8Decode)->Unit(benchmark::kMillisecond);
 
 // Yardstick: zlib inflating the same gzip data into a buffer of known size.
 void BM_YardstickZlibInflate(benchmark::State &state) {

@@ -1,6 +1,6 @@
 // Page conversion and processing on a large page in the shape of the
 // dictionaries' result pages, with "w3m -dump" over the same page as the
-// yardstick. Run:
+// yardstick, and the conversion of a page of the same size in Chinese. Run:
 //   bench_vocalink_processing --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -55,6 +55,38 @@ const std::string &largePage() {
   return page;
 }
 
+// Some 1 MB of a page declared UTF-8 whose text is Chinese without a single
+// space: paragraphs of ideographs with the ideographic comma and full stop,
+// so that every character becomes a Unicode escape and no space ends one.
+const std::string &cjkPage() {
+  static const std::string page = [] {
+    auto utf8 = [](char32_t cp) {
+      return std::string{static_cast<char>(0xE0 | (cp >> 12)),
+                         static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (cp & 0x3F))};
+    };
+    std::string html = "<html><head><meta charset=\"utf-8\"><title>\xE8\xAF\x8D</title></head>"
+                       "<body><div><b>";
+    char32_t next = 0x4E00;
+    while (html.size() < 1'000'000) {
+      html += "<p>";
+      for (int sentence = 0; sentence < 8; ++sentence) {
+        for (int k = 0; k < 24; ++k) {
+          html += utf8(next);
+          next = next == 0x9FA5 ? 0x4E00 : next + 1;
+          if (k % 8 == 7)
+            html += utf8(0x3001); // ideographic comma
+        }
+        html += utf8(0x3002); // ideographic full stop
+      }
+      html += "</p>";
+    }
+    html += "</b></div></body></html>";
+    return html;
+  }();
+  return page;
+}
+
 clsClassTag classRule(const std::string &name, const std::string &rep) {
   return {name, "<([^>< ]*)[^><]*class='" + name + "'[^>]*>", rep};
 }
@@ -88,6 +120,20 @@ void BM_ConvertPage(benchmark::State &state) {
 }
 BENCHMARK(BM_ConvertPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same conversion on the CJK page; it is to take no more than twice as
+// long as the fixture page of the same size.
+void BM_ConvertCjkPage(benchmark::State &state) {
+  const std::string &page = cjkPage();
+  const clsWebPageOptions record = cambridge();
+  for (auto _ : state) {
+    ConvertedPage converted = ConvertPage(page, record);
+    benchmark::DoNotOptimize(converted);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  state.counters["page_bytes"] = static_cast<double>(page.size());
+}
+BENCHMARK(BM_ConvertCjkPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ProcessPage(benchmark::State &state) {
   const std::string &page = largePage();
   const clsWebPageOptions record = cambridge();
@@ -102,6 +148,18 @@ void BM_ProcessPage(benchmark::State &state) {
   state.counters["definition_bytes"] = static_cast<double>(outcome.Definition.Text.size());
 }
 BENCHMARK(BM_ProcessPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessCjkPage(benchmark::State &state) {
+  const std::string &page = cjkPage();
+  const clsWebPageOptions record = cambridge();
+  for (auto _ : state) {
+    clsPageState pageState;
+    PageOutcome outcome = DocumentReceived(pageState, record, "casa", page);
+    benchmark::DoNotOptimize(outcome);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_ProcessCjkPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The yardstick: Debian's w3m rendering the same page as text.
 void BM_W3mDump(benchmark::State &state) {

@@ -103,44 +103,58 @@ std::string toUtf8(std::string_view text) {
 }
 
 std::u32string decodeUtf8(std::string_view in) {
+  // The well-formed sequences of the Unicode Standard (table 3-7): the lead
+  // byte fixes the number of continuation bytes and the range of the first
+  // one, which rules out overlong forms, surrogates and values above
+  // U+10FFFF. An ill-formed sequence becomes one U+FFFD for its longest valid
+  // start (a maximal subpart, section 3.9), and decoding goes on after it.
   std::u32string out;
   out.reserve(in.size());
   std::size_t i = 0;
   while (i < in.size()) {
     const auto lead = static_cast<unsigned char>(in[i]);
+    if (lead < 0x80) {
+      out += lead;
+      ++i;
+      continue;
+    }
     int extra = 0;
     char32_t cp = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
+    unsigned char low = 0x80, high = 0xBF; // range of the first continuation byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
       extra = 1;
       cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
       extra = 2;
       cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
+      if (lead == 0xE0)
+        low = 0xA0;
+      else if (lead == 0xED)
+        high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
       extra = 3;
       cp = lead & 0x07;
+      if (lead == 0xF0)
+        low = 0x90;
+      else if (lead == 0xF4)
+        high = 0x8F;
     } else {
-      out += U'\uFFFD';
+      out += U'\uFFFD'; // a continuation byte, C0, C1 or F5..FF
       ++i;
       continue;
     }
-    bool ok = i + static_cast<std::size_t>(extra) < in.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(in[i + k]);
-      if ((cont & 0xC0) != 0x80)
-        ok = false;
-      else
-        cp = (cp << 6) | (cont & 0x3F);
+    std::size_t taken = 1;
+    for (int k = 0; k < extra && i + taken < in.size(); ++k) {
+      const auto cont = static_cast<unsigned char>(in[i + taken]);
+      if (cont < low || cont > high)
+        break;
+      cp = (cp << 6) | (cont & 0x3F);
+      ++taken;
+      low = 0x80;
+      high = 0xBF;
     }
-    if (!ok) {
-      out += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    out += cp;
-    i += 1 + static_cast<std::size_t>(extra);
+    out += taken == 1 + static_cast<std::size_t>(extra) ? cp : U'\uFFFD';
+    i += taken;
   }
   return out;
 }

@@ -33,7 +33,9 @@ std::string toLower(std::string_view text);
 std::string toUtf8(std::string_view cp1252Text);
 std::string fromUtf8(std::string_view utf8Text);
 
-// Code points of UTF-8 text; each malformed sequence becomes one U+FFFD.
+// Code points of UTF-8 text, decoded strictly: overlong forms, surrogates and
+// values above U+10FFFF are malformed like truncated sequences and stray
+// bytes, and each malformed sequence becomes one U+FFFD.
 std::u32string decodeUtf8(std::string_view utf8Text);
 
 } // namespace cp1252

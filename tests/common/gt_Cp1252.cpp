@@ -98,4 +98,40 @@ TEST(Cp1252, Utf8ConversionBothWays) {
   EXPECT_EQ(cp1252::fromUtf8("\xFF\xFE"), "??"); // never valid
 }
 
+// Well-formed sequences per the Unicode Standard, table 3-7; anything else is
+// replaced by one U+FFFD per maximal subpart (section 3.9), so no overlong
+// form, surrogate or value above U+10FFFF can pass for another character.
+TEST(Cp1252, Utf8DecodingIsStrict) {
+  struct Case {
+    const char *name;
+    std::string utf8;
+    std::u32string decoded;
+  };
+  const std::u32string bad = U"\uFFFD";
+  const Case cases[] = {
+      {"ascii", "a\\{}", U"a\\{}"},
+      {"first two-byte", "\xC2\x80", U"\u0080"},
+      {"last two-byte", "\xDF\xBF", U"\u07FF"},
+      {"first three-byte", "\xE0\xA0\x80", U"\u0800"},
+      {"last before the surrogates", "\xED\x9F\xBF", U"\uD7FF"},
+      {"first after the surrogates", "\xEE\x80\x80", U"\uE000"},
+      {"first four-byte", "\xF0\x90\x80\x80", U"\U00010000"},
+      {"last code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+      {"overlong backslash in two bytes", "\xC1\x9C", bad + bad},
+      {"overlong NUL", "\xC0\x80", bad + bad},
+      {"overlong backslash in three bytes", "\xE0\x81\x9C", bad + bad + bad},
+      {"overlong in four bytes", "\xF0\x8F\xBF\xBF", bad + bad + bad + bad},
+      {"high surrogate", "\xED\xA0\x80", bad + bad + bad},
+      {"low surrogate", "\xED\xBF\xBFx", bad + bad + bad + U"x"},
+      {"just above the last code point", "\xF4\x90\x80\x80", bad + bad + bad + bad},
+      {"five-byte lead", "\xF8\x88\x80\x80\x80", bad + bad + bad + bad + bad},
+      {"lead byte F7", "\xF7\xBF\xBF\xBF", bad + bad + bad + bad},
+      {"cut short before a letter is one replacement", "\xE2\x82x", bad + U"x"},
+      {"four-byte cut short at the end", "\xF0\x9F\x98", bad},
+      {"lone continuation bytes", "\x80\xBF", bad + bad},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(cp1252::decodeUtf8(c.utf8), c.decoded) << c.name;
+}
+
 } // namespace

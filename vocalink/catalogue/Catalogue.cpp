@@ -102,7 +102,10 @@ CatalogueLoad BuildCatalogue(const StringTable &table, std::string_view shippedT
       const auto &definitions = std::get<CatalogueReader::Definitions>(user);
       CatalogueReader::GroupMap userGroups = groups;
       CatalogueReader::addGroups(userGroups, definitions);
-      CatalogueReader::BuildResult records = CatalogueReader::build(definitions, userGroups);
+      // The user's patterns are new to the program: each is compiled now, so that a
+      // mistake is reported here instead of reading as "not found" at every lookup.
+      CatalogueReader::BuildResult records =
+          CatalogueReader::build(definitions, userGroups, /*checkPatterns=*/true);
       if (auto *buildError = std::get_if<QuotedIni::Error>(&records)) {
         load.UserFileError = intro + QuotedIni::describe(*buildError);
       } else {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <set>
 
+#include "processing/clsRegExp.h"
+
 namespace CatalogueReader {
 
 namespace {
@@ -10,6 +12,10 @@ namespace {
 constexpr std::string_view kGroupPrefix = "group ";
 // Groups may apply other groups; a deeper chain can only be a cycle.
 constexpr int kMaxGroupDepth = 8;
+// Lines one record may take in all, its groups' lines counted every time they
+// are applied. Nesting alone is no bound: eight groups each applying the next
+// twenty times would take 20^7 lines. The shipped records take a few dozen.
+constexpr int kMaxRecordLines = 10000;
 
 enum class Field {
   WebPageCookie,
@@ -66,6 +72,34 @@ bool isFlag(Field field) {
   return field == Field::LowerCase || field == Field::UTF8;
 }
 
+// The fields that hold a whole pattern.
+bool isPattern(Field field) {
+  switch (field) {
+  case Field::RegExpWordNotFound:
+  case Field::RegExpWordNotFound2:
+  case Field::RegExpFind:
+  case Field::RegExpFindAlt:
+  case Field::RegExpFindAlt2:
+  case Field::RegExpRepeatSearch:
+  case Field::TagRegExpFind: return true;
+  case Field::WebPageCookie:
+  case Field::WebPage:
+  case Field::Title:
+  case Field::LowerCase:
+  case Field::WebFrame:
+  case Field::HRef:
+  case Field::OptionList:
+  case Field::Cookie:
+  case Field::Post:
+  case Field::UTF8:
+  case Field::Referer:
+  case Field::TagClassName:
+  case Field::TagRegExpRep:
+  case Field::Apply: return false;
+  }
+  return false;
+}
+
 bool isUpperAscii(char c) {
   return c >= 'A' && c <= 'Z';
 }
@@ -82,9 +116,55 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Why a pattern value does not compile; nothing when it does. "\f" stands for
+// the looked-up word and is replaced as the page processing replaces it, by a
+// word of the same length so that the error's offset stays right.
+std::optional<std::string> patternFault(std::string_view pattern) {
+  std::string withWord;
+  withWord.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\' && i + 1 < pattern.size() && pattern[i + 1] == 'f') {
+      withWord += "ww";
+      ++i;
+    } else {
+      withWord += pattern[i];
+    }
+  }
+  if (const auto error = clsRegExp(withWord, true, true, true).Validate())
+    return error->Description;
+  return std::nullopt;
+}
+
+std::optional<QuotedIni::Error> checkPattern(const std::string &value, std::string_view field,
+                                             int line) {
+  if (const auto fault = patternFault(value))
+    return QuotedIni::Error{line,
+                            "the pattern of " + std::string(field) + " is not valid: " + *fault};
+  return std::nullopt;
+}
+
 class RecordBuilder {
 public:
-  explicit RecordBuilder(const GroupMap &groups) : m_groups(groups) {}
+  RecordBuilder(const GroupMap &groups, bool checkPatterns)
+      : m_groups(groups), m_checkPatterns(checkPatterns) {}
+
+  // OptionList and, outside the option-list mode, HRef become parts of the
+  // link patterns; which mode applies is known once the record is complete.
+  std::optional<QuotedIni::Error> checkLinkPatterns(const clsWebPageOptions &record) const {
+    if (!m_checkPatterns)
+      return std::nullopt;
+    if (!record.OptionList.empty())
+      return checkPattern(record.OptionList, "OptionList", m_optionListLine);
+    if (!record.HRef.empty())
+      return checkPattern("(" + record.HRef + ")", "HRef", m_hrefLine);
+    return std::nullopt;
+  }
+
+  void startRecord() {
+    m_hrefLine = 0;
+    m_optionListLine = 0;
+    m_linesLeft = kMaxRecordLines;
+  }
 
   // Applies the section's lines to the record; the error names the line.
   std::optional<QuotedIni::Error> apply(const Section &section, clsWebPageOptions &record,
@@ -92,6 +172,11 @@ public:
     if (depth > kMaxGroupDepth)
       return QuotedIni::Error{section.line, "groups apply each other in a circle"};
     for (const Operation &op : section.operations) {
+      if (depth == 0)
+        m_recordLine = op.line;
+      if (--m_linesLeft < 0)
+        return QuotedIni::Error{m_recordLine, "the groups applied here add up to more than " +
+                                                  std::to_string(kMaxRecordLines) + " lines"};
       const Field field = fieldNames().find(op.field)->second;
       if (auto error = set(field, op, record, depth))
         return error;
@@ -102,6 +187,9 @@ public:
 private:
   std::optional<QuotedIni::Error> set(Field field, const Operation &op, clsWebPageOptions &r,
                                       int depth) {
+    if (m_checkPatterns && isPattern(field))
+      if (auto error = checkPattern(op.value, op.field, op.line))
+        return error;
     switch (field) {
     case Field::WebPageCookie: r.WebPageCookie = op.value; break;
     case Field::WebPage: r.WebPage = op.value; break;
@@ -113,8 +201,14 @@ private:
     case Field::RegExpFindAlt2: r.RegExpFindAlt2 = op.value; break;
     case Field::LowerCase: r.LowerCase = equalsNoCase(op.value, "True"); break;
     case Field::WebFrame: r.WebFrame = op.value; break;
-    case Field::HRef: r.HRef = op.value; break;
-    case Field::OptionList: r.OptionList = op.value; break;
+    case Field::HRef:
+      r.HRef = op.value;
+      m_hrefLine = op.line;
+      break;
+    case Field::OptionList:
+      r.OptionList = op.value;
+      m_optionListLine = op.line;
+      break;
     case Field::Cookie: r.Cookie = op.value; break;
     case Field::RegExpRepeatSearch: r.RegExpRepeatSearch = op.value; break;
     case Field::Post: r.Post = op.value; break;
@@ -142,6 +236,11 @@ private:
   }
 
   const GroupMap &m_groups;
+  bool m_checkPatterns = false;
+  int m_hrefLine = 0; // where the record's HRef and OptionList were last set
+  int m_optionListLine = 0;
+  int m_linesLeft = kMaxRecordLines;
+  int m_recordLine = 0; // the record's own line being applied
 };
 
 } // namespace
@@ -212,13 +311,16 @@ void addGroups(GroupMap &groups, const Definitions &definitions) {
     groups[group.name] = &group;
 }
 
-BuildResult build(const Definitions &definitions, const GroupMap &groups) {
+BuildResult build(const Definitions &definitions, const GroupMap &groups, bool checkPatterns) {
   std::vector<clsWebPageOptions> records;
-  RecordBuilder builder(groups);
+  RecordBuilder builder(groups, checkPatterns);
   for (const Section &section : definitions.records) {
     clsWebPageOptions record;
     record.Key = section.name;
+    builder.startRecord();
     if (auto error = builder.apply(section, record, 0))
+      return *error;
+    if (auto error = builder.checkLinkPatterns(record))
       return *error;
     records.push_back(std::move(record));
   }

@@ -44,8 +44,14 @@ using GroupMap = std::map<std::string, const Section *, std::less<>>;
 void addGroups(GroupMap &groups, const Definitions &definitions);
 
 using BuildResult = std::variant<std::vector<clsWebPageOptions>, QuotedIni::Error>;
-// Builds the records of the file in file order.
-BuildResult build(const Definitions &definitions, const GroupMap &groups);
+// Builds the records of the file in file order. With checkPatterns every
+// pattern a record is given (the five word patterns, RegExpRepeatSearch, the
+// style rules' RegExpFind, and OptionList and the HRef of link extraction,
+// which become parts of patterns) is compiled, the word placeholder "\f"
+// standing for a word; a pattern that does not compile is an error of the
+// line that set it, as it would otherwise only show up as a word "not found".
+BuildResult build(const Definitions &definitions, const GroupMap &groups,
+                  bool checkPatterns = false);
 
 // Whether text is a dictionary key: four upper-case letters and a digit.
 bool isDictionaryKey(std::string_view text);

@@ -6,6 +6,7 @@
 
 #include "common/Cp1252.h"
 #include "common/ProgramFolders.h"
+#include "settings/LangStrings.h"
 
 QString UserCataloguePath() {
   return QDir(ProgramFolders::configHome())
@@ -19,6 +20,9 @@ CatalogueLoad LoadProgramCatalogue() {
 }
 
 int ListDictionariesCommand(const QStringList &arguments, const QString &language) {
+  LangOffset =
+      ResolveInterfaceLanguage(language.isEmpty() ? std::string("en") : language.toStdString())
+          .offset;
   const CatalogueLoad load = LoadProgramCatalogue();
   if (!load.ShippedError.empty()) {
     std::fprintf(stderr, "%s\n", cp1252::toUtf8(load.ShippedError).c_str());
@@ -30,7 +34,14 @@ int ListDictionariesCommand(const QStringList &arguments, const QString &languag
   for (const std::int32_t code : data.DictionaryCodes) {
     if (code == kDictionaryCodeEnd)
       break;
-    const std::string line = DictionaryCodeLine(data.Languages, data.Dictionaries, code);
+    std::string line = DictionaryCodeLine(data.Languages, data.Dictionaries, code);
+    // A dictionary that cannot be asked until the user's catalogue gives it an address is
+    // marked after its line, which stays as it is for scripts that read it.
+    const DecodedDictionaryCode decoded = DecodeDictionaryCode(data.Languages, code);
+    const clsWebPageOptions *record = data.Dictionaries.record(
+        decoded.SourceKey + decoded.DestinationKey, decoded.DictionaryIndex + 1);
+    if (record && !HasLookupAddress(*record))
+      line += " " + LoadLangString(568);
     std::fprintf(stdout, "%s\n", cp1252::toUtf8(line).c_str());
   }
   std::fflush(stdout);

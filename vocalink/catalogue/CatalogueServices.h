@@ -16,7 +16,8 @@ QString UserCataloguePath();
 CatalogueLoad LoadProgramCatalogue();
 
 // "vocalink --list": one line per dictionary code, "010: Español-English
-// Vox", in code order, on standard output in UTF-8. A damaged user catalogue
-// is reported on standard error and the shipped catalogue listed. Returns
-// the exit code.
+// Vox", in code order, on standard output in UTF-8; a dictionary without a
+// lookup address has text 568 ("[no lookup address]") after its line. A
+// damaged user catalogue is reported on standard error and the shipped
+// catalogue listed. Returns the exit code.
 int ListDictionariesCommand(const QStringList &arguments, const QString &language);

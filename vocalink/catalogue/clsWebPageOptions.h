@@ -33,3 +33,8 @@ struct clsWebPageOptions {
 
   bool operator==(const clsWebPageOptions &) const = default;
 };
+
+// Whether the record says where to send a word. Many shipped records have no
+// WebPage (their sites are gone or unknown); a request built from one would
+// take the word itself for a host name.
+bool HasLookupAddress(const clsWebPageOptions &record);

@@ -139,8 +139,12 @@ std::vector<HandOverKey> HandOverKeys(const StartRequest &request) {
   if (request.Word.empty())
     return keys;
   keys.push_back({HandOverKeyKind::ClearWord, 0});
+  // Control characters cannot be typed into the word box (the receiving end
+  // refuses them, since they would act as command keys), so they are left
+  // out rather than lose the whole request.
   for (const char32_t c : cp1252::decodeUtf8(request.Word))
-    keys.push_back({HandOverKeyKind::Character, c});
+    if (c >= 0x20 && (c < 0x7F || c >= 0xA0))
+      keys.push_back({HandOverKeyKind::Character, c});
   keys.push_back({HandOverKeyKind::QuickSwitch, 0});
   // A position that cannot be typed as a digit (not given, or negative) leaves the code's
   // digit as it is, which is what a blank does in the quick switch.

@@ -52,9 +52,9 @@ struct HandOverKey {
   bool operator==(const HandOverKey &) const = default;
 };
 
-// Ctrl+Z, the word's characters, Ctrl+S, the source and destination digits (a blank when not
-// given), the dictionary digit only when given, Enter. Indexes above 9 are sent as 9. An
-// empty word gives no keys at all.
+// Ctrl+Z, the word's characters (control characters left out), Ctrl+S, the source and destination
+// digits (a blank when not given), the dictionary digit only when given, Enter. Indexes above 9 are
+// sent as 9. An empty word gives no keys at all.
 std::vector<HandOverKey> HandOverKeys(const StartRequest &request);
 
 // The message that carries keys to the running instance, and its checked reading. A message

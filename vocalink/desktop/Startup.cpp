@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
 
 #include "ProjectVersion.h"
@@ -56,21 +57,32 @@ int Run(int argc, char **argv) {
   using namespace VocalinkCommandLine;
   const StartRequest request = Parse(JoinArguments(argumentsOf(argc, argv)));
 
-  // A running instance takes the request; this process ends without any window.
+  // A running instance takes the request, and this process ends without any window; or this
+  // process takes the instance lock, held until it ends, and becomes the instance.
   const std::string socketPath = InstanceClient::SocketPath();
-  if (!socketPath.empty() &&
-      InstanceClient::SendToRunningInstance(socketPath, EncodeHandOver(HandOverKeys(request))) ==
-          InstanceClient::Outcome::HandedOver)
-    return 0;
+  InstanceClient::InstanceLock instanceLock;
+  if (!socketPath.empty()) {
+    switch (InstanceClient::HandOverOrClaim(socketPath, EncodeHandOver(HandOverKeys(request)),
+                                            instanceLock)) {
+    case InstanceClient::Outcome::HandedOver: return 0;
+    case InstanceClient::Outcome::NoInstance: break;
+    case InstanceClient::Outcome::NoAnswer:
+      // The instance is alive but stuck: its socket stays its own, and this start works on
+      // its own rather than lose the word.
+      std::fprintf(stderr, "vocalink: the running Vocalink does not answer; starting another "
+                           "window\n");
+      break;
+    }
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vocalink"));
   QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
   QApplication::setDesktopFileName(QStringLiteral("vocalink"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/vocalink/lookup/vocalink.svg")));
+  QApplication::setWindowIcon(frmMain::ProgramIcon());
 
   clsInstanceServer instance;
-  if (!socketPath.empty())
+  if (instanceLock.Held())
     instance.Listen(QString::fromStdString(socketPath));
 
   SettingsStore store(QStringLiteral("Vocalink"));

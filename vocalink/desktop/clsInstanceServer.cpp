@@ -50,7 +50,8 @@ bool clsInstanceServer::Listen(const QString &socketPath) {
   }
   if (m_server->listen(socketPath))
     return true;
-  // Nobody answered on the socket (the caller asked first), so the file is left over.
+  // Nobody answered on the socket (the caller asked first, and holds the instance lock), so
+  // the file is left over or belongs to a stranger.
   QLocalServer::removeServer(socketPath);
   return m_server->listen(socketPath);
 }
@@ -88,7 +89,8 @@ void clsInstanceServer::readFrom(QLocalSocket *socket) {
     socket->abort();
     return;
   }
-  socket->write("ok\n");
+  socket->write(InstanceClient::HandOverReply.data(),
+                static_cast<qint64>(InstanceClient::HandOverReply.size()));
   socket->flush();
   socket->disconnectFromServer();
   activateWindow();

@@ -24,8 +24,9 @@ public:
   explicit clsInstanceServer(QObject *parent = nullptr);
   ~clsInstanceServer() override;
 
-  // Listens at the path (its folder must be private); a stale socket left by a crashed
-  // instance is replaced. False when the server could not be started.
+  // Listens at the path (its folder must be private); whatever is at the path is replaced,
+  // so the caller must hold the instance lock (InstanceClient). False when the server could
+  // not be started.
   bool Listen(const QString &socketPath);
   QString SocketPath() const;
 

@@ -71,12 +71,4 @@ bool declaresUtf8(std::string_view contentType);
 DecodeResult decodeBody(std::string_view header, std::string_view body,
                         std::size_t maxOutput = kDefaultMaxBody);
 
-// The in-place UTF-8 decode of a page. A sequence whose code point is 256 or
-// more, or the "}" (125) that would close an RTF group, becomes the RTF escape
-// "\u<decimal>?". Any other code point overwrites the lead byte with its byte
-// value and the next byte with the marker character 8, which the caller
-// removes right after. A lead byte whose continuation bytes are cut off by
-// the end of the page stays as it is.
-void utf8DecodeInPlace(std::string &page);
-
 } // namespace HttpDecoding

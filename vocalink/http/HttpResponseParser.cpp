@@ -66,8 +66,10 @@ void HttpResponseParser::reset() {
 }
 
 HttpResponseParser::Progress HttpResponseParser::feed(std::string_view bytes) {
-  if (m_buffer.size() + bytes.size() > m_maxBytes)
-    return Progress::TooLarge;
+  if (m_refused)
+    return *m_refused;
+  if (m_interimBytes + m_buffer.size() + bytes.size() > m_maxBytes)
+    return *(m_refused = Progress::TooLarge);
   std::size_t before = m_buffer.size();
   m_buffer.append(bytes);
   while (m_headerEnd == 0) {
@@ -80,6 +82,9 @@ HttpResponseParser::Progress HttpResponseParser::feed(std::string_view bytes) {
     const int status = HttpDecoding::statusCode(header);
     if (status >= 100 && status < 200 && status != 101) {
       // An interim response (RFC 9110 section 15.2); the real one follows.
+      if (++m_interimCount > kMaxInterimResponses)
+        return *(m_refused = Progress::TooManyInterim);
+      m_interimBytes += p + 4;
       m_buffer.erase(0, p + 4);
       before = 0;
       continue;
@@ -107,6 +112,16 @@ std::string_view HttpResponseParser::response() const {
   if (m_complete)
     return std::string_view(m_buffer).substr(0, m_frameEnd);
   return m_buffer;
+}
+
+HttpResponseParser::Shortfall HttpResponseParser::shortfall() const {
+  if (m_complete)
+    return Shortfall::None;
+  if (m_headerEnd == 0)
+    return m_buffer.empty() ? Shortfall::None : Shortfall::Header;
+  if (m_contentLength && bodyReceived() < *m_contentLength)
+    return Shortfall::Body;
+  return Shortfall::None;
 }
 
 std::size_t HttpResponseParser::bodyReceived() const {

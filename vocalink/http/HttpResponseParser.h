@@ -17,12 +17,16 @@
 class HttpResponseParser final {
 public:
   enum class Progress {
-    NeedMore, // keep reading (or wait for the close)
-    Complete, // the framing says the whole response is here
-    TooLarge, // the response passed the size limit; stop reading
+    NeedMore,       // keep reading (or wait for the close)
+    Complete,       // the framing says the whole response is here
+    TooLarge,       // the response passed the size limit; stop reading
+    TooManyInterim, // more interim (1xx) responses than any server needs; stop reading
   };
 
   static constexpr std::size_t kDefaultMaxResponse = std::size_t{64} * 1024 * 1024;
+  // A server sends one or two interim responses (100 Continue, 103 Early
+  // Hints) before the real one; an endless stream of them must end somewhere.
+  static constexpr int kMaxInterimResponses = 10;
 
   explicit HttpResponseParser(std::size_t maxBytes = kDefaultMaxResponse);
 
@@ -30,7 +34,7 @@ public:
   Progress feed(std::string_view bytes);
 
   // Everything received for the response so far (interim 1xx responses are
-  // dropped).
+  // dropped, though their bytes count against the size limit).
   const std::string &received() const { return m_buffer; }
   // The received bytes cut where the framing ends the response; all of them
   // when the response is not framed.
@@ -38,6 +42,12 @@ public:
 
   bool headersParsed() const { return m_headerEnd != 0; }
   bool complete() const { return m_complete; }
+  // What a close of the connection now would leave unfinished: bytes of a
+  // header block without its blank line, or a body shorter than its
+  // Content-Length. Such a response is incomplete (RFC 9112 section 8) and
+  // must not be taken for the page.
+  enum class Shortfall { None, Header, Body };
+  Shortfall shortfall() const;
   int status() const { return m_status; }
   std::size_t bodyReceived() const;
   // Content-Length when it is present, a number, and no transfer coding
@@ -61,7 +71,10 @@ private:
 
   std::size_t m_maxBytes;
   std::string m_buffer;
-  std::size_t m_headerEnd = 0; // index of the first body byte; 0 until parsed
+  std::size_t m_interimBytes = 0; // bytes of the interim responses dropped so far
+  int m_interimCount = 0;
+  std::optional<Progress> m_refused; // TooLarge or TooManyInterim, once reported
+  std::size_t m_headerEnd = 0;       // index of the first body byte; 0 until parsed
   int m_status = 0;
   std::optional<std::uint64_t> m_contentLength;
   bool m_chunked = false;

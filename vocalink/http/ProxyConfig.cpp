@@ -4,10 +4,17 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/ProgramFolders.h"
 #include "http/IniText.h"
+
+int WinetConfig::deadlineMs() const {
+  const long long ms = static_cast<long long>(std::max(timeoutMs, 1)) * kDeadlineFactor;
+  return static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max()));
+}
 
 namespace ProxyConfig {
 

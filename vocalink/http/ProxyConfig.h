@@ -18,6 +18,12 @@ struct WinetConfig {
   QString caFile;        // PEM file of certificates trusted besides the system's
   int timeoutMs = 30000; // a request that receives nothing this long fails
   std::size_t maxResponseBytes = std::size_t{64} * 1024 * 1024;
+
+  // A server that sends a byte now and then is never silent for timeoutMs;
+  // the whole request (redirects and follow-up included) ends after this many
+  // times as long.
+  static constexpr int kDeadlineFactor = 4;
+  int deadlineMs() const;
 };
 
 // The readers of the client's configuration. The file "vocalink.ini" is read

@@ -72,6 +72,9 @@ clsWinet::clsWinet(WinetConfig config, QObject *parent)
   m_stallTimer.setSingleShot(true);
   m_stallTimer.setInterval(m_config.timeoutMs);
   connect(&m_stallTimer, &QTimer::timeout, this, &clsWinet::onStalled);
+  m_deadlineTimer.setSingleShot(true);
+  m_deadlineTimer.setInterval(m_config.deadlineMs());
+  connect(&m_deadlineTimer, &QTimer::timeout, this, &clsWinet::onDeadline);
 }
 
 clsWinet::~clsWinet() {
@@ -96,12 +99,14 @@ void clsWinet::OpenURL(const std::string &strURL1, const std::string &strURL2, b
   const std::string cookie =
       HttpRequest::applyCookieDate(Cookie, today.year(), today.month(), today.day());
   m_redirects = 0;
+  m_deadlineTimer.start();
   startRequest(strURL1, strURL2, SendCookie || !cookie.empty(), cookie, Post, sReferer);
 }
 
 void clsWinet::Cancel() {
   dropSocket();
   m_stallTimer.stop();
+  m_deadlineTimer.stop();
   m_phase = Phase::Idle;
 }
 
@@ -313,10 +318,17 @@ void clsWinet::onReadyRead() {
   if (!m_socket)
     return; // a receiver of the status abandoned the request
   const HttpResponseParser::Progress progress = m_response.feed(bytes);
-  if (progress == HttpResponseParser::Progress::TooLarge) {
+  switch (progress) {
+  case HttpResponseParser::Progress::TooLarge:
     fail(QStringLiteral("The answer is larger than %1 MiB")
              .arg(megabytes(m_config.maxResponseBytes)));
     return;
+  case HttpResponseParser::Progress::TooManyInterim:
+    fail(QStringLiteral("The server sent more than %1 interim answers instead of the page")
+             .arg(HttpResponseParser::kMaxInterimResponses));
+    return;
+  case HttpResponseParser::Progress::NeedMore:
+  case HttpResponseParser::Progress::Complete: break;
   }
   if (m_response.headersParsed()) {
     if (!m_cookiesTaken) {
@@ -361,6 +373,20 @@ void clsWinet::complete(bool byClose) {
     fail(QStringLiteral("The server closed the connection without answering"));
     return;
   }
+  // A part of a response is not the page: delivering it would read as success.
+  if (byClose) {
+    switch (m_response.shortfall()) {
+    case HttpResponseParser::Shortfall::None: break;
+    case HttpResponseParser::Shortfall::Header:
+      fail(QStringLiteral("The server closed the connection in the middle of the answer's header"));
+      return;
+    case HttpResponseParser::Shortfall::Body:
+      fail(QStringLiteral("The server closed the connection after %1 of the %2 bytes of the answer")
+               .arg(m_response.bodyReceived())
+               .arg(*m_response.contentLength()));
+      return;
+    }
+  }
   const bool utf8Declared = m_response.utf8Declared();
   const bool reusable = !byClose && !m_response.connectionClose() && m_socket &&
                         m_socket->state() == QAbstractSocket::ConnectedState;
@@ -400,6 +426,7 @@ void clsWinet::complete(bool byClose) {
       body += HttpDecoding::kUtf8Marker;
     dropSocket();
     m_stallTimer.stop();
+    m_deadlineTimer.stop();
     m_phase = Phase::Idle;
     m_responseDone = true;
     m_cookieString.clear();
@@ -455,6 +482,7 @@ void clsWinet::continueOn(const std::string &url, bool connectionReusable) {
 void clsWinet::fail(const QString &description) {
   dropSocket();
   m_stallTimer.stop();
+  m_deadlineTimer.stop();
   m_phase = Phase::Idle;
   m_responseDone = true;
   emit ConnectionError(description);
@@ -466,6 +494,14 @@ void clsWinet::onStalled() {
   fail(QStringLiteral("No answer from %1 for %2 seconds")
            .arg(latin(m_endpoint.host))
            .arg(QString::number(m_config.timeoutMs / 1000.0)));
+}
+
+void clsWinet::onDeadline() {
+  if (m_phase == Phase::Idle)
+    return;
+  fail(QStringLiteral("The answer from %1 did not arrive within %2 seconds")
+           .arg(latin(m_endpoint.host))
+           .arg(QString::number(m_config.deadlineMs() / 1000.0)));
 }
 
 void clsWinet::dropSocket() {

@@ -53,7 +53,8 @@ signals:
   void StatusChange(const QString &NewStatus);
   void UpdateProgress(int Percent);
   // The request failed: the socket's or the TLS library's description, or
-  // the client's own reason (time-out, response too large, bad address).
+  // the client's own reason (time-out, deadline, response too large or cut
+  // short, bad address).
   void ConnectionError(const QString &Desc);
   // The decoded page (Windows-1252 bytes as received), followed by the UTF-8
   // marker when the server declared UTF-8.
@@ -94,6 +95,7 @@ private:
   void onDisconnected();
   void onBytesWritten();
   void onStalled();
+  void onDeadline();
 
 public:
   // Configuration the owner may read or set before a request, as the
@@ -112,7 +114,8 @@ private:
   QList<QSslCertificate> m_trusted; // system certificates plus the CaFile ones
   bool m_extraTrust = false;
   QSslSocket *m_socket = nullptr;
-  QTimer m_stallTimer;
+  QTimer m_stallTimer;    // restarted by every sign of life of the server
+  QTimer m_deadlineTimer; // runs from OpenURL to the end of the request
   Phase m_phase = Phase::Idle;
   Endpoint m_endpoint;
   HttpRequest::UrlTarget m_target;

@@ -51,7 +51,7 @@ public:
                  const WinetConfig &config, const ProcessTexts &texts,
                  const std::string &connectionError)
       : m_dictionary(dictionary), m_word(word), m_winet(config), m_texts(texts),
-        m_connectionError(connectionError) {
+        m_connectionError(connectionError), m_cataloguePath(UserCataloguePath()) {
     const std::string envelope = Envelope();
     m_prologue = envelope.substr(0, envelope.size() - 11);
     m_epilogue = envelope.substr(envelope.size() - 3);
@@ -88,7 +88,17 @@ private:
     m_page.SavedLinks.reset();
     if (m_dictionary.LowerCase)
       m_word = m_word.toLower();
+    if (!HasLookupAddress(m_dictionary)) {
+      noAddress();
+      return;
+    }
     open(LookupFlow::SearchRequest(m_dictionary, encodedWord()));
+  }
+
+  // A dictionary without an address is the configuration's fault: nothing is asked.
+  void noAddress() {
+    showFailure(LookupFlow::NoAddressMessage(m_dictionary, cp1252::fromQString(m_cataloguePath)));
+    finish(UsageError);
   }
 
   void followLink(const std::string &address) {
@@ -103,8 +113,13 @@ private:
     switch (a.Step) {
     case LookupFlow::TimerStep::SearchWord: search(); break;
     case LookupFlow::TimerStep::FollowChosenLink: followLink(m_page.ChosenLink.Link); break;
-    case LookupFlow::TimerStep::FetchFrame:
-    case LookupFlow::TimerStep::RequestPage: open(a.Request); break;
+    case LookupFlow::TimerStep::FetchFrame: open(a.Request); break;
+    case LookupFlow::TimerStep::RequestPage:
+      if (HasLookupAddress(m_dictionary))
+        open(a.Request);
+      else
+        noAddress();
+      break;
     }
   }
 
@@ -138,7 +153,13 @@ private:
     std::string message = m_connectionError;
     if (!desc.isEmpty())
       message += ": '" + cp1252::fromQString(desc) + "'";
-    // The description comes from the network: braces and backslashes stay text.
+    showFailure(message);
+    finish(ConnectionFailed);
+  }
+
+  // The message in bold red, as the window shows a failed lookup.
+  void showFailure(const std::string &message) {
+    // The text may come from the network: braces and backslashes stay text.
     std::string escaped;
     for (const char c : message) {
       if (c == '\\' || c == '{' || c == '}')
@@ -150,7 +171,6 @@ private:
                   " \\b0 } \\par  " + m_epilogue);
     m_page.FollowingAlternative = false;
     m_page.RepeatSearchDone = false;
-    finish(ConnectionFailed);
   }
 
   void finish(ExitCode code) {
@@ -165,6 +185,7 @@ private:
   clsWinet m_winet;
   ProcessTexts m_texts;
   std::string m_connectionError;
+  QString m_cataloguePath;
   std::string m_prologue;
   std::string m_epilogue;
   clsPageState m_page;
@@ -307,6 +328,11 @@ int Lookup(const QStringList &arguments, const QString &language) {
   texts.AlternativesFound = LoadLangString(564);
   const LookupResult result = RunLookup(*record, args->values.at(QStringLiteral("--lookup")),
                                         ProxyConfig::loadDefault(), texts, LoadLangString(563));
+  if (result.Code == UsageError) {
+    // The dictionary cannot be asked: a fault of the configuration, told like the others.
+    printError(QString::fromStdString(result.Definition.PlainText()).trimmed());
+    return UsageError;
+  }
   std::string out = args->rtf ? writePane(result.Definition) : result.Definition.PlainText();
   if (!out.ends_with('\n'))
     out += '\n';

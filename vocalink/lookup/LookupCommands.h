@@ -20,7 +20,8 @@ struct clsWebPageOptions;
 namespace LookupCommands {
 
 // Exit codes of --lookup: a definition was shown, the not-found message was (or a faulty
-// pattern's error), the connection failed, or the command line was wrong.
+// pattern's error), the connection failed, or the command line was wrong or named a
+// dictionary that has no lookup address (nothing was asked).
 enum ExitCode { DefinitionShown = 0, NotFoundShown = 1, ConnectionFailed = 2, UsageError = 3 };
 
 // What the panes show when a headless lookup ends.

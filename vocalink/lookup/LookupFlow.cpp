@@ -1,6 +1,14 @@
 #include "lookup/LookupFlow.h"
 
+#include "settings/LangStrings.h"
+
 namespace LookupFlow {
+
+std::string NoAddressMessage(const clsWebPageOptions &dictionary,
+                             const std::string &userCataloguePath) {
+  // The key first: a path may hold anything, "%2" included.
+  return LoadLangString(567, {{"%2", dictionary.Key}, {"%1", userCataloguePath}});
+}
 
 UrlRequest SearchRequest(const clsWebPageOptions &d, const std::string &encodedWord) {
   if (d.WebPageCookie.empty()) {

@@ -23,6 +23,12 @@ struct UrlRequest {
   bool operator==(const UrlRequest &) const = default;
 };
 
+// Text 567 for a dictionary without a lookup address (HasLookupAddress false): no request is
+// made, and the definition pane says how to give it an address in the user's catalogue file
+// at userCataloguePath (Windows-1252 bytes, as the text).
+std::string NoAddressMessage(const clsWebPageOptions &dictionary,
+                             const std::string &userCataloguePath);
+
 // The request of a lookup of the encoded word, by the dictionary's WebPageCookie and Post.
 UrlRequest SearchRequest(const clsWebPageOptions &dictionary, const std::string &encodedWord);
 

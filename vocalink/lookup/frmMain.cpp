@@ -19,6 +19,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueServices.h"
 #include "common/Cp1252Qt.h"
 #include "http/HttpFunctions.h"
 #include "lookup/ImageButton.h"
@@ -53,10 +54,15 @@ QColor buttonFace() {
 
 } // namespace
 
+QIcon frmMain::ProgramIcon() {
+  return QIcon::fromTheme(QStringLiteral("vocalink"),
+                          QIcon(QStringLiteral(":/vocalink/lookup/vocalink.svg")));
+}
+
 frmMain::frmMain(const CatalogueData &catalogue, QWidget *parent)
     : QMainWindow(parent), m_catalogue(catalogue) {
   setWindowTitle(QStringLiteral("Vocalink"));
-  setWindowIcon(QIcon(QStringLiteral(":/vocalink/lookup/vocalink.svg")));
+  setWindowIcon(ProgramIcon());
   m_message = [this](const QString &text) {
     QMessageBox::information(this, QStringLiteral("Vocalink"), text, QMessageBox::Ok);
   };
@@ -469,6 +475,10 @@ void frmMain::SearchWord() {
   if (d.LowerCase)
     m_cboWord->setEditText(m_cboWord->currentText().toLower());
   m_cboWord->setFocus();
+  if (!HasLookupAddress(d)) {
+    showNoAddress();
+    return;
+  }
   const LookupFlow::UrlRequest r = LookupFlow::SearchRequest(d, EncodedWord());
   if (m_sink)
     m_sink->OpenURL(r.strURL1, r.strURL2, r.SendCookie, r.Cookie, r.Post, r.sReferer);
@@ -500,6 +510,11 @@ void frmMain::followUpTimer() {
   case LookupFlow::TimerStep::FollowChosenLink: FollowLink(m_page.ChosenLink.Link); break;
   case LookupFlow::TimerStep::FetchFrame:
   case LookupFlow::TimerStep::RequestPage:
+    // (The dictionary may have been changed for one without an address meanwhile.)
+    if (a.Step == LookupFlow::TimerStep::RequestPage && !HasLookupAddress(*m_currentDictionary)) {
+      showNoAddress();
+      break;
+    }
     if (m_sink)
       m_sink->OpenURL(a.Request.strURL1, a.Request.strURL2, a.Request.SendCookie, a.Request.Cookie,
                       a.Request.Post, a.Request.sReferer);
@@ -519,7 +534,16 @@ void frmMain::ConnectionError(const QString &Desc) {
   std::string message = LoadLangString(563);
   if (!Desc.isEmpty())
     message += ": '" + cp1252::fromQString(Desc) + "'";
-  // The description comes from the network: braces and backslashes stay text.
+  showFailure(message);
+}
+
+void frmMain::showNoAddress() {
+  showFailure(
+      LookupFlow::NoAddressMessage(*m_currentDictionary, cp1252::fromQString(UserCataloguePath())));
+}
+
+void frmMain::showFailure(const std::string &message) {
+  // The text may come from the network: braces and backslashes stay text.
   std::string escaped;
   for (const char c : message) {
     if (c == '\\' || c == '{' || c == '}')

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -40,6 +41,11 @@ class frmMain final : public QMainWindow {
   Q_DISABLE_COPY_MOVE(frmMain)
 
 public:
+  // The program's icon: "vocalink" of the desktop's icon theme, as the menu
+  // entry and the task switcher show it, or the built-in picture when the
+  // theme has none (not installed, or run from the build).
+  static QIcon ProgramIcon();
+
   // The catalogue must outlive the window.
   explicit frmMain(const CatalogueData &catalogue, QWidget *parent = nullptr);
   ~frmMain() override;
@@ -135,6 +141,9 @@ private:
   std::string keyOf(const QComboBox *combo) const;
   std::string wordBytes() const;
   void busy(bool on);
+  // A failed lookup: the message in bold red in the definition pane.
+  void showFailure(const std::string &message);
+  void showNoAddress();
   void applyOutcome(const PageOutcome &outcome);
 
   // Buttons.

@@ -8,7 +8,6 @@
 
 #include "catalogue/clsWebPageOptions.h"
 #include "common/Cp1252.h"
-#include "http/HttpDecoding.h"
 #include "processing/PageProcessing.h"
 #include "processing/RtfConversion.h"
 #include "processing/clsRegExp.h"
@@ -17,9 +16,9 @@ namespace {
 
 constexpr char kLineMarker = '\x08';
 // Stands for the backslash of the Unicode escapes written by the UTF-8
-// decoding until the RTF escaping is done, so they stay escapes in PageRtf.
+// decoding until the RTF escaping is done, so they stay escapes in PageRtf
+// while every character of the page itself is escaped.
 constexpr char kEscapeMarker = '\x01';
-constexpr char kBackslashMarker = '\x02';
 
 // A class rule rewrites every element carrying its class once per distinct
 // element name, and a plain rule runs once per match it first found; on a
@@ -116,6 +115,27 @@ std::optional<std::vector<Entity>> findEntities(std::string_view s) {
   return found;
 }
 
+// A page declared UTF-8, decoded strictly: characters up to 255 become the
+// byte of that value, any other (U+FFFD for each malformed sequence
+// included) the Unicode escape "\uN?" with kEscapeMarker for its backslash.
+// A decoded character is page text like any other: only ASCII bytes decode
+// below 128, so no disguised backslash, brace or marker byte gets through.
+std::string decodeUtf8Page(std::string_view html) {
+  std::string out;
+  out.reserve(html.size() + html.size() / 2);
+  for (const char32_t cp : cp1252::decodeUtf8(html)) {
+    if (cp < 256) {
+      out.push_back(static_cast<char>(cp));
+    } else {
+      out.push_back(kEscapeMarker);
+      out.push_back('u');
+      out += std::to_string(static_cast<uint32_t>(cp));
+      out.push_back('?');
+    }
+  }
+  return out;
+}
+
 std::string toRtf(const std::string &text) {
   if (text.size() == 1 && (text[0] == '\\' || text[0] == '{' || text[0] == '}'))
     return "\\" + text;
@@ -205,16 +225,11 @@ ConvertedPage ConvertPage(std::string_view html, const clsWebPageOptions &record
   const clsRegExp utf8Declaration("<[^>]*Meta [^>]*charset=[^>]*utf-8[^>]*>", true);
   bool decodedEscapes = false;
   if (utf8Declaration.Test(html).Value) {
-    // The decoding writes its escapes with a backslash; the page's own
-    // backslashes are set aside meanwhile so the two can be told apart.
+    // Only the decoding writes the escape marker; the page's own are dropped.
     std::string source(html);
-    std::erase_if(source, [](char ch) { return ch == kEscapeMarker || ch == kBackslashMarker; });
-    std::replace(source.begin(), source.end(), '\\', kBackslashMarker);
-    HttpDecoding::utf8DecodeInPlace(source);
-    std::replace(source.begin(), source.end(), '\\', kEscapeMarker);
-    std::replace(source.begin(), source.end(), kBackslashMarker, '\\');
-    eraseChar(source, kLineMarker);
-    r = std::move(source);
+    eraseChar(source, kEscapeMarker);
+    r = decodeUtf8Page(source);
+    eraseChar(r, kLineMarker);
     decodedEscapes = true;
   } else {
     r.assign(html);

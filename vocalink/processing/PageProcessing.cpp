@@ -2,7 +2,9 @@
 
 #include "catalogue/clsWebPageOptions.h"
 #include "common/Cp1252.h"
+#include "http/AsciiText.h"
 #include "http/HttpFunctions.h"
+#include "http/HttpRequest.h"
 #include "processing/PageConversion.h"
 #include "processing/RtfConversion.h"
 #include "processing/clsRegExp.h"
@@ -119,6 +121,49 @@ std::vector<clsLink> optionListLinks(std::string_view text, const clsWebPageOpti
   return links;
 }
 
+// What the links of a page are completed with, taken from the dictionary's
+// page address: the scheme as the address gives it ("https://", "http://" or
+// none, which means plain HTTP), host and port, and for relative links the
+// address's first directory, unless HRef already starts with it.
+struct LinkBase {
+  std::string Scheme;
+  std::string Site;
+  std::string Directory;
+};
+
+LinkBase linkBase(const clsWebPageOptions &record) {
+  LinkBase base;
+  const std::string &page = record.WebPage;
+  if (AsciiText::startsWithNoCase(page, "https://"))
+    base.Scheme = "https://";
+  else if (AsciiText::startsWithNoCase(page, "http://"))
+    base.Scheme = "http://";
+  const HttpRequest::ParsedUrl url = HttpRequest::parseUrl(page);
+  if (!url.target)
+    return base; // no address to complete against: links keep their own
+  base.Site = base.Scheme + url.target->authority;
+  const std::string &path = url.target->path;
+  const std::size_t slash = path.substr(0, path.find('?')).find('/', 1);
+  if (slash != std::string::npos && slash > 1) {
+    const std::string directory = path.substr(0, slash);
+    if (!record.HRef.starts_with(directory))
+      base.Directory = directory;
+  }
+  return base;
+}
+
+std::string linkAddress(const LinkBase &base, const std::string &target) {
+  if (target.starts_with("http:"))
+    return target.substr(std::min<std::size_t>(7, target.size()));
+  if (target.starts_with("https:"))
+    return target; // kept whole so that the secure scheme is not lost
+  if (target.starts_with("//"))
+    return base.Scheme + target.substr(2); // another host, the page's scheme
+  if (target.starts_with("/"))
+    return base.Site + target;
+  return base.Site + base.Directory + "/" + target;
+}
+
 std::vector<clsLink> anchorLinks(std::string_view source, const clsWebPageOptions &record) {
   std::vector<clsLink> links;
   // A line end after every link keeps a match from running past its link.
@@ -126,31 +171,14 @@ std::vector<clsLink> anchorLinks(std::string_view source, const clsWebPageOption
   if (auto r = clsRegExp("</a>", true, true).Replace(text, "</a>\r\n"); r.ok())
     text = std::move(r.Value);
 
-  const std::string &page = record.WebPage;
-  std::string base = clsRegExp("/?([^/]+)/.+", true, false).Replace(page, "$1").Value;
-  const std::size_t slash = page.find('/', base.size() + 1);
-  if (base.size() < page.size() && slash != std::string::npos) {
-    const std::string directory = page.substr(base.size(), slash - base.size());
-    if (!record.HRef.starts_with(directory))
-      base += directory;
-  }
+  const LinkBase base = linkBase(record);
 
   const clsRegExp anchor("href=[\"']?(" + record.HRef + "[^\"']*)[\"'].*>([^<]+)</a>", true, true);
   const auto matches = anchor.Execute(text);
   for (const RegExpMatch &m : matches.Value) {
     if (m.SubMatches.size() < 2)
       continue;
-    const std::string &target = m.SubMatches[0];
-    std::string address;
-    if (target.starts_with("http:"))
-      address = target.substr(std::min<std::size_t>(7, target.size()));
-    else if (target.starts_with("https:"))
-      address = target; // kept whole so that the secure scheme is not lost
-    else if (target.starts_with("/"))
-      address = base + target;
-    else
-      address = base + "/" + target;
-    address = DecodeEntities(address);
+    const std::string address = DecodeEntities(linkAddress(base, m.SubMatches[0]));
     std::string link;
     for (const char ch : address) {
       if (ch == ' ')

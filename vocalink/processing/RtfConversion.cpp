@@ -185,11 +185,13 @@ std::vector<MirroredEdit> CharacterFormattingEdits(std::string_view t) {
       {"<U>", "\\ul "},          {"</U>", "\\ulnone "},
   };
   std::vector<MirroredEdit> edits;
-  for (const auto &[find, rtf] : rules) {
-    const auto error = clsRegExp(find, true, true).ForEachMatch(t, [&](const std::size_t *ov, int) {
-      edits.push_back({ov[0], ov[0], {}, rtf});
-      return true;
-    });
+  for (const auto &rule : rules) {
+    const char *rtf = rule.second;
+    const auto error =
+        clsRegExp(rule.first, true, true).ForEachMatch(t, [&](const std::size_t *ov, int) {
+          edits.push_back({ov[0], ov[0], {}, rtf});
+          return true;
+        });
     (void)error; // a pattern that fails on a hostile page formats nothing
   }
   std::stable_sort(edits.begin(), edits.end(),
@@ -269,17 +271,14 @@ RtfControl RtfUnitAt(std::string_view r, std::size_t i) {
 }
 
 RtfControl RtfControlWidth(std::string_view r, std::size_t i) {
-  const std::size_t space = r.find(' ', i);
-  // Only a "?" before the space counts, so the search stops there.
-  const std::size_t question =
-      r.substr(0, space == std::string_view::npos ? r.size() : space).find('?', i);
+  // The sequence ends at whichever of space and "?" comes first. Looking no
+  // further than that keeps a page of Unicode escapes without spaces linear.
+  const std::size_t terminator = r.find_first_of(" ?", i);
   std::size_t end = r.size() - 1;
   bool unicode = false;
-  if (question != std::string_view::npos) {
-    end = question;
-    unicode = true;
-  } else if (space != std::string_view::npos) {
-    end = space;
+  if (terminator != std::string_view::npos) {
+    end = terminator;
+    unicode = r[terminator] == '?';
   }
   RtfControl c;
   c.Length = end - i + 1;
@@ -326,6 +325,8 @@ std::string RtfSlice(std::string_view r, std::size_t start, std::size_t length) 
       ++j;
       continue;
     }
+    if (ch == '\\' && j + 1 == fragment.size())
+      break; // an unfinished control shows nothing and would escape a closing brace
     if (ch == '{') {
       ++depth;
     } else if (ch == '}') {

@@ -44,7 +44,11 @@ frmAbout::frmAbout(const QWidget *mainWindow, QWidget *parent) : QDialog(parent)
   m_lblKestrinaLink->setCursor(Qt::PointingHandCursor);
   m_lblKestrinaLink->setStyleSheet(QStringLiteral("color: #0000ee; text-decoration: underline;"));
   m_lblKestrinaLink->installEventFilter(this);
-  for (QLabel *label : {m_label1, m_label2, m_lblKestrinaLink})
+  m_lblLicence = new QLabel(this);
+  m_lblLicence->setObjectName(QStringLiteral("lblLicence"));
+  m_lblLicence->setWordWrap(true);
+  m_lblLicence->setMinimumWidth(360);
+  for (QLabel *label : {m_label1, m_label2, m_lblKestrinaLink, m_lblLicence})
     label->setTextFormat(Qt::PlainText);
   m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
   m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -56,6 +60,7 @@ frmAbout::frmAbout(const QWidget *mainWindow, QWidget *parent) : QDialog(parent)
   texts->addWidget(m_label1);
   texts->addWidget(m_label2);
   texts->addWidget(m_lblKestrinaLink);
+  texts->addWidget(m_lblLicence);
   texts->addStretch();
   auto *top = new QHBoxLayout;
   top->addWidget(m_image1, 0, Qt::AlignTop);
@@ -75,6 +80,7 @@ frmAbout::frmAbout(const QWidget *mainWindow, QWidget *parent) : QDialog(parent)
                     QStringLiteral(" %1.%2 (build %3)").arg(part(0)).arg(part(1)).arg(part(2)));
   m_label2->setText(LoadLangText(521, {{QStringLiteral("%1"), AuthorCredit()}}));
   setWindowTitle(LoadLangText(522));
+  m_lblLicence->setText(LoadLangText(569));
   m_lblKestrinaLink->setText(MakerAddress());
   m_lblKestrinaLink->setVisible(!MakerAddress().isEmpty());
   ApplyTagCaptions(this);

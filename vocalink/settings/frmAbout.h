@@ -29,5 +29,6 @@ private:
   QLabel *m_label1 = nullptr;
   QLabel *m_label2 = nullptr;
   QLabel *m_lblKestrinaLink = nullptr;
+  QLabel *m_lblLicence = nullptr;
   QPushButton *m_cmdOK = nullptr;
 };

@@ -120,6 +120,21 @@ Apply = StyleRulesVox
   EXPECT_EQ(load.Catalogue.Dictionaries.findKey("ESES2")->Cookie, "dcom=f1; vis_YYYYMMDD=1");
 }
 
+// A user catalogue of `groups` groups where each applies the next one
+// `times` times, and a record that applies the first.
+std::string chainedGroups(int groups, int times) {
+  std::string text;
+  for (int g = 0; g < groups; ++g) {
+    text += "[group G" + std::to_string(g) + "]\n";
+    if (g + 1 == groups)
+      text += "Title = \"x\"\n";
+    else
+      for (int t = 0; t < times; ++t)
+        text += "Apply = G" + std::to_string(g + 1) + "\n";
+  }
+  return text + "[ESEN2]\nApply = G0\n";
+}
+
 TEST(UserCatalogue, DamagedFileIsReportedAndIgnored) {
   struct Case {
     const char *name;
@@ -143,6 +158,34 @@ TEST(UserCatalogue, DamagedFileIsReportedAndIgnored) {
       {"groups in a circle", "[group A]\nApply = B\n[group B]\nApply = A\n[ESEN2]\nApply = A\n",
        "circle"},
       {"binary junk", std::string("\x00\x01\x02[\xFF", 5), "line"},
+      // Nesting stays shallow, but each group applies the next twenty times:
+      // 20^7 applications if nothing stops it.
+      {"groups that multiply their work", chainedGroups(8, 20), "line 151: the groups applied"},
+      // Every pattern is compiled when the file loads.
+      {"unclosed group", "[ESEN2]\nRegExpFind = \"(unclosed\"\n",
+       "line 2: the pattern of RegExpFind is not valid"},
+      {"bad not-found pattern around the word",
+       "[ESEN2]\nRegExpWordNotFound2 = \"La ricerca di \\f non ha dato [\"\n",
+       "line 2: the pattern of RegExpWordNotFound2"},
+      {"bad first not-found pattern", "[ESEN2]\nRegExpWordNotFound = \"a**\"\n",
+       "line 2: the pattern of RegExpWordNotFound"},
+      {"bad alternatives pattern", "[ESEN2]\nRegExpFindAlt = \"See Also:(\"\n",
+       "line 2: the pattern of RegExpFindAlt"},
+      {"bad second alternatives pattern", "[ESEN2]\nRegExpFindAlt2 = \"x{2,1}\"\n",
+       "line 2: the pattern of RegExpFindAlt2"},
+      {"bad repeat pattern", "[ESEN2]\nRegExpRepeatSearch = \"Usuario:)\"\n",
+       "line 2: the pattern of RegExpRepeatSearch"},
+      {"bad class rule",
+       "[ESEN2]\nClassTag.ClassName = \"x\"\n"
+       "ClassTag.RegExpFind = \"<([^>< ]*[^><]*class='x'[^>]*>\"\n"
+       "ClassTag.RegExpRep = \"<b>$1</b>\"\n",
+       "line 3: the pattern of ClassTag.RegExpFind"},
+      {"bad pattern in a group of the file",
+       "[group Mine]\nRegExpFind = \"[a-\"\n\n[ESEN2]\nApply = Mine\n", "line 2"},
+      {"bad link prefix", "[ESEN2]\nHRef = \"define.asp\\?key=(\"\n",
+       "line 2: the pattern of HRef"},
+      {"bad option list", "[ENEN2]\nOptionList = \"<input value=[\"\nHRef = \"x?w=\\f\"\n",
+       "line 2: the pattern of OptionList"},
   };
   for (const Case &c : cases) {
     const CatalogueLoad load = withUserFile(c.text);
@@ -153,6 +196,22 @@ TEST(UserCatalogue, DamagedFileIsReportedAndIgnored) {
     EXPECT_EQ(load.ShippedError, "") << c.name;
     expectSameAsShipped(load.Catalogue);
   }
+}
+
+TEST(UserCatalogue, SoundPatternsPass) {
+  // The whole shipped catalogue, copied as the README suggests, and patterns that use the
+  // word placeholder where a pattern may hold it.
+  const std::string shipped(ShippedCatalogueText());
+  CatalogueLoad load = withUserFile(shipped);
+  EXPECT_EQ(load.UserFileError, "");
+  EXPECT_TRUE(load.UserFileApplied);
+  load = withUserFile("[ESEN2]\nRegExpFind = \"(\\f [\\d\\D]+)\\(c\\)\"\n"
+                      "RegExpWordNotFound = \"[\\f]\\f{2}\"\n"
+                      "HRef = \"translation.asp\\?spen=\"\n");
+  EXPECT_EQ(load.UserFileError, "");
+  // An option list's HRef is an address with the word in it, not a pattern.
+  load = withUserFile("[ENEN2]\nOptionList = \"<input value=\"\nHRef = \"x?list=(\\f\"\n");
+  EXPECT_EQ(load.UserFileError, "");
 }
 
 TEST(UserCatalogue, ReadFromItsFile) {

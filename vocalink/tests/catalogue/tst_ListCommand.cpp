@@ -69,6 +69,26 @@ private slots:
     QCOMPARE(codes, sorted);
   }
 
+  // A dictionary without a lookup address keeps its line, with a mark after it, until the
+  // user's catalogue gives it one.
+  void marksDictionariesWithoutAnAddress() {
+    const QString santillana = QStringLiteral("002: Español-Español Santillana definiciones");
+    const QString mark = QStringLiteral(" [no lookup address]");
+    Run run = list();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines.size(), 69);
+    QCOMPARE(run.lines.at(2), santillana + mark);
+    QCOMPARE(run.lines.at(1), QStringLiteral("001: Español-Español Vox Sinónimos y Antónimos"));
+    QCOMPARE(run.lines.filter(mark).size(), 27);
+    for (const QString &line : run.lines)
+      QVERIFY2(!line.contains(mark) || line.endsWith(mark), qPrintable(line));
+
+    run = list("[ESES3]\nTitle = \"Santillana definiciones\"\nWebPage = \"www.example.org/?q=\"\n");
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.lines.at(2), santillana);
+    QCOMPARE(run.lines.filter(mark).size(), 26);
+  }
+
   void includesTheUserCatalogue() {
     const Run run = list("[ENCA1]\nTitle = \"Example\"\nWebPage = \"www.example.org/?q=\"\n");
     QCOMPARE(run.exitCode, 0);

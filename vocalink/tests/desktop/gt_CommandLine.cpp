@@ -107,6 +107,10 @@ TEST(CommandLine, HandOverSendsTheDesignedKeys) {
        U"\x1A"
        U"niño\x13"
        U"00\n"},
+      {"control characters left out", "/f0 /t0 a\tb\xC2\x85" "c\x7F",
+       U"\x1A"
+       U"abc\x13"
+       U"00\n"},
       {"no word, no keys", "/f0 /t0 /d2", U""},
       {"empty token, no keys", "casa  /f0", U""},
   };
@@ -117,10 +121,14 @@ TEST(CommandLine, HandOverSendsTheDesignedKeys) {
 }
 
 TEST(CommandLine, HandOverMessageRoundTripsAndRefusesDamage) {
-  const std::vector<HandOverKey> keys = HandOverKeys(Parse("/f5 /t5 /d0 città"));
   std::vector<HandOverKey> back;
-  ASSERT_TRUE(DecodeHandOver(EncodeHandOver(keys), back));
-  EXPECT_EQ(back, keys);
+  for (const char *line : {"/f5 /t5 /d0 città", "/f0 /t1 tab\there", "/f0 /t1 \x1B[2J"}) {
+    SCOPED_TRACE(line);
+    const std::vector<HandOverKey> keys = HandOverKeys(Parse(line));
+    ASSERT_TRUE(DecodeHandOver(EncodeHandOver(keys), back));
+    EXPECT_EQ(back, keys);
+  }
+  const std::vector<HandOverKey> keys = HandOverKeys(Parse("/f5 /t5 /d0 città"));
 
   const std::string good = EncodeHandOver(keys);
   const char *const damaged[] = {

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -10,7 +11,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
 
 #include "catalogue/Catalogue.h"
 #include "desktop/CommandLine.h"
@@ -71,6 +81,94 @@ class tst_SingleInstance final : public QObject {
 
   QString socketPath() const { return m_runtime.path() + QStringLiteral("/vocalink/instance"); }
 
+  // Real starts of the program, on the offscreen platform: their own runtime and config
+  // folders, a user catalogue that gives the third Spanish dictionary an address, and a proxy
+  // played by this test that records the request lines.
+  class RealStarts {
+  public:
+    RealStarts() {
+      const QString config = home.path() + QStringLiteral("/config");
+      QDir().mkpath(config + QStringLiteral("/Vocalink"));
+      QFile user(config + QStringLiteral("/Vocalink/catalogue.ini"));
+      if (user.open(QIODevice::WriteOnly))
+        user.write("[ESES3]\nWebPage = \"dict.test/q?w=\"\nTitle = \"Santillana definiciones\"\n");
+      proxy.listen(QHostAddress::LocalHost);
+      QObject::connect(&proxy, &QTcpServer::newConnection, &proxy, [this] {
+        while (QTcpSocket *peer = proxy.nextPendingConnection()) {
+          QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] {
+            const QByteArray head = peer->peek(65536);
+            if (!head.contains("\r\n\r\n"))
+              return;
+            requestLines << QString::fromLatin1(head.left(head.indexOf("\r\n")));
+            peer->readAll();
+            peer->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+            peer->disconnectFromHost();
+          });
+        }
+      });
+      QDir().mkpath(folder());
+      QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    }
+    ~RealStarts() {
+      for (const auto &p : processes) {
+        p->terminate();
+        if (!p->waitForFinished(5000)) {
+          p->kill();
+          p->waitForFinished();
+        }
+      }
+    }
+
+    QString folder() const { return home.path() + QStringLiteral("/vocalink"); }
+    QString socketPath() const { return folder() + QStringLiteral("/instance"); }
+
+    QProcess *start(const QStringList &arguments) {
+      auto p = std::make_unique<QProcess>();
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+      env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+      env.insert(QStringLiteral("http_proxy"),
+                 QStringLiteral("127.0.0.1:%1").arg(proxy.serverPort()));
+      env.remove(QStringLiteral("HTTP_PROXY"));
+      env.remove(QStringLiteral("no_proxy"));
+      env.remove(QStringLiteral("NO_PROXY"));
+      p->setProcessEnvironment(env);
+      p->start(QStringLiteral(TEST_BIN_DIR "/vocalink"),
+               QStringList{QStringLiteral("/Ien")} + arguments);
+      processes.push_back(std::move(p));
+      return processes.back().get();
+    }
+
+    bool asked(const QString &word) const {
+      return !requestLines.filter(QStringLiteral("dict.test/q?w=") + word + QLatin1Char(' '))
+                  .isEmpty();
+    }
+
+    // Whether the program at the socket takes a hand-over (an empty one: it only comes to the
+    // front) and answers with the protocol reply.
+    bool instanceAnswers() const {
+      QLocalSocket socket;
+      socket.connectToServer(socketPath());
+      if (!socket.waitForConnected(3000))
+        return false;
+      socket.write(QByteArray::fromStdString(VocalinkCommandLine::EncodeHandOver({})));
+      QByteArray reply;
+      return QTest::qWaitFor(
+          [&] {
+            reply += socket.readAll();
+            return reply == "ok\n";
+          },
+          10000);
+    }
+
+    QTemporaryDir home;
+    QTcpServer proxy;
+    QStringList requestLines;
+    std::vector<std::unique_ptr<QProcess>> processes;
+  };
+
 private slots:
   void initTestCase() {
     LangOffset = 1000;
@@ -96,16 +194,17 @@ private slots:
     QCOMPARE(st.st_mode & 0777, 0700u);
     QSignalSpy replayed(&server, &clsInstanceServer::KeysReplayed);
 
+    // The fourth Spanish dictionary: the shipped third one has no address to ask.
     const SecondStart second = startSecond({QStringLiteral("/f0"), QStringLiteral("/t0"),
-                                            QStringLiteral("/d2"), QStringLiteral("casa")});
+                                            QStringLiteral("/d3"), QStringLiteral("casa")});
     QCOMPARE(second.exitCode, 0);
     QVERIFY2(second.err.isEmpty(), qPrintable(second.err));
     QVERIFY(second.out.isEmpty());
 
     QTRY_COMPARE_WITH_TIMEOUT(replayed.count(), 1, 10000);
     QCOMPARE(window.CurrentPair(), std::string("ESES"));
-    QCOMPARE(window.cboDictionary()->currentIndex(), 2);
-    QCOMPARE(window.CurrentDictionary()->Key, std::string("ESES3"));
+    QCOMPARE(window.cboDictionary()->currentIndex(), 3);
+    QCOMPARE(window.CurrentDictionary()->Key, std::string("ESES4"));
     QCOMPARE(window.cboWord()->currentText(), QStringLiteral("casa"));
     QCOMPARE(sink.urls.size(), std::size_t(1));
     QCOMPARE(sink.urls[0], window.CurrentDictionary()->WebPage + "casa");
@@ -195,6 +294,71 @@ private slots:
       first.kill();
       first.waitForFinished();
     }
+  }
+
+  // Something that listens at the instance socket but is no instance (it never answers,
+  // answers something else, or hangs up) does not swallow a start: the start becomes the
+  // instance, takes the socket over and looks its word up.
+  void junkListenerIsReplaced_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("never answers") << 0;
+    QTest::newRow("answers something else") << 1;
+    QTest::newRow("hangs up at once") << 2;
+  }
+  void junkListenerIsReplaced() {
+    QFETCH(int, kind);
+    RealStarts starts;
+    QLocalServer junk;
+    // A listener that takes connections into its queue and never reads them (a Qt socket
+    // would hang up when the start ends its message).
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto closeSilent = qScopeGuard([silent] { ::close(silent); });
+    if (kind == 0) {
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const QByteArray path = QFile::encodeName(starts.socketPath());
+      std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+      QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+      QCOMPARE(::listen(silent, 4), 0);
+    } else {
+      QVERIFY(junk.listen(starts.socketPath()));
+      connect(&junk, &QLocalServer::newConnection, this, [&] {
+        while (QLocalSocket *peer = junk.nextPendingConnection()) {
+          if (kind == 1)
+            peer->write("HTTP/1.1 400 Bad Request\r\n\r\n");
+          peer->disconnectFromServer();
+        }
+      });
+    }
+
+    QProcess *program = starts.start({QStringLiteral("/f0"), QStringLiteral("/t0"),
+                                      QStringLiteral("/d2"), QStringLiteral("casa")});
+    QTRY_VERIFY_WITH_TIMEOUT(starts.asked(QStringLiteral("casa")), 40000);
+    QCOMPARE(program->state(), QProcess::Running);
+    QVERIFY(starts.instanceAnswers());
+    QCOMPARE(program->state(), QProcess::Running);
+  }
+
+  // Two starts at the same moment: one becomes the instance, the other hands its word over
+  // to it and ends.
+  void twoStartsAtOnceEndWithOneInstance() {
+    RealStarts starts;
+    QProcess *first = starts.start({QStringLiteral("/f0"), QStringLiteral("/t0"),
+                                    QStringLiteral("/d2"), QStringLiteral("casa")});
+    QProcess *second = starts.start({QStringLiteral("/f0"), QStringLiteral("/t0"),
+                                     QStringLiteral("/d2"), QStringLiteral("perro")});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        starts.asked(QStringLiteral("casa")) && starts.asked(QStringLiteral("perro")) &&
+            (first->state() == QProcess::NotRunning || second->state() == QProcess::NotRunning),
+        60000);
+    QProcess *ended = first->state() == QProcess::NotRunning ? first : second;
+    QProcess *instance = ended == first ? second : first;
+    QCOMPARE(ended->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ended->exitCode(), 0);
+    QCOMPARE(ended->readAllStandardError(), QByteArray());
+    QCOMPARE(instance->state(), QProcess::Running);
+    QVERIFY(starts.instanceAnswers());
+    qInfo("the instance asked: %s", qPrintable(starts.requestLines.join(QStringLiteral(" | "))));
   }
 
   void damagedMessagesAreDropped() {

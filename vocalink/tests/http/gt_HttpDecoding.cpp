@@ -41,11 +41,6 @@ std::string chunked(const std::string &data, std::size_t piece) {
   return out + "0\r\n\r\n";
 }
 
-std::string removeMarkers(std::string s) {
-  std::erase(s, '\b');
-  return s;
-}
-
 } // namespace
 
 TEST(Split, HeaderBlockEndsWithTheLastLineEnd) {
@@ -179,29 +174,4 @@ TEST(Utf8Declaration, CharsetParameter) {
   EXPECT_TRUE(HttpDecoding::declaresUtf8("text/html;charset=\"UTF-8\""));
   EXPECT_FALSE(HttpDecoding::declaresUtf8("text/html; charset=iso-8859-1"));
   EXPECT_FALSE(HttpDecoding::declaresUtf8("text/html"));
-}
-
-TEST(Utf8Decode, Cases) {
-  const struct {
-    const char *name;
-    std::string page;
-    std::string decoded; // with the marker characters removed
-  } cases[] = {
-      {"two-byte e acute", "caf\xC3\xA9", "caf\xE9"},
-      {"euro sign escapes", "\xE2\x82\xAC 5", "\\u8364? 5"},
-      {"closing brace escapes", "\x7D\xC1\xBD", "}\\u125?"},
-      {"four bytes", "\xF0\x9F\x98\x80!", "\\u128512?!"},
-      {"ascii untouched", "plain {text}", "plain {text}"},
-      {"lone continuation bytes stay", "a\x80\xBF", "a\x80\xBF"},
-      {"lead byte cut off at the end", "ab\xE2\x82", "ab\xE2\x82"},
-      {"several in a row", "\xC3\xA1\xC3\xB1\xE2\x80\x94", "\xE1\xF1\\u8212?"},
-  };
-  for (const auto &c : cases) {
-    std::string page = c.page;
-    HttpDecoding::utf8DecodeInPlace(page);
-    EXPECT_EQ(removeMarkers(page), c.decoded) << c.name;
-  }
-  std::string marked = "\xC3\xA9x";
-  HttpDecoding::utf8DecodeInPlace(marked);
-  EXPECT_EQ(marked, "\xE9\bx");
 }

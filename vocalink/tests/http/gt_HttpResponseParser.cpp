@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Cp1252.h"
 #include "http/HttpDecoding.h"
 #include "http/HttpResponseParser.h"
 
@@ -128,6 +129,75 @@ TEST(ResponseParser, SizeLimitStopsAHugeResponse) {
   EXPECT_EQ(endless.feed("HTTP/1.1 200 OK\r\n" + std::string(2000, 'h')), Progress::TooLarge);
 }
 
+TEST(ResponseParser, InterimResponsesAreCountedAndCapped) {
+  const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+  const std::string bulkyInterim =
+      "HTTP/1.1 103 Early Hints\r\nLink: <" + std::string(300, 'l') + ">; rel=preload\r\n\r\n";
+  const std::string final = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  auto repeated = [](const std::string &s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+      out += s;
+    return out;
+  };
+  const struct {
+    const char *name;
+    std::string bytes;
+    Progress expected;
+    std::size_t maxBytes = HttpResponseParser::kDefaultMaxResponse;
+  } cases[] = {
+      {"ten interim answers, then the page", repeated(interim, 10) + final, Progress::Complete},
+      {"an endless stream of 100 Continue", repeated(interim, 200), Progress::TooManyInterim},
+      {"eleven interim answers before the page", repeated(interim, 11) + final,
+       Progress::TooManyInterim},
+      // Four interim answers of some 350 bytes pass a limit of 1000 bytes, though none of
+      // them stays in the buffer.
+      {"interim answers fill the size limit", repeated(bulkyInterim, 4) + final, Progress::TooLarge,
+       1000},
+  };
+  for (const auto &c : cases) {
+    for (const auto &cuts : splittings(c.bytes.size(), kSeed)) {
+      HttpResponseParser parser(c.maxBytes);
+      const Fed fed = feedInPieces(parser, c.bytes, cuts);
+      EXPECT_EQ(fed.last, c.expected) << c.name << ", " << cuts.size() << " cuts";
+      if (c.expected == Progress::Complete)
+        EXPECT_EQ(parser.response(), final) << c.name;
+      else // once refused, always refused
+        EXPECT_EQ(parser.feed(final), c.expected) << c.name;
+    }
+  }
+}
+
+TEST(ResponseParser, ShortfallTellsWhatACloseWouldCutOff) {
+  using Shortfall = HttpResponseParser::Shortfall;
+  const struct {
+    const char *name;
+    std::string bytes;
+    Shortfall expected;
+  } cases[] = {
+      {"nothing received", "", Shortfall::None},
+      {"cut in the status line", "HTTP/1.1 20", Shortfall::Header},
+      {"cut in the header block", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n", Shortfall::Header},
+      {"cut after an interim answer", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n",
+       Shortfall::Header},
+      {"body shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n01234",
+       Shortfall::Body},
+      {"no body yet", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", Shortfall::Body},
+      {"whole body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789", Shortfall::None},
+      {"no length: the close ends it", "HTTP/1.1 200 OK\r\n\r\nbody", Shortfall::None},
+      {"length that is not a number", "HTTP/1.1 200 OK\r\nContent-Length: ten\r\n\r\nb",
+       Shortfall::None},
+      {"no body for 204", "HTTP/1.1 204 No Content\r\nContent-Length: 10\r\n\r\n", Shortfall::None},
+  };
+  for (const auto &c : cases) {
+    for (const auto &cuts : splittings(c.bytes.size(), kSeed)) {
+      HttpResponseParser parser;
+      feedInPieces(parser, c.bytes, cuts);
+      EXPECT_EQ(parser.shortfall(), c.expected) << c.name << ", " << cuts.size() << " cuts";
+    }
+  }
+}
+
 TEST(ResponseParser, LongHeaderBlockIsAccepted) {
   // More than 32 767 characters of headers.
   std::string head = "HTTP/1.1 200 OK\r\n";
@@ -161,7 +231,7 @@ TEST(Robustness, RandomBytesEverywhere) {
         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n", parts.body,
         1 << 20);
     std::string page = decoded.body + bytes;
-    HttpDecoding::utf8DecodeInPlace(page);
+    (void)cp1252::decodeUtf8(page);
     HttpDecoding::dechunk(bytes);
     HttpDecoding::gunzip(bytes);
     HttpDecoding::inflateDeflate(bytes);

@@ -97,6 +97,26 @@ private slots:
     QVERIFY(usage.err.contains("usage"));
   }
 
+  // A page that breaks off is never printed as if it were whole.
+  void pageCutShortFails_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("in the header") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le")
+                                   << QByteArray("in the middle of the answer's header");
+    QTest::newRow("in the body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n012")
+                                 << QByteArray("3 of the 10");
+  }
+  void pageCutShortFails() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, reason);
+    ScriptedServer server;
+    server.addReply(ScriptedServer::whole(reply));
+    const Result r = fetch({QString::fromLatin1(server.base() + "/cut")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("vocalink: ") && r.err.contains(reason), r.err.constData());
+  }
+
   void proxyFromTheEnvironmentAndFromTheIniFile() {
     ScriptedServer envProxy, iniProxy;
     envProxy.addReply(ScriptedServer::whole("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nenv"));
@@ -124,6 +144,20 @@ private slots:
     const Result r = fetch({QString::fromLatin1(server.base() + "/slow")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("No answer"), r.err.constData());
+
+    // A server that is never silent that long meets the deadline of four times the Timeout.
+    writeUserIni("[General]\nTimeout=1\n");
+    ScriptedServer trickling;
+    ScriptedServer::Reply reply;
+    reply.pieces << ScriptedServer::Piece{"HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n", 0};
+    for (int i = 0; i < 3000; ++i)
+      reply.pieces << ScriptedServer::Piece{"x", 100};
+    reply.close = false;
+    trickling.addReply(reply);
+    const Result late = fetch({QString::fromLatin1(trickling.base() + "/trickle")});
+    QCOMPARE(late.exitCode, 1);
+    QVERIFY(late.out.isEmpty());
+    QVERIFY2(late.err.contains("did not arrive within 4 seconds"), late.err.constData());
   }
 
 private:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Cp1252.h"
 #include "http/HttpDecoding.h"
 #include "http/clsWinet.h"
 #include "tstsupport_ScriptedServer.h"
@@ -332,10 +333,7 @@ private slots:
     QCOMPARE(rec.document, s(body) + (marked ? std::string(HttpDecoding::kUtf8Marker) : ""));
     if (marked) {
       // What the page processing makes of it.
-      std::string page = rec.document;
-      HttpDecoding::utf8DecodeInPlace(page);
-      std::erase(page, '\b');
-      QCOMPARE(page, std::string("caf\xE9 \\u8364?<Meta charset=utf-8>"));
+      QVERIFY(cp1252::decodeUtf8(rec.document) == U"caf\u00E9 \u20AC<Meta charset=utf-8>");
     }
   }
 
@@ -413,6 +411,89 @@ private slots:
     winet.OpenURL(url.arg(QString::fromLatin1(address)).toStdString(), "", false, "", "", "");
     QTRY_VERIFY(rec.finished());
     QVERIFY2(rec.error.contains(expected, Qt::CaseInsensitive), qPrintable(rec.error));
+    QCOMPARE(rec.documents, 0);
+    QVERIFY(!winet.Busy());
+  }
+
+  // Servers that keep a response going for ever: each is stopped by a limit of the client
+  // and ends through ConnectionError.
+  void endlessResponsesAreStopped_data() {
+    QTest::addColumn<QByteArray>("head");  // written first
+    QTest::addColumn<QByteArray>("piece"); // then written again and again
+    QTest::addColumn<int>("pauseMs");      // before each piece
+    QTest::addColumn<QString>("expected");
+    // One byte every 100 ms is never silent for the Timeout of 1.5 s, and the whole body
+    // would take more than eight minutes.
+    QTest::newRow("a byte now and then")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n") << QByteArray("x") << 100
+        << QStringLiteral("did not arrive within 6 seconds");
+    QTest::newRow("endless 100 Continue")
+        << QByteArray() << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") << 20
+        << QStringLiteral("interim answers");
+    // A few interim answers of 3 kB pass the limit of 20 000 bytes, though none of them is
+    // kept.
+    QTest::newRow("interim answers beyond the size limit")
+        << QByteArray()
+        << "HTTP/1.1 103 Early Hints\r\nLink: <" + QByteArray(3000, 'l') + ">; rel=preload\r\n\r\n"
+        << 20 << QStringLiteral("larger than");
+  }
+
+  void endlessResponsesAreStopped() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, piece);
+    QFETCH(int, pauseMs);
+    QFETCH(QString, expected);
+    ScriptedServer server;
+    ScriptedServer::Reply reply;
+    if (!head.isEmpty())
+      reply.pieces << ScriptedServer::Piece{head, 0};
+    for (int i = 0; i < 5000; ++i)
+      reply.pieces << ScriptedServer::Piece{piece, pauseMs};
+    reply.close = false;
+    server.addReply(reply);
+    WinetConfig config;
+    config.timeoutMs = 1500; // the whole request may take four times as long
+    config.maxResponseBytes = 20000;
+    clsWinet winet(config);
+    Recorder rec;
+    rec.attach(winet);
+    winet.OpenURL(s(server.base() + "/endless"), "", false, "", "", "");
+    QTRY_VERIFY_WITH_TIMEOUT(rec.finished(), 60000);
+    QVERIFY2(rec.error.contains(expected), qPrintable(rec.error));
+    QCOMPARE(rec.documents, 0);
+    QVERIFY(!winet.Busy());
+  }
+
+  // A response the server closes before its framing says it is whole is a failure, never the
+  // page, whether it comes in one piece or a byte at a time.
+  void responseCutShortIsAConnectionError_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("oneByte");
+    QTest::addColumn<QString>("expected");
+    const QByteArray inHeader = "HTTP/1.1 200 OK\r\nContent-Type: text/ht";
+    const QByteArray inBody =
+        "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + QByteArray(40, 'b');
+    const QString header = QStringLiteral("in the middle of the answer's header");
+    const QString body = QStringLiteral("after 40 of the 100 bytes");
+    QTest::newRow("closed in the header") << inHeader << false << header;
+    QTest::newRow("closed in the header, byte by byte") << inHeader << true << header;
+    QTest::newRow("closed in the status line") << QByteArray("HTTP/1.1 2") << false << header;
+    QTest::newRow("body cut short") << inBody << false << body;
+    QTest::newRow("body cut short, byte by byte") << inBody << true << body;
+  }
+
+  void responseCutShortIsAConnectionError() {
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, oneByte);
+    QFETCH(QString, expected);
+    ScriptedServer server;
+    server.addReply(oneByte ? ScriptedServer::bytewise(reply) : ScriptedServer::whole(reply));
+    clsWinet winet(quickConfig());
+    Recorder rec;
+    rec.attach(winet);
+    winet.OpenURL(s(server.base() + "/cut"), "", false, "", "", "");
+    QTRY_VERIFY_WITH_TIMEOUT(rec.finished(), 20000);
+    QVERIFY2(rec.error.contains(expected), qPrintable(rec.error));
     QCOMPARE(rec.documents, 0);
     QVERIFY(!winet.Busy());
   }

@@ -45,6 +45,10 @@ public:
     m_routes[key(url, body)] = files;
   }
 
+  // Answers an address with exactly these bytes and closes the connection: a response that
+  // breaks off.
+  void breakOff(const QByteArray &url, const QByteArray &bytes) { m_brokenOff[url] = bytes; }
+
   QList<Request> requests;
 
 private:
@@ -84,6 +88,11 @@ private:
       r.connection = number;
       requests << r;
 
+      if (m_brokenOff.contains(r.url)) {
+        socket->write(m_brokenOff.value(r.url));
+        socket->disconnectFromHost();
+        return;
+      }
       QByteArray status = "200 OK";
       QByteArray page = "<html><body>no such page</body></html>";
       const QByteArray k = key(r.url, r.method == "POST" ? r.body : QByteArray());
@@ -105,5 +114,6 @@ private:
 
   QTcpServer m_server;
   QMap<QByteArray, QStringList> m_routes;
+  QMap<QByteArray, QByteArray> m_brokenOff;
   int m_connections = 0;
 };

@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QProcessEnvironment>
 #include <QTest>
 
 #include "FixtureProxy.h"
 #include "LookupTestSupport.h"
+#include "catalogue/CatalogueServices.h"
 #include "common/Cp1252Qt.h"
 #include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
@@ -246,6 +248,43 @@ private slots:
     QCOMPARE(l.word(), QStringLiteral("casa"));
     QVERIFY(l.definition().startsWith(QStringLiteral("  Lemma casa")));
     QVERIFY(!l.definition().contains(QStringLiteral("Digita")));
+  }
+
+  // A page that breaks off is a failed connection, not a page without a definition.
+  void aPageCutShortIsShownAsAConnectionError() {
+    Lookup l("ESEN2");
+    l.server.breakOff("www.wordreference.example/es/en/translation.asp?spen=casa",
+                      "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<html><body>casa");
+    QVERIFY2(l.run(QStringLiteral("casa"), QStringLiteral("bytes of the answer"), 1),
+             qPrintable(l.definition()));
+    QVERIFY2(l.definition().trimmed().startsWith(
+                 QStringLiteral("Connection error. The dictionary is not accessible")),
+             qPrintable(l.definition()));
+    QVERIFY(l.definition().contains(QStringLiteral("of the 5000 bytes")));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
+  // The third Spanish dictionary is shipped without an address: the pane says how to give it
+  // one, and the word never goes out as a host name.
+  void aDictionaryWithoutAnAddressAsksNothing() {
+    Lookup l("ESES3");
+    QVERIFY(l.run(QStringLiteral("casa"), QStringLiteral("Repairing a dictionary")));
+    QCOMPARE(l.server.requests.size(), 0);
+    QVERIFY2(l.definition().trimmed().startsWith(
+                 QStringLiteral("This dictionary has no lookup address. Give it one in your own "
+                                "catalogue file, ")),
+             qPrintable(l.definition()));
+    QVERIFY(l.definition().contains(QStringLiteral("copy the section [ESES3]")));
+    QVERIFY(l.definition().contains(UserCataloguePath()));
+    const Rtf::Document content = l.main.txtDefinition()->RichContent();
+    QVERIFY(!content.Paragraphs.empty());
+    bool redAndBold = false;
+    for (const Rtf::Run &run : content.Paragraphs[0].Runs)
+      if (QString::fromStdString(run.Text).contains(QStringLiteral("no lookup address")))
+        redAndBold = run.Format.Bold && run.Format.Colour == std::optional<std::uint32_t>(0xFF0000);
+    QVERIFY(redAndBold);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(l.word(), QStringLiteral("casa")); // kept in the recent words as usual
   }
 
   void aFailedConnectionIsShownInRed() {

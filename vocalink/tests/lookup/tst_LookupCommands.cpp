@@ -134,6 +134,45 @@ private slots:
              qPrintable(r.out));
   }
 
+  // A page that breaks off is a failed connection, never a definition.
+  void lookupOfAPageCutShortExitsTwo_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("in the header")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCont")
+        << QStringLiteral("in the middle of the answer's header");
+    QTest::newRow("in the body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n"
+                                               "<html><body>Word Reference . com casa")
+                                 << QStringLiteral("of the 5000 bytes");
+  }
+  void lookupOfAPageCutShortExitsTwo() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    m_proxy->breakOff(WordReference + "casa", bytes);
+    const Run r = vocalink({"--lookup", "casa", "--dict", "ESEN2"});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.out.trimmed().startsWith(
+                 QStringLiteral("Connection error. The dictionary is not accessible")),
+             qPrintable(r.out));
+    QVERIFY2(r.out.contains(reason), qPrintable(r.out));
+    QCOMPARE(m_proxy->requests.size(), 1);
+  }
+
+  // 002 (the third Spanish dictionary) is shipped without an address: the word is never
+  // sent as a host name, and the message says how to repair the dictionary.
+  void lookupWithoutAnAddressAsksNothingAndExitsThree() {
+    const Run r = vocalink({"--lookup", "casa", "--dict", "002"});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(m_proxy->requests.size(), 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith(QStringLiteral("vocalink: This dictionary has no lookup address.")),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains(m_home.filePath(QStringLiteral("config/Vocalink/catalogue.ini"))),
+             qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("[ESES3]")));
+    QVERIFY(r.err.contains(QStringLiteral("Repairing a dictionary")));
+  }
+
   void convertPrintsTheConvertedPage() {
     const QString page = QStringLiteral(TEST_DATA_DIR "/esen4-found.html");
     Run r = vocalink({"--convert", page, "--dict", "013", "--word", "casa"});

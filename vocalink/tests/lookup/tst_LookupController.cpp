@@ -205,6 +205,9 @@ private slots:
     QTest::keyClick(w.main.cboWord(), Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(w.main.cboDictionary()->currentIndex(), 2);
     QCOMPARE(w.main.CurrentDictionary()->Key, std::string("ESEN3"));
+    // (ESEN3 has no lookup address; the second dictionary has one.)
+    QTest::keyClick(w.main.cboWord(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(w.main.CurrentDictionary()->Key, std::string("ESEN2"));
 
     w.main.cboWord()->setEditText(QStringLiteral("casa"));
     QTest::keyClick(w.main.cboDictionary(), Qt::Key_Return);

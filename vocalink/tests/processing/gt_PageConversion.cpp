@@ -93,16 +93,51 @@ TEST(ConvertPage, Utf8DecodeRules) {
   } cases[] = {
       {"two bytes", "\xC3\xA9", "\xE9", "\xE9"},
       {"euro sign", "\xE2\x82\xAC", "\\u8364?", "\\u8364?"},
-      {"closing brace is escaped", "x\xC1\xBD", "x\\u125?", "x\\u125?"},
+      {"non-Latin-1 letter", "\xC4\x9F", "\\u287?", "\\u287?"},
       {"beyond the basic plane", "\xF0\x9F\x98\x80", "\\u128512?", "\\u128512?"},
       {"page backslash before an escape", "\\\xE2\x82\xAC", "\\\\u8364?", "\\\\\\u8364?"},
-      {"cut off at the end", "cut \xE2\x82", "cut \xE2\x82", "cut \xE2\x82"},
+      {"cut off at the end", "cut \xE2\x82", "cut \\u65533?", "cut \\u65533?"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const ConvertedPage page = ConvertPage(utf8 + c.body, clsWebPageOptions{});
     EXPECT_EQ(page.PageText, c.text);
     EXPECT_EQ(page.PageRtf, c.rtf);
+  }
+}
+
+// Only well-formed UTF-8 decodes; every other sequence shows as U+FFFD, so a
+// hostile page cannot pass control characters, braces or the conversion's own
+// marker bytes into the RTF in an overlong or out-of-range disguise.
+TEST(ConvertPage, MalformedUtf8NeverReachesTheRtfAsMarkup) {
+  const std::string utf8 = "<Meta charset=utf-8>";
+  const std::string bad = "\\u65533?";
+  struct Case {
+    const char *name;
+    std::string body, text;
+  } cases[] = {
+      {"overlong backslash in a path",
+       "C:\xC1\x9CWindows\xC1\x9C"
+       "fonts",
+       "C:" + bad + bad + "Windows" + bad + bad + "fonts"},
+      {"overlong backslash before a control word", "a\xC1\x9Cpar b", "a" + bad + bad + "par b"},
+      {"overlong braces", "\xC1\xBBx\xC1\xBD", bad + bad + "x" + bad + bad},
+      {"overlong backslash in three bytes",
+       "\xE0\x81\x9C"
+       "b0",
+       bad + bad + bad + "b0"},
+      {"overlong marker bytes", "a\xC0\x81u65?\xC0\x82\xC0\x88z",
+       "a" + bad + bad + "u65?" + bad + bad + bad + bad + "z"},
+      {"surrogate", "\xED\xA0\x80", bad + bad + bad},
+      {"above the last code point", "\xF4\x90\x80\x80", bad + bad + bad + bad},
+      {"five-byte form", "\xF8\x88\x80\x80\x80", bad + bad + bad + bad + bad},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const ConvertedPage page = ConvertPage(utf8 + c.body, clsWebPageOptions{});
+    EXPECT_EQ(page.PageText, c.text);
+    // Every escape in the text is a U+FFFD, so the RTF is the same text.
+    EXPECT_EQ(page.PageRtf, c.text);
   }
 }
 

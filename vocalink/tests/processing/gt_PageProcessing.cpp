@@ -275,9 +275,58 @@ TEST(ExtractLinks, AddressesAreCompleted) {
   const std::vector<clsLink> links = ExtractLinks(text, record);
   ASSERT_EQ(links.size(), 4u);
   EXPECT_EQ(links[0], (clsLink{"dict.test/dir/show?w=a&b", "one"}));
-  EXPECT_EQ(links[1], (clsLink{"dict.test/dir/dir/show?w=two%20words", "t\xE9"}));
+  EXPECT_EQ(links[1], (clsLink{"dict.test/dir/show?w=two%20words", "t\xE9"}));
   EXPECT_EQ(links[2], (clsLink{"other.test/show?x", "x"}));
   EXPECT_EQ(links[3], (clsLink{"https://secure.test/show?y", "ab"}));
+}
+
+// A link is completed against the address of the page it is on: its scheme,
+// host and port, and for a relative link the page's first directory; an
+// absolute path replaces the whole path.
+TEST(ExtractLinks, LinksResolveAgainstThePageAddress) {
+  struct Case {
+    const char *name;
+    std::string webPage, href, link;
+  } cases[] = {
+      {"secure page, relative link", "https://dict.test/results.asp?searchword=",
+       "define.asp?key=13", "https://dict.test/define.asp?key=13"},
+      {"secure page, absolute path", "https://dict.test/results.asp?searchword=",
+       "/define.asp?key=13", "https://dict.test/define.asp?key=13"},
+      {"plain page with a port", "http://dict.test:8080/results.asp?w=", "define.asp?key=13",
+       "http://dict.test:8080/define.asp?key=13"},
+      {"scheme in capitals", "HTTPS://Dict.Test/results.asp?w=", "define.asp?key=13",
+       "https://Dict.Test/define.asp?key=13"},
+      {"page without a scheme, relative link",
+       "dict.test/results.asp?searchword=", "define.asp?key=13", "dict.test/define.asp?key=13"},
+      {"page without a scheme, absolute path",
+       "dict.test:8080/a/results.asp?w=", "/define.asp?key=13", "dict.test:8080/define.asp?key=13"},
+      {"secure page, relative link keeps the first directory",
+       "https://www.wr.test/fr/en/translation.asp?fren=", "define.asp?key=13",
+       "https://www.wr.test/fr/define.asp?key=13"},
+      {"first directory of a page with a port", "https://dict.test:8443/fr/en/t.asp?w=",
+       "define.asp?key=13", "https://dict.test:8443/fr/define.asp?key=13"},
+      {"a slash in the query is no directory", "https://dict.test/t.asp?from=a/b&w=",
+       "define.asp?key=13", "https://dict.test/define.asp?key=13"},
+      {"page address without a path", "https://dict.test", "define.asp?key=13",
+       "https://dict.test/define.asp?key=13"},
+      {"link to another host takes the page's scheme", "https://dict.test/r.asp?w=",
+       "//other.test/define.asp?key=13", "https://other.test/define.asp?key=13"},
+      {"plain link to another host", "https://dict.test/r.asp?w=",
+       "http://other.test/define.asp?key=13", "other.test/define.asp?key=13"},
+      {"secure link to another host", "dict.test/r.asp?w=", "https://other.test/define.asp?key=13",
+       "https://other.test/define.asp?key=13"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    clsWebPageOptions record;
+    record.WebPage = c.webPage;
+    record.HRef = "[^\"']*define\\.asp\\?key=";
+    const std::vector<clsLink> links =
+        ExtractLinks("<p>See <a href=\"" + c.href + "\">casa</a> here</p>", record);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].Link, c.link);
+    EXPECT_EQ(links[0].Word, "casa");
+  }
 }
 
 } // namespace

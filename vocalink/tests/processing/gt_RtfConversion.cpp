@@ -42,6 +42,8 @@ TEST(RtfSlice, CutsVisiblePositions) {
       {"start beyond the end", "abc", 10, 2, ""},
       {"length beyond the end", "abc", 2, 10, "bc"},
       {"unicode escape counts its length", "a\\u8364?b", 2, 8, "\\u8364?b"},
+      {"unfinished control at the end never escapes the closing brace", "{\\", 1, 1, "{}"},
+      {"unfinished control after text", "x{\\", 1, 2, "x{}"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -179,6 +179,9 @@ private slots:
     QCOMPARE(about.findChild<QLabel *>(QStringLiteral("Label2"))->text(),
              QStringLiteral("Author: ") + frmAbout::AuthorCredit());
     QCOMPARE(about.findChild<QPushButton *>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
+    QVERIFY(about.findChild<QLabel *>(QStringLiteral("lblLicence"))
+                ->text()
+                .contains(QStringLiteral("GNU General Public License, version 3 or later")));
     QVERIFY(!about.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
     QVERIFY(about.isModal());
     // Placed over the middle of the main window.
@@ -189,6 +192,9 @@ private slots:
     QCOMPARE(spanish.windowTitle(), QStringLiteral("Acerca de Vocalink"));
     QCOMPARE(spanish.findChild<QPushButton *>(QStringLiteral("cmdOK"))->text(),
              QStringLiteral("Aceptar"));
+    QVERIFY(spanish.findChild<QLabel *>(QStringLiteral("lblLicence"))
+                ->text()
+                .contains(QStringLiteral("Licencia Pública General de GNU")));
   }
 };
 
