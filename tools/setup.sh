@@ -4,6 +4,8 @@
 #   run [vocalink] [args...]  starts Lettrix (or Vocalink) from build/bin
 #   test                      runs every test through CTest
 #   build                     only builds
+#   clang                     also compiles both programs' model code with
+#                             clang into build-clang/, so it stays portable
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,10 +36,15 @@ build() {
 }
 
 install_missing
-build
+[[ "$action" == clang ]] || build
 
 case "$action" in
   build) ;;
+  clang)
+    CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+    cmake --build build-clang -j "$(nproc)" --target common_core lettrix_model vocalink_model
+    ;;
   test)
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     ;;
@@ -50,7 +57,7 @@ case "$action" in
     exec "build/bin/$program" "$@"
     ;;
   *)
-    echo "usage: $0 [run [vocalink] [args...] | test | build]" >&2
+    echo "usage: $0 [run [vocalink] [args...] | test | build | clang]" >&2
     exit 2
     ;;
 esac
