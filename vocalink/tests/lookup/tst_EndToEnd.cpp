@@ -297,7 +297,9 @@ private slots:
     Lookup l("ESEN2", QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
     l.main.cboWord()->setEditText(QStringLiteral("casa"));
     l.main.SearchWord();
-    QTest::qWaitFor([&] { return l.definition().contains(QStringLiteral("Connection")); }, 8000);
+    QVERIFY2(QTest::qWaitFor([&] { return l.definition().contains(QStringLiteral("Connection")); },
+                             8000),
+             qPrintable(l.definition()));
     QVERIFY2(l.definition().trimmed().startsWith(
                  QStringLiteral("Connection error. The dictionary is not accessible")),
              qPrintable(l.definition()));
