@@ -1,5 +1,9 @@
+#include <filesystem>
+#include <fstream>
+
 #include "BeaconReplyFuzz.h"
 #include "FuzzCorpusReplay.h"
+#include "LexReaderFuzz.h"
 #include "WireFrameFuzz.h"
 
 TEST(FuzzCorpus, WireFramesReplay) {
@@ -8,4 +12,17 @@ TEST(FuzzCorpus, WireFramesReplay) {
 
 TEST(FuzzCorpus, BeaconRepliesReplay) {
   EXPECT_GT(FuzzCorpusReplay::Replay("beacon_reply", BeaconReplyFuzz::RunOnce), 5u);
+}
+
+// The reader works on a file: each input is written to one scratch file first.
+TEST(FuzzCorpus, LexReaderReplays) {
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / "lettrix-fuzz-replay.lex";
+  const std::size_t inputs = FuzzCorpusReplay::Replay("lex_reader", [&](std::string_view bytes) {
+    std::ofstream(scratch, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    LexReaderFuzz::RunOnce(scratch.string(), bytes);
+  });
+  std::filesystem::remove(scratch);
+  EXPECT_GT(inputs, 10u);
 }
