@@ -107,6 +107,10 @@ signals:
   void connectionRefused();
 
 private:
+  // Seats clients without sockets and hands their frames to the host, so
+  // that what a client may send can be exercised without a network.
+  friend class HostSeatsReplay;
+
   struct Slot {
     QPointer<QTcpSocket> Socket;
     QHostAddress Address;

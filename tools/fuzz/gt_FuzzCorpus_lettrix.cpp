@@ -3,11 +3,16 @@
 
 #include "BeaconReplyFuzz.h"
 #include "FuzzCorpusReplay.h"
+#include "HostFrameFuzz.h"
 #include "LexReaderFuzz.h"
 #include "WireFrameFuzz.h"
 
 TEST(FuzzCorpus, WireFramesReplay) {
   EXPECT_GT(FuzzCorpusReplay::Replay("wire_frames", WireFrameFuzz::RunOnce), 5u);
+}
+
+TEST(FuzzCorpus, HostFramesReplay) {
+  EXPECT_GT(FuzzCorpusReplay::Replay("host_frames", HostFrameFuzz::RunOnce), 5u);
 }
 
 TEST(FuzzCorpus, BeaconRepliesReplay) {
