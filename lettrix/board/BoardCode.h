@@ -7,7 +7,7 @@
 // A board as a short code that people read out, type or paste into a chat:
 // the dictionary's language, the 25 tile letters in tile order (Q for the QU
 // cube) and a check letter, written in groups such as
-// "EN-LETTQ-AFRDR-YIACI-RSDNX-ORUSM-P". Typed codes may use any case and any
+// "EN-LETTQ-AFRDR-YIACI-RSDNX-ORUSM-U". Typed codes may use any case and any
 // blanks or dashes; the check letter catches most slips of one letter and
 // swaps of neighbours. Text is in the code page (Ñ is one letter).
 namespace BoardCode {

@@ -16,8 +16,8 @@
 #include <QTreeWidget>
 
 #include <chrono>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"

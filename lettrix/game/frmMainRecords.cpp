@@ -156,7 +156,7 @@ void frmMain::PlayBoardCode() {
     return;
   QInputDialog dialog(this);
   dialog.setObjectName(QStringLiteral("PlayBoardCodeDialog"));
-  dialog.setWindowTitle(LoadLangString(2));
+  dialog.setWindowTitle(LoadLangString(228));
   dialog.setLabelText(LoadLangString(223));
   dialog.setInputMode(QInputDialog::TextInput);
   const QString clip = QGuiApplication::clipboard()->text().trimmed();

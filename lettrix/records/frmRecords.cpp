@@ -103,7 +103,7 @@ frmRecords::frmRecords(QWidget *parent)
   connect(m_lvGames, &QTreeWidget::itemSelectionChanged, this,
           [this] { m_cmdPlayAgain->setEnabled(!m_lvGames->selectedItems().isEmpty()); });
   ApplyTexts();
-  resize(line * 40, line * 42);
+  resize(line * 56, line * 42);
 }
 
 frmRecords::~frmRecords() = default;
