@@ -68,6 +68,8 @@ private slots:
     game.Start();
     game.Type(QStringLiteral("quid"));
     game.Enter();
+    game.Type(QStringLiteral("gnat"));
+    game.Enter();
     game.EndClock();
     QVERIFY(!game.window->Status().gameinprogress);
 
@@ -78,6 +80,11 @@ private slots:
                       own->visualItemRect(own->topLevelItem(0)).center());
     QCOMPARE(marked(game), (std::vector<int>{10, 11, 12}));
     QVERIFY(game.window->PathOverlay()->isVisible());
+    // The arrow keys in the main window move through the list as well.
+    own->setFocus();
+    QTest::keyClick(own, Qt::Key_Down);
+    QCOMPARE(own->currentItem()->text(0), QStringLiteral("GNAT"));
+    QCOMPARE(marked(game), (std::vector<int>{3, 8, 7, 2}));
 
     // From the solver's list, with the keyboard.
     frmSolverResult *solver = game.window->SolverResult();
