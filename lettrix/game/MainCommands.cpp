@@ -187,6 +187,7 @@ void frmMain::RunSolverNow() {
   if (m_solverResult == nullptr) {
     m_solverResult = new frmSolverResult(this);
     connect(m_solverResult, &frmSolverResult::LookUpRequested, this, &frmMain::LookUpDefinition);
+    WatchWordSelection(m_solverResult->lvWords());
   }
   m_solverResult->ApplyTexts(langString);
   m_solverResult->setImageList(LedIcons::Make());

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"
@@ -101,6 +102,7 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   setCentralWidget(m_canvas);
   CreateControls();
   CreateMenus();
+  CreateRecordsControls();
 
   // Loading, in the order the game has always followed.
   mnuSolver->setEnabled(false);
@@ -365,6 +367,7 @@ void frmMain::LocalizeMainForm() {
   // score box keeps what it last showed.
   ShowScore(m_shownScore);
   m_readyButton.SetCaption(LoadLangString(126));
+  LocalizeRecordsMenus();
 }
 
 void frmMain::SetGameInProgress(bool inProgress) {
@@ -393,6 +396,7 @@ bool frmMain::ConfirmCancelCurrentGame() {
 }
 
 void frmMain::DoNewGame() {
+  const std::optional<std::string> chosenBoard = std::exchange(m_nextBoard, std::nullopt);
   if (!ConfirmCancelCurrentGame())
     return;
   // After a finished tournament the next game starts a new one.
@@ -407,6 +411,8 @@ void frmMain::DoNewGame() {
   if (m_status.InternetGame) {
     if (!NetworkNewGameSteps())
       return;
+  } else if (chosenBoard) {
+    m_board->CreateBoard(*chosenBoard);
   } else {
     m_board->Generate();
   }
@@ -414,6 +420,7 @@ void frmMain::DoNewGame() {
 }
 
 void frmMain::StartGame() {
+  ClearWordPath();
   lblStatus->setText(LoadLangString(140));
   ArrangeScreen();
   m_status.TicksAtStart = Now();
@@ -458,6 +465,7 @@ void frmMain::TimerRedrawTick() {
   if (m_options->ShowSolver)
     RunSolverNow();
   mnuSolver->setEnabled(true);
+  RecordFinishedGame();
 }
 
 void frmMain::CancelCurrentGame() {

@@ -16,6 +16,7 @@
 #include "net/clsICallBackForm.h"
 #include "scoring/Scoring.h"
 
+class BoardPathOverlay;
 class ISecretStore;
 class PictureBox;
 class QAction;
@@ -35,6 +36,7 @@ class clsPlayerListView;
 class frmChat;
 class frmOptions;
 class clsWordlist;
+class frmRecords;
 class frmSolverResult;
 class WordlistTreeView;
 
@@ -176,6 +178,28 @@ public:
   // Scoring and masking as the options stand.
   clsScoreRules ScoreRules() const;
 
+  // Paths, board codes and the record of games (frmMainRecords.cpp).
+  // After a game, the path of a word selected in any word list or the
+  // solver's; nothing while a game runs.
+  void ShowWordPath(const QString &word);
+  void ClearWordPath();
+  BoardPathOverlay *PathOverlay() const { return m_pathOverlay; }
+  // The current board's code, named by the dictionary's language.
+  QString BoardCodeText() const;
+  void CopyBoardCode();
+  // Asks for a code and plays it.
+  void PlayBoardCode();
+  // Starts a solo game on the code's board with its language's dictionary;
+  // false when it cannot (the player has been told why).
+  bool PlayBoardCodeText(const QString &code);
+  void ShowRecords();
+  frmRecords *RecordsWindow() const { return m_records; }
+  // The file of finished games under the user's data folder.
+  static QString HistoryPath();
+  QAction *mnuCopyBoardCode = nullptr;
+  QAction *mnuPlayBoardCode = nullptr;
+  QAction *mnuRecords = nullptr;
+
   // Players shown on the right-hand side (1 to 4); the player list sets it
   // as players come and go.
   int PlayerCount() const { return m_playerCount; }
@@ -241,6 +265,11 @@ private:
   void ClearLevels();
   void ShowAbout();
   void Unload();
+  void CreateRecordsControls();
+  void LocalizeRecordsMenus();
+  void WatchWordSelection(QTreeWidget *list);
+  // Appends a finished solo game to the history file.
+  void RecordFinishedGame();
   std::int64_t Now() const;
   void CreateNetworkObjects();
   // False when the game cannot start (the player has been told why).
@@ -295,4 +324,8 @@ private:
   std::optional<QString> m_runNickName;
   // A network game was started and its results are not shown yet.
   bool m_resultsPending = false;
+  BoardPathOverlay *m_pathOverlay = nullptr;
+  frmRecords *m_records = nullptr;
+  // The board the next solo game is played on instead of a new one.
+  std::optional<std::string> m_nextBoard;
 };

@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "ProjectVersion.h"
+#include "board/BoardCode.h"
+#include "common/Cp1252.h"
 #include "common/ScriptCommandLine.h"
 #include "common/SettingsStore.h"
 #include "game/NetworkGame.h"
@@ -18,12 +20,16 @@
 int main(int argc, char **argv) {
   // --host and --join start the program and then do what their menu
   // commands do.
+  // --code starts a solo game on a board code's board.
   ScriptOptions::StartRequest start;
+  auto startOptions = NetworkGame::StartOptions();
+  startOptions.push_back({"code", true, {}, [](const std::string &, const std::string &value) {
+                            return BoardCode::Parse(cp1252::fromUtf8(value)).board.has_value();
+                          }});
   if (const auto exitCode = ScriptCommandLine::run(
           argc, argv,
           {QStringLiteral("Lettrix"), QStringLiteral("Options"), QStringLiteral("Language")},
-          LettrixInfo::scriptTexts, LettrixScriptCommands::all(), NetworkGame::StartOptions(),
-          &start))
+          LettrixInfo::scriptTexts, LettrixScriptCommands::all(), startOptions, &start))
     return *exitCode;
 
   QApplication app(argc, argv);
@@ -55,7 +61,10 @@ int main(int argc, char **argv) {
   setup.splash = splash;
   frmMain window(setup);
   window.show();
-  if (!start.option.empty()) {
+  if (start.option == "code") {
+    const QString code = QString::fromStdString(start.value);
+    QTimer::singleShot(0, &window, [&window, code] { window.PlayBoardCodeText(code); });
+  } else if (!start.option.empty()) {
     frmMain::NetworkStart request;
     request.kind = start.option == "join" ? frmMain::NetworkStart::Kind::Join
                                           : frmMain::NetworkStart::Kind::Host;

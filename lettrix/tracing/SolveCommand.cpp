@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "board/clsBoard.h"
 #include "common/Cp1252.h"
@@ -27,9 +28,9 @@ QString text(Message m, const QString &language) {
   const bool it = language == QLatin1String("it");
   switch (m) {
   case Message::Usage:
-    return es   ? QStringLiteral("uso: lettrix --solve TABLERO [--dict NOMBRE|RUTA]")
-           : it ? QStringLiteral("uso: lettrix --solve GRIGLIA [--dict NOME|PERCORSO]")
-                : QStringLiteral("usage: lettrix --solve BOARD [--dict NAME|PATH]");
+    return es   ? QStringLiteral("uso: lettrix --solve TABLERO [--dict NOMBRE|RUTA] [--paths]")
+           : it ? QStringLiteral("uso: lettrix --solve GRIGLIA [--dict NOME|PERCORSO] [--paths]")
+                : QStringLiteral("usage: lettrix --solve BOARD [--dict NAME|PATH] [--paths]");
   case Message::BadBoard:
     return es   ? QStringLiteral("el tablero '%1' debe tener 25 letras (Q para QU)")
            : it ? QStringLiteral("la griglia '%1' deve avere 25 lettere (Q per QU)")
@@ -83,10 +84,13 @@ int Run(const QStringList &arguments, const QString &language) {
   QString board;
   QString dictionary = QStringLiteral("English");
   bool haveBoard = false;
+  bool paths = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString &a = arguments[i];
     if (a == QLatin1String("--dict") && i + 1 < arguments.size()) {
       dictionary = arguments[++i];
+    } else if (a == QLatin1String("--paths")) {
+      paths = true;
     } else if (!haveBoard && !a.startsWith(QLatin1String("--"))) {
       board = a;
       haveBoard = true;
@@ -111,7 +115,12 @@ int Run(const QStringList &arguments, const QString &language) {
   tiles.CreateBoard(letters);
   clsWordlist words;
   const clsScoreRules standard{0, false};
-  Solver::RunSolverWalk(tiles, dict, words, standard);
+  // The path of word i (1-based) is entry i - 1: words arrive in order.
+  std::vector<std::vector<int>> wordPaths;
+  Solver::RunSolverWalk(tiles, dict, words, standard, {},
+                        [&wordPaths](const std::string &, const std::vector<int> &tiles) {
+                          wordPaths.push_back(tiles);
+                        });
 
   std::string out;
   for (std::int32_t i = 1; i <= words.GetWordCount(); ++i) {
@@ -119,6 +128,15 @@ int Run(const QStringList &arguments, const QString &language) {
     out += cp1252::toUtf8(word);
     out += '\t';
     out += std::to_string(standard.getScore(word));
+    if (paths) {
+      out += '\t';
+      const std::vector<int> &tiles = wordPaths[static_cast<std::size_t>(i - 1)];
+      for (std::size_t k = 0; k < tiles.size(); ++k) {
+        if (k > 0)
+          out += ' ';
+        out += std::to_string(tiles[k]);
+      }
+    }
     out += '\n';
   }
   out += std::to_string(words.GetWordCount()) + " words, " + std::to_string(words.score()) +

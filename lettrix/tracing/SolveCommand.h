@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// "lettrix --solve BOARD [--dict NAME|PATH]": the solver for scripts and
-// checks. BOARD is 25 letters in tile order (Q for the QU cube); the words are
-// printed one per line with a tab and their standard score, in the solver's
-// order, then "N words, S points". Input and output are UTF-8; no settings
+// "lettrix --solve BOARD [--dict NAME|PATH] [--paths]": the solver for scripts
+// and checks. BOARD is 25 letters in tile order (Q for the QU cube); the words
+// are printed one per line with a tab and their standard score, in the
+// solver's order, then "N words, S points". With --paths a third field holds
+// the tiles of the word's first path (0 to 24, row by row) separated by
+// blanks. Input and output are UTF-8; no settings
 // are read or written. Exit 0, or 2 with a message on standard error.
 namespace SolveCommand {
 

@@ -75,10 +75,20 @@ void expand(clsLevelLetterLinks &newLevel, const clsLevelLetterLinks &parentLeve
   }
 }
 
-} // namespace
+// The tiles of the path that ends at node, first tile first.
+std::vector<int> pathOf(const clsLetterLink *node) {
+  std::vector<int> tiles;
+  for (; node; node = node->ParentLetter)
+    if (node->TileIndex >= 0)
+      tiles.push_back(node->TileIndex);
+  return {tiles.rbegin(), tiles.rend()};
+}
 
-Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWordlist &W,
-                         const clsScoreRules &rules, const WordAdded &wordAdded) {
+// The walk itself. lookup answers for a string whether it is a word and
+// whether anything continues it; found is called for each string it calls a
+// word, with the node the walk met it at, and answers whether to go on.
+template <typename Lookup, typename Found>
+Statistics walk(const clsBoard &board, Lookup &&lookup, Found &&found) {
   Statistics stats;
   const BoardSnapshot snapshot(board);
   // The nodes and levels of the last run on this thread are reused: a board
@@ -121,7 +131,6 @@ Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWo
   const clsLetterLink *parentOf = nullptr;
   bool parentKnown = false;
 
-  dictionary.CheckPathStart();
   bool done = position == 0;
   while (!done) {
     ++stats.nodes;
@@ -141,15 +150,11 @@ Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWo
     if (!same) {
       previous.assign(prefix);
       previous.append(value);
-      answer = dictionary.CheckPath(previous);
+      answer = lookup(previous);
       ++stats.lookups;
     }
-    const std::string &s = previous;
-    if (s.size() > 3 && answer.IsWord && W.NotInList(s)) {
-      W.AddWord(s, true, rules);
-      if (wordAdded)
-        wordAdded(W);
-    }
+    if (answer.IsWord && !found(previous, node))
+      break;
     if (answer.PathExists) {
       clsLevelLetterLinks *next = levels.GetNewLevel();
       ++p;
@@ -185,8 +190,51 @@ Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWo
       }
     }
   }
+  return stats;
+}
+
+} // namespace
+
+Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWordlist &W,
+                         const clsScoreRules &rules, const WordAdded &wordAdded,
+                         const PathFound &pathFound) {
+  dictionary.CheckPathStart();
+  const Statistics stats = walk(
+      board, [&dictionary](const std::string &s) { return dictionary.CheckPath(s); },
+      [&](const std::string &s, const clsLetterLink *node) {
+        if (s.size() > 3 && W.NotInList(s)) {
+          W.AddWord(s, true, rules);
+          if (pathFound)
+            pathFound(s, pathOf(node));
+          if (wordAdded)
+            wordAdded(W);
+        }
+        return true;
+      });
   dictionary.CheckPathStop();
   return stats;
+}
+
+std::vector<int> FirstPath(const clsBoard &board, const std::string &word) {
+  std::vector<int> path;
+  if (word.empty())
+    return path;
+  // The same walk with the word in place of the dictionary: the prefixes of
+  // the word continue, the word itself is the only one. The groups of equal
+  // strings and their order are those of the full walk, so the first path
+  // met is the one the solver meets.
+  const auto lookup = [&word](const std::string &s) {
+    clsDictionary::PathAnswer answer;
+    const bool prefix = std::string_view(word).starts_with(s);
+    answer.IsWord = prefix && s.size() == word.size();
+    answer.PathExists = prefix && s.size() < word.size();
+    return answer;
+  };
+  walk(board, lookup, [&path](const std::string &, const clsLetterLink *node) {
+    path = pathOf(node);
+    return false;
+  });
+  return path;
 }
 
 } // namespace Solver

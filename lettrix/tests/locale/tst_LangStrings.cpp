@@ -35,6 +35,8 @@ private slots:
       ids.push_back(id);
     for (int id = 100; id <= 152; ++id)
       ids.push_back(id);
+    for (int id = 220; id <= 249; ++id)
+      ids.push_back(id);
     for (int first : {200, 250, 300, 350, 400})
       for (int id = first; id <= first + (first == 250   ? 5
                                           : first == 300 ? 2
@@ -42,7 +44,7 @@ private slots:
                                                          : 4);
            ++id)
         ids.push_back(id);
-    QCOMPARE(ids.size(), std::size_t(115));
+    QCOMPARE(ids.size(), std::size_t(145));
     for (int id : ids)
       for (int offset : {kSpanish, kEnglish, kItalian})
         QVERIFY2(HasString(id, offset),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,4 +142,79 @@ TEST(Solver, LooksUpEachStringOnce) {
   solve("EEEEEEEEEEEEEEEEEEEEEEEEE", dict, &stats);
   EXPECT_LE(stats.lookups, 25u);
   EXPECT_GT(stats.nodes, 25u);
+}
+
+namespace {
+
+// Whether tiles is a path of the board that spells word: tiles on the board,
+// each used once, each touching the one before by an edge or a corner.
+std::string pathProblem(const clsBoard &board, const std::string &word,
+                        const std::vector<int> &tiles) {
+  std::string spelled;
+  std::set<int> seen;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const int t = tiles[i];
+    if (t < 0 || t > 24)
+      return "tile out of the board";
+    if (!seen.insert(t).second)
+      return "tile used twice";
+    if (i > 0) {
+      const int p = tiles[i - 1];
+      if (std::abs(t / 5 - p / 5) > 1 || std::abs(t % 5 - p % 5) > 1)
+        return "tiles do not touch";
+    }
+    spelled += board.TileValue(t);
+  }
+  return spelled == word ? std::string() : "spells " + spelled;
+}
+
+} // namespace
+
+// Every word the solver lists comes with a path that spells it on the board,
+// and asking for one word's path alone gives that same first path.
+TEST(Solver, PathsSpellEveryWord) {
+  struct Case {
+    const char *board;
+    const char *wordList;
+    LexBuilder::Language language;
+  };
+  const Case cases[] = {
+      {"SERSPATGLINESERSPATGLINES", "words-en.txt", LexBuilder::Language::English},
+      {"QUITEAXRSNOLDEPMCHABTRIGS", "words-en.txt", LexBuilder::Language::English},
+      {"TESTSTESTSTESTSTESTSTESTS", "words-en.txt", LexBuilder::Language::English},
+      {"CAÑONAÑOSIÑADUERBESOTACEN", "words-es.txt", LexBuilder::Language::Spanish},
+  };
+  for (const Case &c : cases) {
+    const TestDictionary dict(c.wordList, c.language);
+    clsBoard board;
+    board.CreateBoard(cp1252::fromUtf8(c.board));
+    clsDictionary dictionary;
+    ASSERT_EQ(dictionary.LoadDictionary(dict.path.string()), 0);
+    clsWordlist W;
+    std::vector<std::pair<std::string, std::vector<int>>> paths;
+    Solver::RunSolverWalk(board, dictionary, W, clsScoreRules{}, {},
+                          [&paths](const std::string &word, const std::vector<int> &tiles) {
+                            paths.emplace_back(word, tiles);
+                          });
+    ASSERT_EQ(paths.size(), static_cast<std::size_t>(W.GetWordCount())) << c.board;
+    ASSERT_FALSE(paths.empty()) << c.board;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const auto &[word, tiles] = paths[i];
+      EXPECT_EQ(word, W.GetWord(static_cast<std::int32_t>(i + 1)));
+      EXPECT_EQ(pathProblem(board, word, tiles), "") << c.board << " " << word;
+      EXPECT_EQ(Solver::FirstPath(board, word), tiles) << c.board << " " << word;
+    }
+  }
+}
+
+TEST(Solver, FirstPathOfWordsNotOnTheBoard) {
+  clsBoard board;
+  board.CreateBoard("QITJJJJJJJJJJJJJJJJJJJJJJ");
+  EXPECT_EQ(Solver::FirstPath(board, "QUIT"), (std::vector<int>{0, 1, 2}));
+  // The Q tile is QU: a word with a Q alone cannot use it.
+  EXPECT_TRUE(Solver::FirstPath(board, "QIT").empty());
+  // Tiles 0 and 2 do not touch, and no tile serves twice.
+  EXPECT_TRUE(Solver::FirstPath(board, "QUT").empty());
+  EXPECT_TRUE(Solver::FirstPath(board, "").empty());
+  EXPECT_TRUE(Solver::FirstPath(board, "XYZ").empty());
 }

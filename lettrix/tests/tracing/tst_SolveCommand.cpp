@@ -125,6 +125,52 @@ private slots:
     QVERIFY(!QDir(m_home.path() + QStringLiteral("/config")).exists());
   }
 
+  // With --paths every word carries the tiles of a path that spells it on
+  // the board, and the words and scores are those of the plain list.
+  void pathsSpellEveryWordOnTheBoard() {
+    const QString lex = QStringLiteral(TEST_BIN_DIR "/English.lex");
+    if (!QFile::exists(lex))
+      QSKIP("English.lex not built");
+    const QString boards[] = {
+        QStringLiteral("QUITEAXRSNOLDEPMCHABTRIGS"), QStringLiteral("SERSPATGLINESERSPATGLINES"),
+        QStringLiteral("TESTSTESTSTESTSTESTSTESTS"), QStringLiteral("ETAOINSHRDLUCMFWYPVBGKQJX")};
+    for (const QString &board : boards) {
+      const Result plain = run({board});
+      const Result withPaths = run({board, QStringLiteral("--paths")});
+      QCOMPARE(withPaths.exitCode, 0);
+      QStringList lines = withPaths.out.split(QLatin1Char('\n'));
+      QCOMPARE(lines.takeLast(), QString());
+      QStringList plainLines = plain.out.split(QLatin1Char('\n'));
+      QCOMPARE(lines.takeLast(), plainLines[plainLines.size() - 2]); // the totals
+      QVERIFY2(!lines.isEmpty(), qPrintable(board));
+      QStringList withoutPaths;
+      for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 3);
+        withoutPaths << fields[0] + QLatin1Char('\t') + fields[1];
+        QString spelled;
+        QSet<int> used;
+        int previous = -1;
+        for (const QString &number : fields[2].split(QLatin1Char(' '))) {
+          bool ok = false;
+          const int tile = number.toInt(&ok);
+          QVERIFY2(ok && tile >= 0 && tile <= 24, qPrintable(line));
+          QVERIFY2(!used.contains(tile), qPrintable(line));
+          used.insert(tile);
+          if (previous >= 0)
+            QVERIFY2(qAbs(tile / 5 - previous / 5) <= 1 && qAbs(tile % 5 - previous % 5) <= 1,
+                     qPrintable(line));
+          previous = tile;
+          spelled += board[tile] == QLatin1Char('Q') ? QStringLiteral("QU") : QString(board[tile]);
+        }
+        QCOMPARE(spelled, fields[0]);
+      }
+      plainLines.removeLast();
+      plainLines.removeLast();
+      QCOMPARE(withoutPaths, plainLines);
+    }
+  }
+
   void spanishBoardSpeaksUtf8() {
     if (!QFile::exists(QStringLiteral(TEST_BIN_DIR "/Español.lex")))
       QSKIP("Español.lex not built");

@@ -1,0 +1,205 @@
+#include "records/GameHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using GameHistory::GameRecord;
+
+// A history file in a folder of its own, removed afterwards.
+struct TempHistory {
+  fs::path folder;
+  fs::path file;
+  TempHistory() {
+    folder =
+        fs::temp_directory_path() /
+        ("lettrix-history-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    file = folder / "history.tsv";
+  }
+  ~TempHistory() { fs::remove_all(folder); }
+  std::string text() const {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void write(const std::string &text) const {
+    std::ofstream(file, std::ios::binary | std::ios::app) << text;
+  }
+};
+
+GameRecord game(const char *date, const char *dictionary, int minutes, std::int64_t score,
+                std::int64_t boardScore, std::int64_t words = 10) {
+  GameRecord r;
+  r.date = date;
+  r.dictionary = dictionary;
+  r.minutes = minutes;
+  r.code = "EN-LETTQ-AFRDR-YIACI-RSDNX-ORUSM-P";
+  r.score = score;
+  r.words = words;
+  r.boardScore = boardScore;
+  return r;
+}
+
+bool same(const GameRecord &a, const GameRecord &b) {
+  return a.date == b.date && a.dictionary == b.dictionary && a.minutes == b.minutes &&
+         a.code == b.code && a.score == b.score && a.words == b.words &&
+         a.boardScore == b.boardScore;
+}
+
+} // namespace
+
+TEST(GameHistory, AppendedGamesReadBackInOrder) {
+  TempHistory h;
+  // No file yet: an empty history, nothing damaged.
+  const auto none = GameHistory::Load(h.file.string());
+  EXPECT_TRUE(none.games.empty());
+  EXPECT_EQ(none.damagedLines, 0u);
+
+  const GameRecord games[] = {game("2026-12-01T10:00:00Z", "English", 3, 12, 140),
+                              game("2026-12-02T10:00:00Z", "Español", 2, 7, 90),
+                              game("2026-12-03T10:00:00Z", "English", 3, 20, 160)};
+  for (const GameRecord &g : games)
+    ASSERT_TRUE(GameHistory::Append(h.file.string(), g));
+  EXPECT_EQ(h.text().substr(0, h.text().find('\n')),
+            "2026-12-01T10:00:00Z\tEnglish\t3\tEN-LETTQ-AFRDR-YIACI-RSDNX-ORUSM-P\t12\t10\t140");
+  const auto history = GameHistory::Load(h.file.string());
+  ASSERT_EQ(history.games.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(same(history.games[i], games[i])) << i;
+}
+
+// A line that cannot be read is skipped and counted; the games around it
+// stay.
+TEST(GameHistory, DamagedLinesAreSkippedAndCounted) {
+  TempHistory h;
+  const std::string good1 =
+      GameHistory::FormatLine(game("2026-12-01T10:00:00Z", "English", 3, 5, 50));
+  const std::string good2 =
+      GameHistory::FormatLine(game("2026-12-02T10:00:00Z", "English", 3, 6, 60));
+  struct Bad {
+    const char *name;
+    std::string line;
+  };
+  const Bad bad[] = {
+      {"binary noise", std::string("\x01\xff\x00garbage", 11)},
+      {"too few fields", "2026-12-01T10:00:00Z\tEnglish\t3"},
+      {"too many fields", good1 + "\textra"},
+      {"a score that is no number", "2026-12-01T10:00:00Z\tEnglish\t3\tCODE\tlots\t1\t2"},
+      {"a negative score", "2026-12-01T10:00:00Z\tEnglish\t3\tCODE\t-4\t1\t2"},
+      {"no date", "yesterday\tEnglish\t3\tCODE\t4\t1\t2"},
+      {"no minutes", "2026-12-01T10:00:00Z\tEnglish\t0\tCODE\t4\t1\t2"},
+  };
+  for (const Bad &b : bad) {
+    EXPECT_FALSE(GameHistory::ParseLine(b.line)) << b.name;
+    const auto history = GameHistory::ParseText(good1 + "\n" + b.line + "\n\n" + good2 + "\r\n");
+    ASSERT_EQ(history.games.size(), 2u) << b.name;
+    EXPECT_EQ(history.games[1].score, 6) << b.name;
+    EXPECT_EQ(history.damagedLines, 1u) << b.name;
+    EXPECT_EQ(history.firstDamagedLine, 2u) << b.name;
+  }
+  // Several damaged lines make one report: how many, and where the first is.
+  const auto many = GameHistory::ParseText(good1 + "\nx\ny\n" + good2 + "\nz");
+  EXPECT_EQ(many.games.size(), 2u);
+  EXPECT_EQ(many.damagedLines, 3u);
+  EXPECT_EQ(many.firstDamagedLine, 2u);
+}
+
+// A write cut short leaves a last line without its end; the next game goes
+// on a line of its own, and every earlier game is still there.
+TEST(GameHistory, InterruptedWriteLosesNothingElse) {
+  TempHistory h;
+  ASSERT_TRUE(
+      GameHistory::Append(h.file.string(), game("2026-12-01T10:00:00Z", "English", 3, 5, 50)));
+  const std::string whole =
+      GameHistory::FormatLine(game("2026-12-02T10:00:00Z", "English", 3, 9, 70));
+  h.write(whole.substr(0, whole.size() / 2)); // the program died mid-line
+  ASSERT_TRUE(
+      GameHistory::Append(h.file.string(), game("2026-12-03T10:00:00Z", "English", 3, 8, 80)));
+  const auto history = GameHistory::Load(h.file.string());
+  ASSERT_EQ(history.games.size(), 2u);
+  EXPECT_EQ(history.games[0].score, 5);
+  EXPECT_EQ(history.games[1].score, 8);
+  EXPECT_EQ(history.damagedLines, 1u);
+  EXPECT_EQ(history.firstDamagedLine, 2u);
+  // The file only grew: the first game's line is untouched at the start.
+  EXPECT_EQ(
+      h.text().rfind(GameHistory::FormatLine(game("2026-12-01T10:00:00Z", "English", 3, 5, 50)), 0),
+      0u);
+}
+
+TEST(GameHistory, AppendFailsWhereNothingCanBeWritten) {
+  TempHistory h;
+  EXPECT_FALSE(GameHistory::Append((h.folder / "missing" / "history.tsv").string(),
+                                   game("2026-12-01T10:00:00Z", "English", 3, 5, 50)));
+  EXPECT_FALSE(
+      GameHistory::Append(h.folder.string(), game("2026-12-01T10:00:00Z", "English", 3, 5, 50)));
+}
+
+// Texts that would break a line are kept to one line.
+TEST(GameHistory, TextsStayOnOneLine) {
+  GameRecord r = game("2026-12-01T10:00:00Z", "My\tOwn\nWords", 3, 5, 50);
+  const std::string line = GameHistory::FormatLine(r);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  const auto back = GameHistory::ParseLine(line);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->dictionary, "My Own Words");
+}
+
+TEST(GameHistory, BestScorePerDictionaryAndLength) {
+  const std::vector<GameRecord> games = {
+      game("2026-12-01T10:00:00Z", "English", 3, 12, 100, 9),
+      game("2026-12-02T10:00:00Z", "English", 3, 20, 100, 14),
+      game("2026-12-03T10:00:00Z", "English", 2, 8, 100, 6),
+      game("2026-12-04T10:00:00Z", "Español", 3, 15, 100, 11),
+      game("2026-12-05T10:00:00Z", "English", 3, 20, 100, 13), // a tie: the earlier stays
+  };
+  const auto best = GameHistory::BestScores(games);
+  ASSERT_EQ(best.size(), 3u);
+  struct Expected {
+    const char *dictionary;
+    int minutes;
+    std::int64_t score;
+    std::int64_t words;
+    const char *date;
+    std::size_t games;
+  };
+  const Expected expected[] = {{"English", 2, 8, 6, "2026-12-03T10:00:00Z", 1},
+                               {"English", 3, 20, 14, "2026-12-02T10:00:00Z", 3},
+                               {"Español", 3, 15, 11, "2026-12-04T10:00:00Z", 1}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(best[i].dictionary, expected[i].dictionary) << i;
+    EXPECT_EQ(best[i].minutes, expected[i].minutes) << i;
+    EXPECT_EQ(best[i].score, expected[i].score) << i;
+    EXPECT_EQ(best[i].words, expected[i].words) << i;
+    EXPECT_EQ(best[i].date, expected[i].date) << i;
+    EXPECT_EQ(best[i].games, expected[i].games) << i;
+  }
+}
+
+TEST(GameHistory, ProgressIsTheShareWithAMovingAverage) {
+  std::vector<GameRecord> games;
+  // Shares of 10, 20, 30, 40, 50, 60 per cent, then a board without points.
+  for (int i = 1; i <= 6; ++i)
+    games.push_back(game("2026-12-01T10:00:00Z", "English", 3, 10 * i, 100));
+  games.push_back(game("2026-12-08T10:00:00Z", "English", 3, 0, 0));
+  const auto points = GameHistory::Progress(games, 3);
+  ASSERT_EQ(points.size(), 7u);
+  const double shares[] = {10, 20, 30, 40, 50, 60, 0};
+  // The first games average what there is; then the last three.
+  const double averages[] = {10, 15, 20, 30, 40, 50, 110.0 / 3};
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_DOUBLE_EQ(points[i].share, shares[i]) << i;
+    EXPECT_NEAR(points[i].average, averages[i], 1e-9) << i;
+  }
+  EXPECT_TRUE(GameHistory::Progress({}).empty());
+}
