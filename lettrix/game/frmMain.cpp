@@ -124,6 +124,7 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   CreateColumns();
   SetUpGameObjects();
   CreateNetworkObjects();
+  CreateComputerMenu();
 
   if (m_options->NickName.isEmpty())
     m_options->NickName = QHostInfo::localHostName();
@@ -365,6 +366,7 @@ void frmMain::LocalizeMainForm() {
   // score box keeps what it last showed.
   ShowScore(m_shownScore);
   m_readyButton.SetCaption(LoadLangString(126));
+  LocalizeComputerMenu();
 }
 
 void frmMain::SetGameInProgress(bool inProgress) {
@@ -379,6 +381,8 @@ void frmMain::EnableNetworkMenus(bool notConnected) {
   mnuDisconnect->setEnabled(!notConnected);
   mnuJoin->setEnabled(notConnected);
   mnuStartAsHost->setEnabled(notConnected);
+  if (mnuComputer != nullptr)
+    mnuComputer->setEnabled(notConnected);
   mnuMinichat->setEnabled(!notConnected);
   m_readyButton.SetVisible(!notConnected);
 }
@@ -409,6 +413,7 @@ void frmMain::DoNewGame() {
       return;
   } else {
     m_board->Generate();
+    ComputerNewGameSteps();
   }
   StartGame();
 }
@@ -427,7 +432,7 @@ void frmMain::StartGame() {
   if (m_status.InternetGame && m_status.IsServer && m_msgProcessor)
     m_msgProcessor->StopListening();
   for (std::size_t i = 0; i < WordLists.size(); ++i) {
-    if (WordLists[i] && (i == 0 || m_status.InternetGame)) {
+    if (WordLists[i] && (i == 0 || m_status.InternetGame || m_computerGame)) {
       WordLists[i]->Clear();
       MainCommands::SortOff(lvWords[i]);
     }
@@ -440,6 +445,8 @@ void frmMain::StartGame() {
 void frmMain::TimerRedrawTick() {
   const std::int64_t remaining =
       GameClock::RemainingSeconds(m_options->Duration, Now(), m_status.TicksAtStart);
+  if (m_computerGame)
+    DeliverComputerWords(Now() - m_status.TicksAtStart);
   if (remaining >= 0) {
     ShowTimeLeft(remaining);
     return;
@@ -455,6 +462,10 @@ void frmMain::TimerRedrawTick() {
     NetworkGameOverSteps();
     return;
   }
+  if (m_computerGame) {
+    ComputerGameOverSteps();
+    return;
+  }
   if (m_options->ShowSolver)
     RunSolverNow();
   mnuSolver->setEnabled(true);
@@ -466,6 +477,8 @@ void frmMain::CancelCurrentGame() {
   SetGameInProgress(false);
   if (m_status.InternetGame)
     NetworkCancelSteps();
+  else if (m_computerGame)
+    m_resultsPending = false;
 }
 
 void frmMain::UpdateDurationLabel() {

@@ -42,7 +42,10 @@ private slots:
                                                          : 4);
            ++id)
         ids.push_back(id);
-    QCOMPARE(ids.size(), std::size_t(115));
+    // The computer opponent's menu and player name.
+    for (int id = 260; id <= 265; ++id)
+      ids.push_back(id);
+    QCOMPARE(ids.size(), std::size_t(121));
     for (int id : ids)
       for (int offset : {kSpanish, kEnglish, kItalian})
         QVERIFY2(HasString(id, offset),
