@@ -23,6 +23,15 @@
 
 namespace {
 
+// The dictionary's name padded to a column: printf pads bytes, and "Español"
+// has a two-byte letter.
+std::string Column(const std::string &utf8, std::size_t width) {
+  std::size_t letters = 0;
+  for (const char c : utf8)
+    letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return utf8 + std::string(width > letters ? width - letters : 0, ' ');
+}
+
 struct Language {
   const char *dictionary;
   std::int32_t layout;
@@ -115,14 +124,14 @@ int main(int argc, char **argv) {
       const Figures &f = figures[l];
       if (f.games == 0)
         continue;
-      std::printf("%-13s %-13s %6.1f %6.1f %6.1f %7.1f %7.1f %8.1f\n",
-                  std::filesystem::path(language.dictionary).stem().string().c_str(),
+      std::printf("%s %-13s %6.1f %6.1f %6.1f %7.1f %7.1f %8.1f\n",
+                  Column(std::filesystem::path(language.dictionary).stem().string(), 13).c_str(),
                   ComputerOpponent::LevelName(levels[l]), 100 * f.shareSum / f.games,
                   100 * f.lowest, 100 * f.highest, f.words / f.games, f.points / f.games,
                   boardPoints / boards);
     }
-    std::printf("%-13s word tiers: %s\n",
-                std::filesystem::path(language.dictionary).stem().string().c_str(),
+    std::printf("%s word tiers: %s\n",
+                Column(std::filesystem::path(language.dictionary).stem().string(), 13).c_str(),
                 tiers.empty() ? "none (length alone)" : std::to_string(tiers.size()).c_str());
   }
   const double seconds =

@@ -172,6 +172,13 @@ private slots:
     QCOMPARE(g.Computer().GetWordCount(), static_cast<std::int32_t>(plan.size()));
     for (const clsWordlist::Row &row : g.Computer().Rows())
       QCOMPARE(row.Text, row.Tag);
+    // In the order found, the shared word's row carrying the player's LED.
+    QCOMPARE(g.window->lvWords[1]->topLevelItemCount(), static_cast<int>(plan.size()));
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      const QTreeWidgetItem *item = g.window->lvWords[1]->topLevelItem(static_cast<int>(i));
+      QCOMPARE(item->text(0), cp1252::toQString(plan[i].word));
+      QCOMPARE(item->icon(0).isNull(), plan[i].word != shared);
+    }
     std::int32_t computerUnique = 0;
     for (const auto &f : plan)
       computerUnique += f.word == shared ? 0 : Score(f.word);
@@ -208,6 +215,8 @@ private slots:
     const QString folder = qEnvironmentVariable("LETTRIX_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
       solver->hide();
+      // From the first word found, where the shared one shows its LED.
+      g.window->lvWords[1]->scrollToTop();
       QTest::qWait(200);
       QVERIFY(QDir().mkpath(folder));
       QVERIFY(g.window->grab().save(folder + QStringLiteral("/lettrix-computer-end-en.png")));
