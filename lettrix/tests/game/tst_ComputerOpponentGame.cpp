@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTest>
 #include <QTreeWidget>
@@ -338,6 +339,23 @@ private slots:
     g.window->CancelCurrentGame();
   }
 
+  void theComputersNameFollowsTheLanguage() {
+    Game g;
+    QVERIFY(g.ready);
+    g.window->SetComputerOpponent(2);
+    g.New();
+    g.window->CancelCurrentGame();
+    LettrixLang::SetLangOffset(LettrixLang::kSpanish);
+    g.window->LocalizeMainForm();
+    QCOMPARE(g.window->lblPlayerName[1]->text(), QStringLiteral("Ordenador"));
+    QCOMPARE(g.window->PlayerList().GetPlayer(2), std::string("Ordenador"));
+    QCOMPARE(g.window->mnuComputer->title(), QStringLiteral("Oponente ordenador"));
+    LettrixLang::SetLangOffset(LettrixLang::kItalian);
+    g.window->LocalizeMainForm();
+    QCOMPARE(g.window->mnuComputerLevel[3]->text(), QStringLiteral("Esperto"));
+    QCOMPARE(g.window->lblPlayerName[1]->text(), QStringLiteral("Computer"));
+  }
+
   void theChoiceIsStored() {
     GameWindowFixture fixture;
     {
@@ -349,6 +367,16 @@ private slots:
     QVERIFY(window->mnuComputerLevel[1]->isChecked());
     QCOMPARE(window->mnuComputer->title(), QStringLiteral("Computer opponent"));
     QCOMPARE(window->mnuComputerLevel[3]->text(), QStringLiteral("Expert"));
+    window.reset();
+
+    // A value the game never writes reads as off.
+    {
+      QSettings settings(fixture.SettingsPath(), QSettings::IniFormat);
+      settings.setValue(QStringLiteral("Options/ComputerOpponent"), QStringLiteral("7"));
+    }
+    window = fixture.Open();
+    QCOMPARE(window->Options().ComputerOpponent, 0);
+    QVERIFY(window->mnuComputerLevel[0]->isChecked());
   }
 };
 
