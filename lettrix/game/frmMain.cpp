@@ -709,6 +709,8 @@ void frmMain::ShowOptions() {
   if (m_options->NickName != lblPlayerName[0]->text() && m_status.InternetGame && m_msgProcessor) {
     m_msgProcessor->ChangePlayerName(cp1252::fromQString(m_options->NickName));
     m_playerList->ChangeName(1, cp1252::fromQString(m_options->NickName));
+  } else if (m_options->NickName != lblPlayerName[0]->text() && m_computerGame) {
+    m_playerList->ChangeName(1, cp1252::fromQString(m_options->NickName));
   }
   lblPlayerName[0]->setText(m_options->NickName);
   if (m_playerList)
