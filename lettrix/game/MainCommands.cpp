@@ -196,7 +196,7 @@ void frmMain::RunSolverNow() {
   m_solverWords = std::make_unique<clsWordlist>();
 
   std::vector<const clsWordlist *> players;
-  const int count = m_status.InternetGame ? PlayerCount() : 1;
+  const int count = m_status.InternetGame || m_computerGame ? PlayerCount() : 1;
   for (int g = 0; g < count; ++g)
     players.push_back(WordLists[static_cast<std::size_t>(g)].get());
   const clsScoreRules rules{m_options->ScoreMode, m_options->MaskedWords};

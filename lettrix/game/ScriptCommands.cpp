@@ -1,5 +1,6 @@
 #include "game/ScriptCommands.h"
 
+#include "opponent/OpponentCommand.h"
 #include "tracing/SolveCommand.h"
 
 namespace LettrixScriptCommands {
@@ -9,6 +10,7 @@ std::vector<ScriptCommandLine::Command> all() {
   // subsystem that owns the work.
   return {
       {"solve", SolveCommand::Run},
+      {"opponent", OpponentCommand::Run},
   };
 }
 

@@ -263,7 +263,7 @@ void frmMain::CommitWord() {
   if (TraceLog().Enabled)
     TraceLog().Add("ValidWord=" + word);
   own.AddWord(word, true, scoreRules(*m_options));
-  if (m_status.InternetGame && m_options->MaskedWords)
+  if ((m_status.InternetGame || m_computerGame) && m_options->MaskedWords)
     MarkSharedWord(word, 1);
   ShowScore(m_options->ScoreUniqueWords ? own.ScoreUnique() : own.score());
   lblStatus->clear();

@@ -126,6 +126,7 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   CreateColumns();
   SetUpGameObjects();
   CreateNetworkObjects();
+  CreateComputerMenu();
 
   if (m_options->NickName.isEmpty())
     m_options->NickName = QHostInfo::localHostName();
@@ -368,6 +369,7 @@ void frmMain::LocalizeMainForm() {
   ShowScore(m_shownScore);
   m_readyButton.SetCaption(LoadLangString(126));
   LocalizeRecordsMenus();
+  LocalizeComputerMenu();
 }
 
 void frmMain::SetGameInProgress(bool inProgress) {
@@ -382,6 +384,8 @@ void frmMain::EnableNetworkMenus(bool notConnected) {
   mnuDisconnect->setEnabled(!notConnected);
   mnuJoin->setEnabled(notConnected);
   mnuStartAsHost->setEnabled(notConnected);
+  if (mnuComputer != nullptr)
+    mnuComputer->setEnabled(notConnected);
   mnuMinichat->setEnabled(!notConnected);
   m_readyButton.SetVisible(!notConnected);
 }
@@ -415,6 +419,7 @@ void frmMain::DoNewGame() {
     m_board->CreateBoard(*chosenBoard);
   } else {
     m_board->Generate();
+    ComputerNewGameSteps();
   }
   StartGame();
 }
@@ -434,7 +439,7 @@ void frmMain::StartGame() {
   if (m_status.InternetGame && m_status.IsServer && m_msgProcessor)
     m_msgProcessor->StopListening();
   for (std::size_t i = 0; i < WordLists.size(); ++i) {
-    if (WordLists[i] && (i == 0 || m_status.InternetGame)) {
+    if (WordLists[i] && (i == 0 || m_status.InternetGame || m_computerGame)) {
       WordLists[i]->Clear();
       MainCommands::SortOff(lvWords[i]);
     }
@@ -447,6 +452,8 @@ void frmMain::StartGame() {
 void frmMain::TimerRedrawTick() {
   const std::int64_t remaining =
       GameClock::RemainingSeconds(m_options->Duration, Now(), m_status.TicksAtStart);
+  if (m_computerGame)
+    DeliverComputerWords(Now() - m_status.TicksAtStart);
   if (remaining >= 0) {
     ShowTimeLeft(remaining);
     return;
@@ -462,6 +469,10 @@ void frmMain::TimerRedrawTick() {
     NetworkGameOverSteps();
     return;
   }
+  if (m_computerGame) {
+    ComputerGameOverSteps();
+    return;
+  }
   if (m_options->ShowSolver)
     RunSolverNow();
   mnuSolver->setEnabled(true);
@@ -474,6 +485,8 @@ void frmMain::CancelCurrentGame() {
   SetGameInProgress(false);
   if (m_status.InternetGame)
     NetworkCancelSteps();
+  else if (m_computerGame)
+    m_resultsPending = false;
 }
 
 void frmMain::UpdateDurationLabel() {
@@ -703,6 +716,8 @@ void frmMain::ShowOptions() {
     ShowChat();
   if (m_options->NickName != lblPlayerName[0]->text() && m_status.InternetGame && m_msgProcessor) {
     m_msgProcessor->ChangePlayerName(cp1252::fromQString(m_options->NickName));
+    m_playerList->ChangeName(1, cp1252::fromQString(m_options->NickName));
+  } else if (m_options->NickName != lblPlayerName[0]->text() && m_computerGame) {
     m_playerList->ChangeName(1, cp1252::fromQString(m_options->NickName));
   }
   lblPlayerName[0]->setText(m_options->NickName);

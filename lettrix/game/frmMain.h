@@ -14,6 +14,8 @@
 #include "game/clsMotif.h"
 #include "game/clsReadyButton.h"
 #include "net/clsICallBackForm.h"
+#include "opponent/ComputerOpponent.h"
+#include "opponent/WordTiers.h"
 #include "scoring/Scoring.h"
 
 class BoardPathOverlay;
@@ -66,6 +68,8 @@ public:
     QWidget *splash = nullptr;
     // Plays a sound event by name; empty means the desktop's event sounds.
     std::function<void(const QString &)> soundPlayer;
+    // The seed of each game against the computer; empty means a random one.
+    std::function<std::uint64_t()> opponentSeed;
   };
 
   // A network start asked for on the command line: the menu command it
@@ -199,6 +203,15 @@ public:
   QAction *mnuCopyBoardCode = nullptr;
   QAction *mnuPlayBoardCode = nullptr;
   QAction *mnuRecords = nullptr;
+  // The computer opponent (frmMainOpponent.cpp). level 0 is off, 1 to 3 the
+  // strengths; the choice is stored with the options.
+  void SetComputerOpponent(int level);
+  // The level New plays against: off while this run has hosted or joined.
+  int ComputerOpponentInEffect() const;
+  // Local games are played against the computer, player 2.
+  bool PlaysComputer() const { return m_computerGame; }
+  // The computer's plan for the game running or last played.
+  const std::vector<ComputerOpponent::FoundWord> &ComputerPlan() const { return m_computerPlan; }
 
   // Players shown on the right-hand side (1 to 4); the player list sets it
   // as players come and go.
@@ -242,6 +255,9 @@ public:
   QAction *mnuStartAsHost = nullptr;
   QAction *mnuJoin = nullptr;
   QAction *mnuMinichat = nullptr;
+  // Computer opponent: Off, Beginner, Intermediate, Expert.
+  QMenu *mnuComputer = nullptr;
+  std::array<QAction *, 4> mnuComputerLevel{};
   QMenu *mnuHelp = nullptr;
   QAction *mnuCopyIP = nullptr;
   QAction *mnuSolver = nullptr;
@@ -281,6 +297,17 @@ private:
   void NetworkGameOverSteps();
   void NetworkCancelSteps();
   void ReleaseNetworkObjects();
+  void CreateComputerMenu();
+  void LocalizeComputerMenu();
+  // New against the computer: sets up player 2 when needed and plans its game.
+  void ComputerNewGameSteps();
+  // Adds the computer's words due by elapsedMs into the game.
+  void DeliverComputerWords(std::int64_t elapsedMs);
+  void ComputerGameOverSteps();
+  // Back to solo play: the computer's list, name and row go.
+  void LeaveComputerGame();
+  // Hosting or joining: no computer for the rest of this run.
+  void TurnComputerOffForSession();
   void ResetPlayersToSelf();
   // Whether the IP publishing service is to be used; if so, points the
   // client at the service the settings name.
@@ -328,4 +355,10 @@ private:
   frmRecords *m_records = nullptr;
   // The board the next solo game is played on instead of a new one.
   std::optional<std::string> m_nextBoard;
+  bool m_computerGame = false;
+  bool m_computerOffForSession = false;
+  std::vector<ComputerOpponent::FoundWord> m_computerPlan;
+  std::size_t m_computerNext = 0;
+  std::unique_ptr<WordTiers> m_tiers;
+  std::string m_tiersDictionary;
 };

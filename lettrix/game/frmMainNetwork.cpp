@@ -179,6 +179,7 @@ void frmMain::StartAsHost() {
     if (!self || m_unloaded || !published)
       return;
   }
+  TurnComputerOffForSession();
   m_status.IsServer = true;
   m_status.InternetGame = true;
   EnsureMsgProcessor(3);
@@ -219,6 +220,7 @@ void frmMain::Join(const std::optional<QString> &address) {
       host = *asked;
     }
   }
+  TurnComputerOffForSession();
   m_status.IsServer = false;
   m_status.InternetGame = true;
   m_options->AddHostAddress(host.trimmed());
@@ -444,8 +446,8 @@ void frmMain::ShowAllWords() {
   mnuSolver->setEnabled(true);
 
   const NetworkGame::TournamentCheck check = NetworkGame::CheckTournament(
-      m_options->TournamentMode == 1, m_status.InternetGame, m_playerList->GetTopScore(),
-      m_options->ScoreLimit, m_playerList->GetTopPlayer());
+      m_options->TournamentMode == 1, m_status.InternetGame || m_computerGame,
+      m_playerList->GetTopScore(), m_options->ScoreLimit, m_playerList->GetTopPlayer());
   switch (check.Outcome) {
   case NetworkGame::TournamentOutcome::GoesOn: return;
   case NetworkGame::TournamentOutcome::ExtraTime:

@@ -30,6 +30,8 @@ inline constexpr IntRange ScoreLimit{0, 99999, 200};
 inline constexpr IntRange ServerPort{1024, 49151, 2375};
 // Cube layout number: 0 custom, 1 English, 2 Italian, 3 Spanish Kestrina.
 inline constexpr IntRange CubeLayoutLanguage{0, 3, 1};
+// The computer opponent of solo games: 0 off, 1 beginner, 2 intermediate, 3 expert.
+inline constexpr IntRange ComputerOpponent{0, 3, 0};
 
 static_assert(Duration.Max <= 9 && TournamentMode.Max <= 9,
               "the new-game message carries them as one digit");

@@ -121,6 +121,7 @@ void clsGameOptions::Load() {
   ScoreUniqueWords = readBool(QStringLiteral("ScoreUnique"), true);
   TournamentMode = readNumber(QStringLiteral("TournamentMode"), OptionRules::TournamentMode);
   ScoreLimit = readNumber(QStringLiteral("ScoreLimit"), OptionRules::ScoreLimit);
+  ComputerOpponent = readNumber(QStringLiteral("ComputerOpponent"), OptionRules::ComputerOpponent);
 
   DefinitionsApp = readText(QStringLiteral("DefinitionsApp"), {});
   if (DefinitionsApp.isEmpty())
@@ -208,6 +209,7 @@ bool clsGameOptions::Save() {
   put(QStringLiteral("ScoreUnique"), boolText(ScoreUniqueWords));
   put(QStringLiteral("TournamentMode"), QString::number(TournamentMode));
   put(QStringLiteral("ScoreLimit"), QString::number(ScoreLimit));
+  put(QStringLiteral("ComputerOpponent"), QString::number(ComputerOpponent));
   put(QStringLiteral("DefinitionsApp"), DefinitionsApp);
   put(QStringLiteral("UseBeaconIP"), boolText(UseBeaconIP));
   put(QStringLiteral("BeaconIPUser"), BeaconIPUser);

@@ -90,6 +90,8 @@ public:
   QString BeaconIPUser;
   // Held in clear in memory only; never logged or shown.
   QString BeaconIPPwd;
+  // Solo games against the computer (OptionRules::ComputerOpponent).
+  std::int32_t ComputerOpponent = 0;
 
 private:
   void Load();

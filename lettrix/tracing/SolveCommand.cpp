@@ -52,9 +52,9 @@ int fail(const QString &message) {
   return 2;
 }
 
-// The 25 board letters in the code page, upper case; empty when the text is
-// not 25 letters.
-std::string boardLetters(const QString &board) {
+} // namespace
+
+std::string BoardLetters(const QString &board) {
   std::string letters;
   for (const QChar c : board) {
     if (!cp1252::representable(c.unicode()))
@@ -69,7 +69,7 @@ std::string boardLetters(const QString &board) {
   return letters.size() == static_cast<std::size_t>(clsBoard::kTileCount) ? letters : std::string();
 }
 
-QString dictionaryPath(const QString &nameOrPath) {
+QString DictionaryPath(const QString &nameOrPath) {
   if (nameOrPath.contains(QLatin1Char('/')) ||
       nameOrPath.endsWith(QLatin1String(".lex"), Qt::CaseInsensitive))
     return QFileInfo(nameOrPath).absoluteFilePath();
@@ -77,8 +77,6 @@ QString dictionaryPath(const QString &nameOrPath) {
                                       QCoreApplication::applicationDirPath(),
                                       nameOrPath + QStringLiteral(".lex"));
 }
-
-} // namespace
 
 int Run(const QStringList &arguments, const QString &language) {
   QString board;
@@ -100,11 +98,11 @@ int Run(const QStringList &arguments, const QString &language) {
   }
   if (!haveBoard)
     return fail(text(Message::Usage, language));
-  const std::string letters = boardLetters(board);
+  const std::string letters = BoardLetters(board);
   if (letters.empty())
     return fail(text(Message::BadBoard, language).arg(board));
 
-  const QString path = dictionaryPath(dictionary);
+  const QString path = DictionaryPath(dictionary);
   clsDictionary dict;
   if (path.isEmpty() || dict.LoadDictionary(QFile::encodeName(path).toStdString()) != 0)
     return fail(text(Message::NoDictionary, language).arg(dictionary));

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // "lettrix --solve BOARD [--dict NAME|PATH] [--paths]": the solver for scripts
 // and checks. BOARD is 25 letters in tile order (Q for the QU cube); the words
 // are printed one per line with a tab and their standard score, in the
@@ -14,5 +16,12 @@ namespace SolveCommand {
 
 // arguments: everything after the program path, "--solve" first.
 int Run(const QStringList &arguments, const QString &language);
+
+// The 25 board letters in the code page, upper case; empty when the text is
+// not 25 letters.
+std::string BoardLetters(const QString &board);
+// The ".lex" file a --dict value names: a path as given, or a dictionary name
+// looked up along the data search path (empty when there is none).
+QString DictionaryPath(const QString &nameOrPath);
 
 } // namespace SolveCommand

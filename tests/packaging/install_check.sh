@@ -38,6 +38,7 @@ vocalink_prefix=$prefix/vocalink
 declare -A owner
 for file in bin/lettrix bin/lexbuild \
   share/lettrix/English.lex share/lettrix/Español.lex share/lettrix/Italiano.lex \
+  share/lettrix/English.tiers \
   share/applications/lettrix.desktop share/metainfo/io.github.lettrix.Lettrix.metainfo.xml \
   share/man/man6/lettrix.6.gz share/man/man1/lexbuild.1.gz \
   share/doc/lettrix/copyright share/doc/lettrix/changelog.gz; do

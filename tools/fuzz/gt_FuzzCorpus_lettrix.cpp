@@ -6,6 +6,7 @@
 #include "HostFrameFuzz.h"
 #include "LexReaderFuzz.h"
 #include "WireFrameFuzz.h"
+#include "WordTiersFuzz.h"
 
 TEST(FuzzCorpus, WireFramesReplay) {
   EXPECT_GT(FuzzCorpusReplay::Replay("wire_frames", WireFrameFuzz::RunOnce), 5u);
@@ -17,6 +18,10 @@ TEST(FuzzCorpus, HostFramesReplay) {
 
 TEST(FuzzCorpus, BeaconRepliesReplay) {
   EXPECT_GT(FuzzCorpusReplay::Replay("beacon_reply", BeaconReplyFuzz::RunOnce), 5u);
+}
+
+TEST(FuzzCorpus, WordTiersReplay) {
+  EXPECT_GT(FuzzCorpusReplay::Replay("word_tiers", WordTiersFuzz::RunOnce), 10u);
 }
 
 // The reader works on a file: each input is written to one scratch file first.

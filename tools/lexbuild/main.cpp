@@ -1,14 +1,18 @@
 // lexbuild: makes a ".lex" dictionary from a UTF-8 word list, or checks one.
 //   lexbuild --language en|es|it WORDLIST OUTPUT
 //   lexbuild --check FILE
+//   lexbuild --tiers OUTPUT DICTIONARY.lex LIST.N...
+//     (English graded lists, N the list size; only the dictionary's words)
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dictionary/LexBuilder.h"
+#include "opponent/WordTiers.h"
 
 namespace {
 
@@ -24,7 +28,8 @@ bool readFile(const char *path, std::string &bytes) {
 
 int usage() {
   std::cerr << "usage: lexbuild --language en|es|it WORDLIST OUTPUT\n"
-               "       lexbuild --check FILE\n";
+               "       lexbuild --check FILE\n"
+               "       lexbuild --tiers OUTPUT DICTIONARY.lex LIST.N...\n";
   return 2;
 }
 
@@ -100,6 +105,51 @@ int build(const std::string &language, const char *input, const char *output) {
   return 0;
 }
 
+// The commonness file of the English dictionary: each graded list's size is
+// the number its file name ends in ("english-words.35").
+int tiers(const char *output, const char *dictionary, int count, char **lists) {
+  std::string lex;
+  if (!readFile(dictionary, lex)) {
+    std::cerr << "lexbuild: cannot read " << dictionary << "\n";
+    return 2;
+  }
+  std::vector<std::string> contents;
+  std::vector<WordTiers::GradedList> graded;
+  contents.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::string path = lists[i];
+    const auto dot = path.rfind('.');
+    int size = 0;
+    try {
+      size = dot == std::string::npos ? 0 : std::stoi(path.substr(dot + 1));
+    } catch (const std::exception &) {
+      size = 0;
+    }
+    if (size < 1 || size >= WordTiers::kUnlisted) {
+      std::cerr << "lexbuild: " << path << " does not end in a list size\n";
+      return 2;
+    }
+    contents.emplace_back();
+    if (!readFile(path.c_str(), contents.back())) {
+      std::cerr << "lexbuild: cannot read " << path << "\n";
+      return 2;
+    }
+    graded.push_back({size, contents.back()});
+  }
+  const std::string bytes = WordTiers::BuildEnglish(graded, " Lettrix English word tiers", lex);
+  const std::string temporary = std::string(output) + ".tmp";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out || std::rename(temporary.c_str(), output) != 0) {
+    std::remove(temporary.c_str());
+    std::cerr << "lexbuild: cannot write " << output << "\n";
+    return 2;
+  }
+  std::cout << output << ": " << WordTiers::Parse(bytes).size() << " words with a tier\n";
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -108,5 +158,7 @@ int main(int argc, char **argv) {
     return check(argv[2]);
   if (first == "--language" && argc == 5)
     return build(argv[2], argv[3], argv[4]);
+  if (first == "--tiers" && argc >= 5)
+    return tiers(argv[2], argv[3], argc - 4, argv + 4);
   return usage();
 }

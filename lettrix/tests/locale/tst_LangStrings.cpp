@@ -44,7 +44,10 @@ private slots:
                                                          : 4);
            ++id)
         ids.push_back(id);
-    QCOMPARE(ids.size(), std::size_t(145));
+    // The computer opponent's menu and player name.
+    for (int id = 260; id <= 265; ++id)
+      ids.push_back(id);
+    QCOMPARE(ids.size(), std::size_t(151));
     for (int id : ids)
       for (int offset : {kSpanish, kEnglish, kItalian})
         QVERIFY2(HasString(id, offset),
