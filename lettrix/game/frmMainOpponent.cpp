@@ -169,4 +169,6 @@ void frmMain::ComputerGameOverSteps() {
   if (WordLists[1])
     WordLists[1]->completed = true;
   GameOver(m_shownScore, 1);
+  // Games against the computer count in the record of one's games as well.
+  RecordFinishedGame();
 }

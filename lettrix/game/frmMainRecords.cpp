@@ -223,7 +223,7 @@ void frmMain::RecordFinishedGame() {
   record.dictionary = QFileInfo(m_options->Dictionary).fileName().toStdString();
   record.minutes = m_options->Duration;
   record.code = BoardCodeText().toStdString();
-  record.score = WordLists[0]->score();
+  record.score = m_shownScore; // as the game scored it (shared words left out when so set)
   record.words = WordLists[0]->GetWordCount();
   record.boardScore = all.score();
 

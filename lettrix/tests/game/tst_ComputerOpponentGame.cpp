@@ -167,8 +167,22 @@ private slots:
     QCOMPARE(RowOf(g.Own(), mine)->Icon, std::string());
     QCOMPARE(g.window->ShownScore(), Score(mine));
 
+    const auto historyLines = [] {
+      QFile history(frmMain::HistoryPath());
+      return history.open(QIODevice::ReadOnly) ? history.readAll().count('\n') : 0;
+    };
+    const auto linesBefore = historyLines();
     g.EndClock();
     QVERIFY(!g.window->Status().gameinprogress);
+    // The game is added to the record of one's games, with the player's own score.
+    QCOMPARE(historyLines(), linesBefore + 1);
+    {
+      QFile history(frmMain::HistoryPath());
+      QVERIFY(history.open(QIODevice::ReadOnly));
+      const QList<QByteArray> last = history.readAll().trimmed().split('\n').last().split('\t');
+      QVERIFY2(last.size() >= 7, last.join(' ').constData());
+      QCOMPARE(last.at(4).toInt(), Score(mine));
+    }
     // Revealed at game over, every word in its row.
     QCOMPARE(g.Computer().GetWordCount(), static_cast<std::int32_t>(plan.size()));
     for (const clsWordlist::Row &row : g.Computer().Rows())
