@@ -42,9 +42,14 @@ dictionaries are included, and lexbuild makes new ones from word lists.")
 set(CPACK_DEBIAN_VOCALINK_PACKAGE_NAME vocalink)
 set(CPACK_DEBIAN_VOCALINK_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_VOCALINK_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_VOCALINK_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# The offline dictionaries are read straight from their files: no dictd server
+# is needed, so the server and its client are only suggested.
+set(CPACK_DEBIAN_VOCALINK_PACKAGE_RECOMMENDS
+  "fonts-dejavu-core, dict-wn, dict-freedict-eng-spa, dict-freedict-spa-eng, dict-freedict-eng-ita, dict-freedict-ita-eng, dict-freedict-eng-fra, dict-freedict-fra-eng")
+set(CPACK_DEBIAN_VOCALINK_PACKAGE_SUGGESTS "dict-gcide, dictd, dict")
 set(CPACK_COMPONENT_VOCALINK_DESCRIPTION
   "lookup tool for web dictionaries
 Vocalink looks words up in web dictionaries (definitions, synonyms and
-translations in 28 language pairs), also from any other program through
-global hot keys, and lives in the notification area.")
+translations in 28 language pairs) and, with no network, in the dictd-format
+dictionaries Debian packages (WordNet, GCIDE, FreeDict), also from any other
+program through global hot keys, and lives in the notification area.")

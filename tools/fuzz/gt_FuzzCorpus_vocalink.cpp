@@ -1,12 +1,19 @@
 #include "FuzzCorpusReplay.h"
 #include "VocalinkCatalogueFuzz.h"
 #include "VocalinkCommandLineFuzz.h"
+#include "VocalinkDictProtocolFuzz.h"
+#include "VocalinkDictdFuzz.h"
 #include "VocalinkHttpFuzz.h"
 #include "VocalinkPageFuzz.h"
 #include "VocalinkRtfFuzz.h"
 
 TEST(FuzzCorpus, HttpResponsesReplay) {
   EXPECT_GT(FuzzCorpusReplay::Replay("vocalink_http", VocalinkHttpFuzz::RunOnce), 5u);
+}
+
+TEST(FuzzCorpus, DictProtocolRepliesReplay) {
+  EXPECT_GT(FuzzCorpusReplay::Replay("vocalink_dict_protocol", VocalinkDictProtocolFuzz::RunOnce),
+            5u);
 }
 
 TEST(FuzzCorpus, PagesReplay) {
@@ -24,4 +31,8 @@ TEST(FuzzCorpus, UserCataloguesReplay) {
 TEST(FuzzCorpus, CommandLinesAndHandOversReplay) {
   EXPECT_GT(FuzzCorpusReplay::Replay("vocalink_command_line", VocalinkCommandLineFuzz::RunOnce),
             5u);
+}
+
+TEST(FuzzCorpus, DictdDictionariesReplay) {
+  EXPECT_GT(FuzzCorpusReplay::Replay("vocalink_dictd", VocalinkDictdFuzz::RunOnce), 5u);
 }

@@ -35,6 +35,7 @@ enum class Field {
   Post,
   UTF8,
   Referer,
+  Package,
   TagClassName,
   TagRegExpFind,
   TagRegExpRep,
@@ -60,6 +61,7 @@ const std::map<std::string, Field, std::less<>> &fieldNames() {
       {"Post", Field::Post},
       {"UTF8", Field::UTF8},
       {"Referer", Field::Referer},
+      {"Package", Field::Package},
       {"ClassTag.ClassName", Field::TagClassName},
       {"ClassTag.RegExpFind", Field::TagRegExpFind},
       {"ClassTag.RegExpRep", Field::TagRegExpRep},
@@ -93,6 +95,7 @@ bool isPattern(Field field) {
   case Field::Post:
   case Field::UTF8:
   case Field::Referer:
+  case Field::Package:
   case Field::TagClassName:
   case Field::TagRegExpRep:
   case Field::Apply: return false;
@@ -214,6 +217,7 @@ private:
     case Field::Post: r.Post = op.value; break;
     case Field::UTF8: r.UTF8 = equalsNoCase(op.value, "True"); break;
     case Field::Referer: r.Referer = op.value; break;
+    case Field::Package: r.Package = op.value; break;
     case Field::TagClassName: r.ClassTag.push_back({op.value, {}, {}}); break;
     case Field::TagRegExpFind:
       if (r.ClassTag.empty())

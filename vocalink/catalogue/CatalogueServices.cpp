@@ -31,18 +31,29 @@ int ListDictionariesCommand(const QStringList &arguments, const QString &languag
   if (!load.UserFileError.empty())
     std::fprintf(stderr, "%s\n", cp1252::toUtf8(load.UserFileError).c_str());
   const CatalogueData &data = load.Catalogue;
-  for (const std::int32_t code : data.DictionaryCodes) {
-    if (code == kDictionaryCodeEnd)
-      break;
-    std::string line = DictionaryCodeLine(data.Languages, data.Dictionaries, code);
-    // A dictionary that cannot be asked until the user's catalogue gives it an address is
-    // marked after its line, which stays as it is for scripts that read it.
-    const DecodedDictionaryCode decoded = DecodeDictionaryCode(data.Languages, code);
-    const clsWebPageOptions *record = data.Dictionaries.record(
-        decoded.SourceKey + decoded.DestinationKey, decoded.DictionaryIndex + 1);
-    if (record && !HasLookupAddress(*record))
-      line += " " + LoadLangString(568);
-    std::fprintf(stdout, "%s\n", cp1252::toUtf8(line).c_str());
+  // Web dictionaries come first, in code order, as they always have; the
+  // dictionaries in the dictd format follow, marked as offline or DICT.
+  for (const bool dictFormat : {false, true}) {
+    for (const std::int32_t code : data.DictionaryCodes) {
+      if (code == kDictionaryCodeEnd)
+        break;
+      const DecodedDictionaryCode decoded = DecodeDictionaryCode(data.Languages, code);
+      const clsWebPageOptions *record = data.Dictionaries.record(
+          decoded.SourceKey + decoded.DestinationKey, decoded.DictionaryIndex + 1);
+      const DictionarySourceKind kind = record ? SourceKindOf(*record) : DictionarySourceKind::Web;
+      if ((kind != DictionarySourceKind::Web) != dictFormat)
+        continue;
+      std::string line = DictionaryCodeLine(data.Languages, data.Dictionaries, code);
+      // A dictionary that cannot be asked until the user's catalogue gives it an address is
+      // marked after its line, which stays as it is for scripts that read it.
+      if (record && !HasLookupAddress(*record))
+        line += " " + LoadLangString(568);
+      else if (kind == DictionarySourceKind::LocalDictd)
+        line += " " + LoadLangString(570);
+      else if (kind == DictionarySourceKind::DictServer)
+        line += " " + LoadLangString(571);
+      std::fprintf(stdout, "%s\n", cp1252::toUtf8(line).c_str());
+    }
   }
   std::fflush(stdout);
   return 0;

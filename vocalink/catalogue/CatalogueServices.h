@@ -17,7 +17,9 @@ CatalogueLoad LoadProgramCatalogue();
 
 // "vocalink --list": one line per dictionary code, "010: Español-English
 // Vox", in code order, on standard output in UTF-8; a dictionary without a
-// lookup address has text 568 ("[no lookup address]") after its line. A
+// lookup address has text 568 ("[no lookup address]") after its line. The
+// web dictionaries are listed first, then those in the dictd format, marked
+// with text 570 ("[offline]") or 571 ("[DICT server]"). A
 // damaged user catalogue is reported on standard error and the shipped
 // catalogue listed. Returns the exit code.
 int ListDictionariesCommand(const QStringList &arguments, const QString &language);

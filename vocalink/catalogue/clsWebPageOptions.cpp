@@ -1,6 +1,7 @@
 #include "catalogue/clsWebPageOptions.h"
 
 #include <algorithm>
+#include <string_view>
 #include <type_traits>
 
 #include "catalogue/clsCategory.h"
@@ -13,4 +14,35 @@ static_assert(std::is_copy_constructible_v<clsCategory>);
 bool HasLookupAddress(const clsWebPageOptions &record) {
   return std::any_of(record.WebPage.begin(), record.WebPage.end(),
                      [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; });
+}
+
+namespace {
+
+std::string_view trimmedWebPage(const clsWebPageOptions &record) {
+  std::string_view page = record.WebPage;
+  while (!page.empty() && (page.front() == ' ' || page.front() == '\t'))
+    page.remove_prefix(1);
+  while (!page.empty() && (page.back() == ' ' || page.back() == '\t'))
+    page.remove_suffix(1);
+  return page;
+}
+
+constexpr std::string_view kLocalPrefix = "dictd:";
+constexpr std::string_view kServerPrefix = "dict://";
+
+} // namespace
+
+DictionarySourceKind SourceKindOf(const clsWebPageOptions &record) {
+  const std::string_view page = trimmedWebPage(record);
+  if (page.starts_with(kLocalPrefix))
+    return DictionarySourceKind::LocalDictd;
+  if (page.starts_with(kServerPrefix))
+    return DictionarySourceKind::DictServer;
+  return DictionarySourceKind::Web;
+}
+
+std::string LocalDatabaseOf(const clsWebPageOptions &record) {
+  const std::string_view page = trimmedWebPage(record);
+  return page.starts_with(kLocalPrefix) ? std::string(page.substr(kLocalPrefix.size()))
+                                        : std::string();
 }

@@ -30,9 +30,22 @@ struct clsWebPageOptions {
   std::string Post;
   bool UTF8 = false;
   std::string Referer;
+  // For a dictionary read from dictd-format files: the Debian package that
+  // installs them, named to the user when they are missing.
+  std::string Package;
 
   bool operator==(const clsWebPageOptions &) const = default;
 };
+
+// Where a record's words are looked up, by its WebPage: a web page (host and
+// path, "https://" for TLS), a dictd-format dictionary on this machine
+// ("dictd:NAME", found in the dictionary folders, or "dictd:/folder/NAME" for
+// the files NAME.index and NAME.dict.dz or NAME.dict), or a database on a DICT
+// server ("dict://host[:port]/database").
+enum class DictionarySourceKind { Web, LocalDictd, DictServer };
+DictionarySourceKind SourceKindOf(const clsWebPageOptions &record);
+// What follows "dictd:" (the database name or its path without extension).
+std::string LocalDatabaseOf(const clsWebPageOptions &record);
 
 // Whether the record says where to send a word. Many shipped records have no
 // WebPage (their sites are gone or unknown); a request built from one would

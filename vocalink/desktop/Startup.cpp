@@ -18,6 +18,7 @@
 #include "desktop/clsInstanceServer.h"
 #include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
+#include "lookup/DictionaryLookup.h"
 #include "lookup/LookupRequestSink.h"
 #include "lookup/frmMain.h"
 #include "settings/InterfaceLanguage.h"
@@ -118,9 +119,11 @@ int Run(int argc, char **argv) {
   }
   start.Minimised = request.Minimised;
 
-  clsWinet client(ProxyConfig::loadDefault());
+  const WinetConfig clientConfig = ProxyConfig::loadDefault();
+  clsWinet client(clientConfig);
   client.SetTextLookup([](int id) { return LoadLangText(id); });
   WinetRequestSink sink(client);
+  DictionaryLookup dictionaries(clientConfig, DictionaryLookup::ProgramLocator());
 
   frmMain window(catalogue);
   PaneAppearance appearance;
@@ -129,6 +132,7 @@ int Run(int argc, char **argv) {
   appearance.FontSize = settings.FontSize();
   window.SetPaneAppearance(appearance);
   window.SetRequestSink(&sink);
+  window.SetDictionaryLookup(&dictionaries);
   QObject::connect(&client, &clsWinet::StatusChange, &window, &frmMain::StatusChange);
   QObject::connect(&client, &clsWinet::UpdateProgress, &window, &frmMain::UpdateProgress);
   QObject::connect(&client, &clsWinet::ConnectionError, &window, &frmMain::ConnectionError);

@@ -13,7 +13,9 @@
 #include "common/Cp1252Qt.h"
 #include "http/HttpFunctions.h"
 #include "http/clsWinet.h"
+#include "lookup/DictionaryLookup.h"
 #include "lookup/LookupFlow.h"
+#include "processing/DictAnswerText.h"
 #include "processing/PageConversion.h"
 #include "settings/LangStrings.h"
 
@@ -50,7 +52,8 @@ public:
   HeadlessLookup(const clsWebPageOptions &dictionary, const QString &word,
                  const WinetConfig &config, const ProcessTexts &texts,
                  const std::string &connectionError)
-      : m_dictionary(dictionary), m_word(word), m_winet(config), m_texts(texts),
+      : m_dictionary(dictionary), m_word(word), m_winet(config),
+        m_dictionaries(config, DictionaryLookup::ProgramLocator()), m_texts(texts),
         m_connectionError(connectionError), m_cataloguePath(UserCataloguePath()) {
     const std::string envelope = Envelope();
     m_prologue = envelope.substr(0, envelope.size() - 11);
@@ -59,6 +62,15 @@ public:
                      [this](const std::string &page) { documentReceived(page); });
     QObject::connect(&m_winet, &clsWinet::ConnectionError, &m_loop,
                      [this](const QString &desc) { connectionFailed(desc); });
+    QObject::connect(&m_dictionaries, &DictionaryLookup::AnswerReceived, &m_loop,
+                     [this](const DictAnswer &answer) { answerReceived(answer); });
+    QObject::connect(&m_dictionaries, &DictionaryLookup::ConnectionFailed, &m_loop,
+                     [this](const QString &desc) { connectionFailed(desc); });
+    QObject::connect(&m_dictionaries, &DictionaryLookup::DictionaryUnavailable, &m_loop,
+                     [this](const std::string &message) {
+                       showFailure(message);
+                       finish(ConnectionFailed);
+                     });
   }
 
   LookupResult Run() {
@@ -92,7 +104,20 @@ private:
       noAddress();
       return;
     }
+    if (SourceKindOf(m_dictionary) != DictionarySourceKind::Web) {
+      ++m_result.Requests;
+      m_dictionaries.Start(m_dictionary, m_word.trimmed().toStdString());
+      return;
+    }
     open(LookupFlow::SearchRequest(m_dictionary, encodedWord()));
+  }
+
+  void answerReceived(const DictAnswer &answer) {
+    const PageOutcome outcome =
+        DictAnswerOutcome(m_page, answer, m_word.trimmed().toStdString(), m_texts);
+    show(m_result.Definition, outcome.Definition);
+    show(m_result.Alternatives, outcome.Alternatives);
+    finish(outcome.NotFound ? NotFoundShown : DefinitionShown);
   }
 
   // A dictionary without an address is the configuration's fault: nothing is asked.
@@ -183,6 +208,7 @@ private:
   QString m_word;
   QEventLoop m_loop;
   clsWinet m_winet;
+  DictionaryLookup m_dictionaries;
   ProcessTexts m_texts;
   std::string m_connectionError;
   QString m_cataloguePath;

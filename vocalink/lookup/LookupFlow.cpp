@@ -27,7 +27,8 @@ UrlRequest FollowLinkRequest(const clsWebPageOptions *dictionary, const std::str
 }
 
 bool AlternativesAreLinks(const clsWebPageOptions *dictionary, const clsPageState &state) {
-  return dictionary && !dictionary->HRef.empty() && state.Links && !state.Links->empty();
+  return state.Links && !state.Links->empty() &&
+         (state.LinksLookWordsUp || (dictionary && !dictionary->HRef.empty()));
 }
 
 TimerAction FollowUpTimer(clsPageState &state, const clsWebPageOptions &dictionary,

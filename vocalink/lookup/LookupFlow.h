@@ -37,7 +37,8 @@ UrlRequest SearchRequest(const clsWebPageOptions &dictionary, const std::string 
 UrlRequest FollowLinkRequest(const clsWebPageOptions *dictionary, const std::string &address);
 
 // Whether the alternatives pane holds links: the dictionary extracts links and the page had
-// some.
+// some, or the links look words up (a dictd-format dictionary's suggestions, the offline
+// dictionaries offered after a failed lookup).
 bool AlternativesAreLinks(const clsWebPageOptions *dictionary, const clsPageState &state);
 
 // What a firing of the follow-up timer does, first case that applies: fetch the pending frame

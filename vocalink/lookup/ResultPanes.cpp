@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
+#include "catalogue/clsWebPageOptions.h"
 #include "common/Cp1252Qt.h"
 #include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
@@ -120,6 +121,31 @@ void ResultPanes::ExpandToWord(RichTextPane *pane) {
   while (e <= length && !isDelimiter(text.at(e - 1)))
     ++e;
   select(pane, back + 1, std::max(0, e - back - 2));
+}
+
+bool ResultPanes::SelectCrossReference() {
+  const clsWebPageOptions *dictionary = m_window.CurrentDictionary();
+  if (!dictionary || SourceKindOf(*dictionary) == DictionarySourceKind::Web)
+    return false;
+  const QString text = m_definition->document()->toRawText();
+  const int length = static_cast<int>(text.size());
+  QTextCursor probe(m_definition->document());
+  auto underlined = [&](int i) {
+    if (i < 0 || i >= length || isLineBreak(text.at(i)))
+      return false;
+    probe.setPosition(i + 1); // the format of the character before the position
+    return probe.charFormat().fontUnderline();
+  };
+  int start = m_definition->textCursor().selectionStart();
+  if (!underlined(start))
+    return false;
+  int end = start;
+  while (underlined(start - 1))
+    --start;
+  while (underlined(end))
+    ++end;
+  select(m_definition, start, end - start);
+  return true;
 }
 
 int ResultPanes::SelectAlternativeLine() {
@@ -256,7 +282,8 @@ void ResultPanes::definitionSelectionChanged() {
   m_definitionDoubleClick = false;
   if (!doubleClick || selectedText(m_definition).trimmed().isEmpty())
     return;
-  ExpandToWord(m_definition);
+  if (!SelectCrossReference())
+    ExpandToWord(m_definition);
   m_lastFocus = m_definition;
   m_selectedAlternative = -1;
   LookUp();

@@ -31,6 +31,9 @@ public:
   // Widens a non-empty selection to the whole word it touches: words end at a blank, a line
   // break or one of . ; : - ? ¿ * + , and the delimiters are never part of it.
   void ExpandToWord(RichTextPane *pane);
+  // In the answer of a dictd-format dictionary, a double-click on a {cross-reference} (shown
+  // underlined) selects the whole reference, which may be several words; false elsewhere.
+  bool SelectCrossReference();
   // Selects the word of the alternative on the caret's line of the alternatives pane (the
   // last one when the caret lies below them) and returns its 1-based index.
   int SelectAlternativeLine();

@@ -22,12 +22,14 @@
 #include "catalogue/CatalogueServices.h"
 #include "common/Cp1252Qt.h"
 #include "http/HttpFunctions.h"
+#include "lookup/DictionaryLookup.h"
 #include "lookup/ImageButton.h"
 #include "lookup/LookupFlow.h"
 #include "lookup/LookupRequestSink.h"
 #include "lookup/ResultPanes.h"
 #include "lookup/RichTextPane.h"
 #include "lookup/frmQuickSwitch.h"
+#include "processing/DictAnswerText.h"
 #include "settings/LangCaptions.h"
 #include "settings/LangStrings.h"
 
@@ -294,6 +296,7 @@ void frmMain::ClearDefinition() {
 void frmMain::ResetAlternatives() {
   m_page.Links.reset();
   m_page.SavedLinks.reset();
+  m_page.LinksLookWordsUp = false;
   QTextCursor all(m_txtAlternatives->document());
   all.select(QTextCursor::Document);
   m_txtAlternatives->setTextCursor(all);
@@ -301,8 +304,7 @@ void frmMain::ResetAlternatives() {
 }
 
 bool frmMain::AlternativesAreLinks() const {
-  return m_currentDictionary && !m_currentDictionary->HRef.empty() && m_page.Links &&
-         !m_page.Links->empty();
+  return LookupFlow::AlternativesAreLinks(m_currentDictionary, m_page);
 }
 
 void frmMain::copyDefinition() {
@@ -479,6 +481,15 @@ void frmMain::SearchWord() {
     showNoAddress();
     return;
   }
+  if (SourceKindOf(d) != DictionarySourceKind::Web) {
+    if (!m_dictionaries)
+      return;
+    m_dictionaries->Start(d, m_cboWord->currentText().trimmed().toStdString());
+    busy(true);
+    return;
+  }
+  if (m_dictionaries)
+    m_dictionaries->Cancel();
   const LookupFlow::UrlRequest r = LookupFlow::SearchRequest(d, EncodedWord());
   if (m_sink)
     m_sink->OpenURL(r.strURL1, r.strURL2, r.SendCookie, r.Cookie, r.Post, r.sReferer);
@@ -486,6 +497,20 @@ void frmMain::SearchWord() {
 }
 
 void frmMain::FollowLink(const std::string &address) {
+  if (m_page.LinksLookWordsUp) {
+    // A suggestion looks its word up (the word box holds it already); an offline dictionary
+    // offered after a failed lookup is chosen, and the word looked up there.
+    OfflineLookupTarget target;
+    if (ParseOfflineLookupAddress(address, target)) {
+      const std::vector<clsWebPageOptions> *records = m_catalogue.Dictionaries.find(m_loadedPair);
+      for (std::size_t i = 0; records && i < records->size(); ++i)
+        if ((*records)[i].Key == target.Key)
+          m_cboDictionary->setCurrentIndex(static_cast<int>(i));
+      m_cboWord->setEditText(cp1252::toQString(target.Word));
+    }
+    SearchWord();
+    return;
+  }
   m_selectedAlternative = -1;
   m_page.SavedLinks = m_page.Links;
   RecordHistory();
@@ -535,6 +560,46 @@ void frmMain::ConnectionError(const QString &Desc) {
   if (!Desc.isEmpty())
     message += ": '" + cp1252::fromQString(Desc) + "'";
   showFailure(message);
+  offerOfflineDictionaries();
+}
+
+void frmMain::offerOfflineDictionaries() {
+  const std::vector<clsWebPageOptions> *records = m_catalogue.Dictionaries.find(m_loadedPair);
+  if (!m_dictionaries || !records || !m_currentDictionary ||
+      SourceKindOf(*m_currentDictionary) != DictionarySourceKind::Web)
+    return;
+  std::vector<std::pair<std::string, std::string>> installed;
+  for (const clsWebPageOptions &record : *records)
+    if (m_dictionaries->IsInstalled(record))
+      installed.emplace_back(record.Key, record.Title);
+  if (installed.empty())
+    return;
+  const std::string alternatives =
+      OfflineFallbackAlternatives(m_page, installed, LoadLangString(574), wordBytes());
+  m_txtAlternatives->SetRtf(m_rtfPrologue + alternatives + m_rtfEpilogue);
+}
+
+void frmMain::SetDictionaryLookup(DictionaryLookup *lookup) {
+  m_dictionaries = lookup;
+  if (!lookup)
+    return;
+  connect(lookup, &DictionaryLookup::StatusChange, this, &frmMain::StatusChange);
+  connect(lookup, &DictionaryLookup::ConnectionFailed, this, &frmMain::ConnectionError);
+  connect(lookup, &DictionaryLookup::AnswerReceived, this, &frmMain::DictAnswerReceived);
+  connect(lookup, &DictionaryLookup::DictionaryUnavailable, this,
+          [this](const std::string &message) { showFailure(message); });
+}
+
+void frmMain::DictAnswerReceived(const DictAnswer &Answer) {
+  if (!m_currentDictionary) {
+    busy(false);
+    return;
+  }
+  ProcessTexts texts;
+  texts.NotFound = LoadLangString(562);
+  texts.AlternativesFound = LoadLangString(564);
+  applyOutcome(DictAnswerOutcome(m_page, Answer, m_cboWord->currentText().trimmed().toStdString(),
+                                 texts));
 }
 
 void frmMain::showNoAddress() {

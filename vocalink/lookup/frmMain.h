@@ -20,6 +20,8 @@ class QAction;
 class QTimer;
 struct CatalogueData;
 class LookupRequestSink;
+class DictionaryLookup;
+struct DictAnswer;
 class RichTextPane;
 class ImageButton;
 
@@ -60,6 +62,8 @@ public:
   void Load(const StartSelection &start);
 
   void SetRequestSink(LookupRequestSink *sink) { m_sink = sink; }
+  // Where the dictionaries of the dictd format are asked; without it their lookups do nothing.
+  void SetDictionaryLookup(DictionaryLookup *lookup);
   void SetPaneAppearance(const PaneAppearance &appearance) { m_appearance = appearance; }
   // Message boxes and the browser go through these, so tests can watch them.
   void SetMessageHandler(std::function<void(const QString &)> handler);
@@ -94,6 +98,8 @@ public:
   void ConnectionError(const QString &Desc);
   // A page arrived: it is converted and processed, and the outcome shown.
   void DocumentReceived(const std::string &Result);
+  // A dictionary of the dictd format answered.
+  void DictAnswerReceived(const DictAnswer &Answer);
 
   // Current selection.
   const std::string &CurrentPair() const { return m_currentPair; }
@@ -144,6 +150,8 @@ private:
   // A failed lookup: the message in bold red in the definition pane.
   void showFailure(const std::string &message);
   void showNoAddress();
+  // After a failed web lookup: the pair's offline dictionaries that are installed, as links.
+  void offerOfflineDictionaries();
   void applyOutcome(const PageOutcome &outcome);
 
   // Buttons.
@@ -161,6 +169,7 @@ private:
 
   const CatalogueData &m_catalogue;
   LookupRequestSink *m_sink = nullptr;
+  DictionaryLookup *m_dictionaries = nullptr;
   PaneAppearance m_appearance;
   std::function<void(const QString &)> m_message;
   std::function<void(const QString &)> m_openUrl;

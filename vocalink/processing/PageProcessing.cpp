@@ -229,6 +229,7 @@ PageOutcome DocumentReceived(clsPageState &state, const clsWebPageOptions &recor
     return outcome;
   }
   state.FrameFetched = false;
+  state.LinksLookWordsUp = false; // a page's links are pages again
   state.PageHtml = std::string(result);
   ConvertedPage page = ConvertPage(result, record);
   state.PageRtf = std::move(page.PageRtf);

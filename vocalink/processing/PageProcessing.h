@@ -32,6 +32,10 @@ struct clsPageState {
   bool RepeatSearchDone = false;
   clsLink ChosenLink;
   std::optional<std::vector<clsLink>> SavedLinks;
+  // The links look their Word up (suggestions of a dictd-format dictionary,
+  // offline dictionaries offered after a failed lookup) rather than being
+  // pages to request.
+  bool LinksLookWordsUp = false;
 };
 
 // What a pane is to show after a pass. Rtf text is an RTF body that the pane

@@ -119,16 +119,28 @@ TEST(ShippedCatalogue, BuildsWithoutFault) {
   EXPECT_FALSE(shipped().UserFileApplied);
 }
 
+// The web dictionaries keep their pairs, places and codes; the dictionaries in the dictd
+// format come after them within a pair, and their own pairs after all the others.
 TEST(ShippedCatalogue, HasEveryPairAndDictionaryInOrder) {
   const DictionaryCatalogue &catalogue = shipped().Catalogue.Dictionaries;
-  EXPECT_EQ(catalogue.pairCount(), 28u);
-  ASSERT_EQ(catalogue.dictionaryCount(), 69u);
+  EXPECT_EQ(catalogue.pairCount(), 28u + 22u);
+  ASSERT_EQ(catalogue.dictionaryCount(), 69u + 38u);
 
   std::vector<std::string> pairOrder;
   std::size_t i = 0;
   for (const DictionaryPair &pair : catalogue.pairs()) {
+    bool dictFormatSeen = false;
+    for (const clsWebPageOptions &r : pair.Records) {
+      const bool web = SourceKindOf(r) == DictionarySourceKind::Web;
+      EXPECT_FALSE(web && dictFormatSeen) << r.Key << " after a dictd-format dictionary";
+      dictFormatSeen = dictFormatSeen || !web;
+    }
+    if (SourceKindOf(pair.Records.front()) != DictionarySourceKind::Web)
+      continue;
     pairOrder.push_back(pair.Key);
     for (const clsWebPageOptions &r : pair.Records) {
+      if (SourceKindOf(r) != DictionarySourceKind::Web)
+        break;
       ASSERT_LT(i, std::size(kDictionaries));
       EXPECT_EQ(r.Key, kDictionaries[i].key) << "position " << i;
       EXPECT_EQ(r.Title, cp(kDictionaries[i].title)) << r.Key;
@@ -142,6 +154,31 @@ TEST(ShippedCatalogue, HasEveryPairAndDictionaryInOrder) {
       "ENIT", "ENFR", "FRFR", "FRES", "FREN", "FRIT", "DEDE", "DEEN", "DEES", "CACA",
       "CAES", "ITIT", "ITES", "ITEN", "ITFR", "NENE", "EUES", "POPO"};
   EXPECT_EQ(pairOrder, expectedPairs);
+  EXPECT_EQ(i, std::size(kDictionaries));
+}
+
+// Every local record names its database and the Debian package that installs it.
+TEST(ShippedCatalogue, OfflineRecordsNameTheirDatabaseAndPackage) {
+  int local = 0;
+  int server = 0;
+  for (const DictionaryPair &pair : shipped().Catalogue.Dictionaries.pairs()) {
+    for (const clsWebPageOptions &r : pair.Records) {
+      switch (SourceKindOf(r)) {
+      case DictionarySourceKind::Web: break;
+      case DictionarySourceKind::LocalDictd:
+        ++local;
+        EXPECT_EQ(r.Package, "dict-" + LocalDatabaseOf(r)) << r.Key; // Debian's naming
+        break;
+      case DictionarySourceKind::DictServer: ++server; break;
+      }
+    }
+  }
+  EXPECT_EQ(local, 37);
+  EXPECT_EQ(server, 1);
+  EXPECT_EQ(LocalDatabaseOf(record("ENEN7")), "wn");
+  EXPECT_EQ(record("ENEN7").Package, "dict-wn");
+  EXPECT_EQ(LocalDatabaseOf(record("ESEN6")), "freedict-spa-eng");
+  EXPECT_EQ(record("POES1").Package, "dict-freedict-por-spa");
 }
 
 TEST(ShippedCatalogue, AddressesPairsByPosition) {
@@ -152,10 +189,11 @@ TEST(ShippedCatalogue, AddressesPairsByPosition) {
   for (const clsWebPageOptions &r : *esen)
     titles.push_back(r.Title);
   EXPECT_EQ(titles, (std::vector<std::string>{"Vox", "WordReference", "Richmond", "Cambridge",
-                                              "Espasa Calpe"}));
+                                              "Espasa Calpe", "FreeDict"}));
   EXPECT_EQ(catalogue.record("ESEN", 4)->Key, "ESEN4");
   EXPECT_EQ(catalogue.record("ESEN", 0), nullptr);
-  EXPECT_EQ(catalogue.record("ESEN", 6), nullptr);
+  EXPECT_EQ(catalogue.record("ESEN", 6)->Key, "ESEN6"); // the offline FreeDict set
+  EXPECT_EQ(catalogue.record("ESEN", 7), nullptr);
   EXPECT_EQ(catalogue.find("ENCA"), nullptr);
   EXPECT_EQ(record("NENE1").Title, " Van Dale Hedendaags Nederlands");
 }
@@ -345,25 +383,27 @@ TEST(LanguageIndexes, BasqueReachesOnlySpanish) {
   const CatalogueData &data = shipped().Catalogue;
   ASSERT_NE(data.DestinationsBySource.find("EU"), nullptr);
   EXPECT_EQ(*data.DestinationsBySource.find("EU"), std::vector<std::string>{"ES"});
+  // The pairs of the offline dictionaries alone come after the designed ones.
   EXPECT_EQ(*data.DestinationsBySource.find("ES"),
-            (std::vector<std::string>{"ES", "EN", "FR", "DE", "CA", "IT", "EU"}));
+            (std::vector<std::string>{"ES", "EN", "FR", "DE", "CA", "IT", "EU", "PO"}));
   EXPECT_EQ(*data.DestinationsBySource.find("EN"),
-            (std::vector<std::string>{"EN", "ES", "DE", "IT", "FR"}));
+            (std::vector<std::string>{"EN", "ES", "DE", "IT", "FR", "NE", "PO"}));
   EXPECT_EQ(*data.SourcesByDestination.find("ES"),
-            (std::vector<std::string>{"ES", "EN", "FR", "DE", "CA", "IT", "EU"}));
-  EXPECT_EQ(*data.SourcesByDestination.find("PO"), std::vector<std::string>{"PO"});
+            (std::vector<std::string>{"ES", "EN", "FR", "DE", "CA", "IT", "EU", "NE", "PO"}));
+  EXPECT_EQ(*data.SourcesByDestination.find("PO"),
+            (std::vector<std::string>{"PO", "ES", "EN", "FR", "DE", "IT", "NE"}));
   EXPECT_FALSE(data.DestinationsBySource.contains("EN", "CA"));
   EXPECT_EQ(*data.SourcesByDestination.find("EU"), std::vector<std::string>{"ES"});
 }
 
 TEST(LanguageIndexes, DictionaryCodesFollowPositions) {
   const std::vector<std::int32_t> &codes = shipped().Catalogue.DictionaryCodes;
-  ASSERT_EQ(codes.size(), 70u);
+  ASSERT_EQ(codes.size(), 69u + 38u + 1u); // and the end marker
   EXPECT_EQ(std::vector<std::int32_t>(codes.begin(), codes.begin() + 9),
             (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 10}));
   EXPECT_EQ(codes.back(), 999);
   EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
-  EXPECT_EQ(codes[codes.size() - 2], 880); // Portuguese, the last language
+  EXPECT_EQ(codes[codes.size() - 2], 880); // Portuguese-Portuguese, the last code
 
   const CatalogueData &data = shipped().Catalogue;
   EXPECT_TRUE(data.codeExists(0));

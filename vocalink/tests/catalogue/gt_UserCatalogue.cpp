@@ -94,11 +94,11 @@ Title = "Example English-Catalan"
   ASSERT_EQ(esen2->ClassTag.size(), 8u); // the shared seven, then the user's own
   EXPECT_EQ(esen2->ClassTag.back().ClassName, "sense");
   EXPECT_EQ(data.Dictionaries.record("ESEN", 1)->Title, "Vox");
-  EXPECT_EQ(data.Dictionaries.find("ESEN")->size(), 5u);
+  EXPECT_EQ(data.Dictionaries.find("ESEN")->size(), 6u);
 
-  EXPECT_EQ(data.Dictionaries.pairCount(), 29u);
+  EXPECT_EQ(data.Dictionaries.pairCount(), 51u);
   EXPECT_EQ(data.Dictionaries.pairs().back().Key, "ENCA");
-  EXPECT_EQ(data.Dictionaries.dictionaryCount(), 70u);
+  EXPECT_EQ(data.Dictionaries.dictionaryCount(), 108u);
   EXPECT_TRUE(data.DestinationsBySource.contains("EN", "CA"));
   EXPECT_TRUE(data.SourcesByDestination.contains("CA", "EN"));
   EXPECT_TRUE(data.codeExists(140));

@@ -53,20 +53,27 @@ private slots:
     const Run run = list();
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.errors, QString());
-    QCOMPARE(run.lines.size(), 69);
+    QCOMPARE(run.lines.size(), 69 + 38);
     QCOMPARE(run.lines.first(), QStringLiteral("000: Español-Español Vox Definiciones"));
     QCOMPARE(run.lines.at(7), QStringLiteral("007: Español-Español Espasa Calpe Antónimos"));
     QCOMPARE(run.lines.at(8), QStringLiteral("010: Español-English Vox"));
     QVERIFY(run.lines.contains(QStringLiteral("104: English-Español Espasa Calpe")));
     QVERIFY(run.lines.contains(
         QStringLiteral("660: Nederlands-Nederlands  Van Dale Hedendaags Nederlands")));
-    QCOMPARE(run.lines.last(), QStringLiteral("880: Português-Português Dicionário Priberam"));
-    QStringList codes;
-    for (const QString &line : run.lines)
-      codes << line.left(3);
-    QStringList sorted = codes;
-    sorted.sort();
-    QCOMPARE(codes, sorted);
+    QCOMPARE(run.lines.at(68), QStringLiteral("880: Português-Português Dicionário Priberam"));
+    // The dictd-format dictionaries follow the web ones, each list in code order.
+    QCOMPARE(run.lines.at(69), QStringLiteral("015: Español-English FreeDict [offline]"));
+    QVERIFY(run.lines.contains(QStringLiteral("116: English-English WordNet [offline]")));
+    QVERIFY(run.lines.contains(QStringLiteral("118: English-English dict.org [DICT server]")));
+    QCOMPARE(run.lines.last(), QStringLiteral("830: Português-Deutsch FreeDict [offline]"));
+    for (const auto &[from, to] : {std::pair{0, 69}, std::pair{69, 69 + 38}}) {
+      QStringList codes;
+      for (int i = from; i < to; ++i)
+        codes << run.lines.at(i).left(3);
+      QStringList sorted = codes;
+      sorted.sort();
+      QCOMPARE(codes, sorted);
+    }
   }
 
   // A dictionary without a lookup address keeps its line, with a mark after it, until the
@@ -76,7 +83,7 @@ private slots:
     const QString mark = QStringLiteral(" [no lookup address]");
     Run run = list();
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines.size(), 69);
+    QCOMPARE(run.lines.size(), 69 + 38);
     QCOMPARE(run.lines.at(2), santillana + mark);
     QCOMPARE(run.lines.at(1), QStringLiteral("001: Español-Español Vox Sinónimos y Antónimos"));
     QCOMPARE(run.lines.filter(mark).size(), 27);
@@ -92,14 +99,14 @@ private slots:
   void includesTheUserCatalogue() {
     const Run run = list("[ENCA1]\nTitle = \"Example\"\nWebPage = \"www.example.org/?q=\"\n");
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines.size(), 70);
+    QCOMPARE(run.lines.size(), 69 + 38 + 1);
     QVERIFY(run.lines.contains(QStringLiteral("140: English-Català Example")));
   }
 
   void damagedUserCatalogueIsReported() {
     const Run run = list("[ENCA1]\nTitle = Example\n");
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines.size(), 69);
+    QCOMPARE(run.lines.size(), 69 + 38);
     QVERIFY2(run.errors.contains(QStringLiteral("catalogue.ini")), qPrintable(run.errors));
     QVERIFY(run.errors.contains(QStringLiteral("line 2")));
   }

@@ -158,6 +158,23 @@ private slots:
     QCOMPARE(m_proxy->requests.size(), 1);
   }
 
+  // 116, WordNet from Debian's dict-wn, is read from this machine: nothing goes to the network.
+  void offlineLookupReadsWordNet() {
+    if (!QFile::exists(QStringLiteral("/usr/share/dictd/wn.index")))
+      QSKIP("WordNet (Debian's dict-wn) is not installed");
+    Run r = vocalink({"--lookup", "house", "--dict", "116"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("WordNet (r) 3.0 (2006)\nhouse\n")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("a dwelling that serves as living quarters")));
+
+    r = vocalink({"--lookup", "hous", "--dict", "ENEN7"});
+    QCOMPARE(r.exitCode, 1);
+    const QString alternatives = r.out.section(QStringLiteral("--- alternatives ---\n"), 1);
+    QVERIFY2(alternatives.split(QLatin1Char('\n')).contains(QStringLiteral("house")),
+             qPrintable(r.out));
+    QCOMPARE(m_proxy->requests.size(), 0);
+  }
+
   // 002 (the third Spanish dictionary) is shipped without an address: the word is never
   // sent as a host name, and the message says how to repair the dictionary.
   void lookupWithoutAnAddressAsksNothingAndExitsThree() {

@@ -199,7 +199,7 @@ private slots:
 
   void keysTheWindowSeesFirst() {
     Window w(ShippedCatalogue(), {"ES", "EN", 0, false});
-    QCOMPARE(w.main.cboDictionary()->count(), 5);
+    QCOMPARE(w.main.cboDictionary()->count(), 6); // five on the web, one offline
     QTest::keyClick(w.main.cboWord(), Qt::Key_7, Qt::ControlModifier);
     QCOMPARE(w.main.cboDictionary()->currentIndex(), 0);
     QTest::keyClick(w.main.cboWord(), Qt::Key_2, Qt::ControlModifier);

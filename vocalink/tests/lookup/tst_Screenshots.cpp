@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include "LookupTestSupport.h"
+#include "lookup/DictionaryLookup.h"
 #include "lookup/ImageButton.h"
 #include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
@@ -77,6 +79,33 @@ private slots:
     const QString file = folder + QStringLiteral("/vocalink-main-%1.png").arg(code);
     QVERIFY(picture.save(file));
     QVERIFY(QFileInfo(file).size() > 1000);
+  }
+
+  // An offline lookup in WordNet (Debian's dict-wn), with its cross-references as links.
+  void offlineLookup() {
+    if (!QFile::exists(QStringLiteral("/usr/share/dictd/wn.index")))
+      QSKIP("WordNet (Debian's dict-wn) is not installed");
+    LangOffset = 1000;
+    QTemporaryDir temporary;
+    QString folder = qEnvironmentVariable("VOCALINK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+      folder = temporary.path();
+    frmMain window(ShippedCatalogue());
+    RecordingSink sink;
+    DictionaryLookup dictionaries(WinetConfig{}, DictdLocator({}, "", ""));
+    window.SetRequestSink(&sink);
+    window.SetDictionaryLookup(&dictionaries);
+    window.Load({"EN", "EN", 6, false}); // ENEN7, WordNet
+    window.resize(780, 430);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.cboWord()->setEditText(QStringLiteral("dog"));
+    window.SearchWord();
+    QTRY_VERIFY(window.txtDefinition()->toPlainText().contains(QStringLiteral("domestic dog")));
+    QVERIFY(sink.calls.empty());
+    QTest::qWait(50);
+    const QString file = folder + QStringLiteral("/vocalink-offline-en.png");
+    QVERIFY(window.grab().save(file));
   }
 
   void quickSwitch() {

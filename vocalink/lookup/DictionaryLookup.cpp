@@ -1,0 +1,88 @@
+#include "lookup/DictionaryLookup.h"
+
+#include <QMetaObject>
+
+#include "common/Cp1252.h"
+#include "common/Cp1252Qt.h"
+#include "dictclient/clsDictClient.h"
+#include "settings/InterfaceLanguage.h"
+#include "settings/LangStrings.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string> &folders) {
+  std::string text;
+  for (const std::string &folder : folders)
+    text += (text.empty() ? "" : ", ") + folder;
+  return text;
+}
+
+} // namespace
+
+DictionaryLookup::DictionaryLookup(const WinetConfig &config, DictdLocator locator,
+                                   QObject *parent)
+    : QObject(parent), m_local(std::move(locator)),
+      m_client(std::make_unique<clsDictClient>(config)) {
+  m_client->SetTextLookup([](int id) { return LoadLangText(id); });
+  connect(m_client.get(), &clsDictClient::StatusChange, this, &DictionaryLookup::StatusChange);
+  connect(m_client.get(), &clsDictClient::AnswerReceived, this, &DictionaryLookup::AnswerReceived);
+  connect(m_client.get(), &clsDictClient::LookupFailed, this, &DictionaryLookup::ConnectionFailed);
+}
+
+DictionaryLookup::~DictionaryLookup() = default;
+
+DictdLocator DictionaryLookup::ProgramLocator() {
+  const QString value =
+      ProxyConfig::ReadIniValue(QStringLiteral("DictdPath"), ProxyConfig::defaultIniFiles());
+  return DictdLocator::fromEnvironment(DictdPathFolders(value.toStdString()));
+}
+
+void DictionaryLookup::Start(const clsWebPageOptions &record, const std::string &wordUtf8) {
+  Cancel();
+  if (SourceKindOf(record) == DictionarySourceKind::DictServer) {
+    m_client->Lookup(record.WebPage, wordUtf8);
+    return;
+  }
+  const std::string database = LocalDatabaseOf(record);
+  LocalDictionaries::Lookup found = m_local.LookUp(database, wordUtf8);
+  std::string message;
+  switch (found.Problem) {
+  case LocalDictionaries::Failure::None: break;
+  case LocalDictionaries::Failure::NotInstalled:
+    if (!record.Package.empty())
+      message = LoadLangString(572, {{"%1", record.Package}});
+    else
+      message = LoadLangString(
+          573, {{"%1", record.Title},
+                {"%2", cp1252::fromUtf8("no " + database + ".index with " + database +
+                                        ".dict.dz in " + joined(m_local.Locator().folders()))}});
+    break;
+  case LocalDictionaries::Failure::Unreadable:
+    message = LoadLangString(573, {{"%1", record.Title}, {"%2", cp1252::fromUtf8(found.Error)}});
+    break;
+  }
+  // The outcome arrives from the event loop, as a server's does.
+  const int generation = ++m_generation;
+  QMetaObject::invokeMethod(
+      this,
+      [this, generation, answer = std::move(found.Answer), message = std::move(message),
+       failed = found.Problem != LocalDictionaries::Failure::None] {
+        if (generation != m_generation)
+          return;
+        if (failed)
+          emit DictionaryUnavailable(message);
+        else
+          emit AnswerReceived(answer);
+      },
+      Qt::QueuedConnection);
+}
+
+void DictionaryLookup::Cancel() {
+  ++m_generation;
+  m_client->Cancel();
+}
+
+bool DictionaryLookup::IsInstalled(const clsWebPageOptions &record) const {
+  return SourceKindOf(record) == DictionarySourceKind::LocalDictd &&
+         m_local.IsInstalled(LocalDatabaseOf(record));
+}

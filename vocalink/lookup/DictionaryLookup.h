@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+#include "catalogue/clsWebPageOptions.h"
+#include "dictd/DictEntry.h"
+#include "http/ProxyConfig.h"
+#include "lookup/LocalDictionaries.h"
+
+class clsDictClient;
+
+// Looks words up in the catalogue's dictionaries of the dictd format: those
+// on this machine through the local reader, those on a DICT server through
+// the program's DICT client. Shared by the window and the headless lookup.
+// Every lookup ends with one signal, never before Start returns.
+class DictionaryLookup final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(DictionaryLookup)
+
+public:
+  DictionaryLookup(const WinetConfig &config, DictdLocator locator, QObject *parent = nullptr);
+  ~DictionaryLookup() override;
+
+  // The folders of vocalink.ini's DictdPath, then the user's and Debian's.
+  static DictdLocator ProgramLocator();
+
+  // Starts looking the word (UTF-8) up in the record's dictionary.
+  void Start(const clsWebPageOptions &record, const std::string &wordUtf8);
+  // Abandons the running lookup without any signal.
+  void Cancel();
+  // Whether a local record's files are on this machine (false for others).
+  bool IsInstalled(const clsWebPageOptions &record) const;
+  LocalDictionaries &Local() { return m_local; }
+
+signals:
+  void StatusChange(const QString &NewStatus);
+  void AnswerReceived(const DictAnswer &Answer);
+  // A DICT server could not be asked: the description, as for a web page.
+  void ConnectionFailed(const QString &Desc);
+  // A local dictionary cannot answer: the message for the definition pane
+  // (Windows-1252), naming the package to install or the damage.
+  void DictionaryUnavailable(const std::string &Message);
+
+private:
+  LocalDictionaries m_local;
+  std::unique_ptr<clsDictClient> m_client;
+  int m_generation = 0;
+};

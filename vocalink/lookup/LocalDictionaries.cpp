@@ -1,0 +1,70 @@
+#include "lookup/LocalDictionaries.h"
+
+#include <filesystem>
+
+LocalDictionaries::LocalDictionaries(DictdLocator locator) : m_locator(std::move(locator)) {}
+
+LocalDictionaries::~LocalDictionaries() = default;
+
+std::optional<DictdFiles> LocalDictionaries::FilesOf(const std::string &database) const {
+  if (database.find('/') == std::string::npos)
+    return m_locator.find(database);
+  // A path names the files beside it: NAME.index with NAME.dict.dz or NAME.dict.
+  std::error_code error;
+  const std::filesystem::path base(database);
+  DictdFiles files{base.filename().string(), database + ".index", {}};
+  if (!std::filesystem::is_regular_file(files.indexPath, error))
+    return std::nullopt;
+  for (const char *extension : {".dict.dz", ".dict"}) {
+    if (std::filesystem::is_regular_file(database + extension, error)) {
+      files.dataPath = database + extension;
+      return files;
+    }
+  }
+  return std::nullopt;
+}
+
+LocalDictionaries::Lookup LocalDictionaries::LookUp(const std::string &database,
+                                                    std::string_view word) {
+  Lookup result;
+  auto open = m_open.find(database);
+  if (open == m_open.end()) {
+    const std::optional<DictdFiles> files = FilesOf(database);
+    if (!files) {
+      result.Problem = Failure::NotInstalled;
+      return result;
+    }
+    DictdResult<std::unique_ptr<DictdDatabase>> opened = DictdDatabase::open(*files);
+    if (!opened.ok()) {
+      result.Problem = Failure::Unreadable;
+      result.Error = opened.error;
+      return result;
+    }
+    open = m_open.emplace(database, std::move(opened.value)).first;
+  }
+  DictdResult<DictAnswer> answer = open->second->lookup(word);
+  if (!answer.ok()) {
+    result.Problem = Failure::Unreadable;
+    result.Error = answer.error;
+    return result;
+  }
+  result.Answer = std::move(answer.value);
+  return result;
+}
+
+std::vector<std::string> DictdPathFolders(std::string_view value) {
+  std::vector<std::string> folders;
+  while (true) {
+    const std::size_t colon = value.find(':');
+    std::string_view folder = value.substr(0, colon);
+    while (!folder.empty() && (folder.front() == ' ' || folder.front() == '\t'))
+      folder.remove_prefix(1);
+    while (!folder.empty() && (folder.back() == ' ' || folder.back() == '\t'))
+      folder.remove_suffix(1);
+    if (!folder.empty())
+      folders.emplace_back(folder);
+    if (colon == std::string_view::npos)
+      return folders;
+    value.remove_prefix(colon + 1);
+  }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictd/DictEntry.h"
+#include "dictd/DictdDatabase.h"
+#include "dictd/DictdLocator.h"
+
+// The dictd-format dictionaries the catalogue names, opened on first use and
+// kept open, so that the next lookup touches only what it reads. A database
+// is named as a catalogue record names it after "dictd:": a name found in the
+// dictionary folders, or a path without extension.
+class LocalDictionaries {
+public:
+  explicit LocalDictionaries(DictdLocator locator);
+  ~LocalDictionaries();
+
+  // The files of the database; none when they are not there.
+  std::optional<DictdFiles> FilesOf(const std::string &database) const;
+  bool IsInstalled(const std::string &database) const { return FilesOf(database).has_value(); }
+
+  enum class Failure { None, NotInstalled, Unreadable };
+  struct Lookup {
+    DictAnswer Answer;
+    Failure Problem = Failure::None;
+    std::string Error; // what is wrong with the files (Unreadable)
+  };
+  // The word's entries and suggestions; each database's title stands in its
+  // entries.
+  Lookup LookUp(const std::string &database, std::string_view word);
+
+  const DictdLocator &Locator() const { return m_locator; }
+
+private:
+  DictdLocator m_locator;
+  std::map<std::string, std::unique_ptr<DictdDatabase>> m_open;
+};
+
+// The folders of vocalink.ini's DictdPath value: separated by ":" as in
+// PATH, blanks around each taken away, empty ones left out.
+std::vector<std::string> DictdPathFolders(std::string_view value);

@@ -1,0 +1,287 @@
+#include "processing/DictAnswerText.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/Cp1252.h"
+
+namespace {
+
+// Blue of the cross-references; the pane's colour table entry 1.
+constexpr std::string_view kColourTable = "{\\colortbl ;\\red0\\green0\\blue176;}";
+constexpr std::string_view kOfflineScheme = "lookup-in:";
+// A cross-reference longer than this is taken for a stray brace.
+constexpr std::size_t kMaxReferenceLength = 120;
+
+// Code points of entry text: UTF-8 when it is valid, else Windows-1252.
+std::u32string codePoints(std::string_view text) {
+  std::u32string points = cp1252::decodeUtf8(text);
+  const bool replaced = std::find(points.begin(), points.end(), U'\uFFFD') != points.end();
+  if (replaced && text.find("\xEF\xBF\xBD") == std::string_view::npos) {
+    points.clear();
+    for (const char c : text)
+      points.push_back(cp1252::toUnicode(static_cast<unsigned char>(c)));
+  }
+  return points;
+}
+
+void appendUnicodeEscape(std::string &rtf, std::uint32_t unit) {
+  // RTF numbers are signed 16-bit values.
+  const int value = unit > 0x7FFF ? static_cast<int>(unit) - 0x10000 : static_cast<int>(unit);
+  rtf += "\\u" + std::to_string(value) + "?";
+}
+
+// One character as RTF text in the panes' code page.
+void appendCharacter(std::string &rtf, char32_t c) {
+  if (c == U'\t') {
+    rtf += "    ";
+  } else if (c < 0x20 || c == 0x7F) {
+    // control characters are not text
+  } else if (c == U'\\' || c == U'{' || c == U'}') {
+    rtf += '\\';
+    rtf += static_cast<char>(c);
+  } else if (c < 0x80) {
+    rtf += static_cast<char>(c);
+  } else if (cp1252::representable(c)) {
+    rtf += static_cast<char>(cp1252::fromUnicode(c));
+  } else if (c > 0xFFFF) {
+    const std::uint32_t v = static_cast<std::uint32_t>(c) - 0x10000;
+    appendUnicodeEscape(rtf, 0xD800 + (v >> 10));
+    appendUnicodeEscape(rtf, 0xDC00 + (v & 0x3FF));
+  } else {
+    appendUnicodeEscape(rtf, static_cast<std::uint32_t>(c));
+  }
+}
+
+std::string rtfText(std::u32string_view points) {
+  std::string rtf;
+  for (const char32_t c : points)
+    appendCharacter(rtf, c);
+  return rtf;
+}
+
+std::string rtfText(std::string_view utf8) {
+  return rtfText(codePoints(utf8));
+}
+
+std::string toCp1252(std::u32string_view points) {
+  std::string out;
+  for (const char32_t c : points)
+    out += cp1252::representable(c) ? static_cast<char>(cp1252::fromUnicode(c)) : '?';
+  return out;
+}
+
+// Where the cross-reference opening at points[open] closes, or npos.
+std::size_t referenceEnd(std::u32string_view points, std::size_t open) {
+  int lineEnds = 0;
+  for (std::size_t i = open + 1; i < points.size() && i - open <= kMaxReferenceLength; ++i) {
+    if (points[i] == U'}')
+      return i;
+    if (points[i] == U'{' || (points[i] == U'\n' && ++lineEnds > 1))
+      return std::u32string_view::npos;
+  }
+  return std::u32string_view::npos;
+}
+
+std::string utf8Of(std::u32string_view points) {
+  std::string out;
+  for (const char32_t c : points) {
+    const auto v = static_cast<std::uint32_t>(c);
+    if (v < 0x80) {
+      out += static_cast<char>(v);
+    } else if (v < 0x800) {
+      out += static_cast<char>(0xC0 | (v >> 6));
+      out += static_cast<char>(0x80 | (v & 0x3F));
+    } else if (v < 0x10000) {
+      out += static_cast<char>(0xE0 | (v >> 12));
+      out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (v & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (v >> 18));
+      out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (v & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u32string collapsedBlanks(std::u32string_view phrase) {
+  std::u32string out;
+  bool blank = false;
+  for (const char32_t c : phrase) {
+    if (c == U' ' || c == U'\t' || c == U'\n' || c == U'\r') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank)
+      out += U' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+// An entry's text as RTF: its first line (the headword line) bold, the
+// cross-references underlined in blue, each line a paragraph.
+std::string entryRtf(std::string_view text) {
+  const std::u32string points = codePoints(text);
+  std::string rtf = "{\\b ";
+  bool firstLine = true;
+  std::size_t referenceClose = std::u32string::npos;
+  // A reference continued on the next line is underlined again from its first letter on.
+  bool reopenReference = false;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const char32_t c = points[i];
+    if (c == U'\n') {
+      const bool inReference = referenceClose != std::u32string::npos;
+      if (inReference && !reopenReference)
+        rtf += "}";
+      rtf += firstLine ? "}\\par " : "\\par ";
+      firstLine = false;
+      reopenReference = inReference;
+      continue;
+    }
+    if (reopenReference && c != U' ' && c != U'\t' && i != referenceClose) {
+      rtf += "{\\ul\\cf1 ";
+      reopenReference = false;
+    }
+    if (c == U'{' && referenceClose == std::u32string::npos) {
+      referenceClose = referenceEnd(points, i);
+      if (referenceClose != std::u32string::npos) {
+        rtf += "{\\ul\\cf1 ";
+        continue;
+      }
+    }
+    if (i == referenceClose) {
+      if (!reopenReference)
+        rtf += "}";
+      reopenReference = false;
+      referenceClose = std::u32string::npos;
+      continue;
+    }
+    appendCharacter(rtf, c);
+  }
+  if (firstLine)
+    rtf += "}";
+  if (!points.empty() && points.back() != U'\n')
+    rtf += "\\par ";
+  return rtf;
+}
+
+} // namespace
+
+std::vector<std::string> CrossReferences(std::string_view text) {
+  std::vector<std::string> references;
+  const std::u32string points = codePoints(text);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (points[i] != U'{')
+      continue;
+    const std::size_t close = referenceEnd(points, i);
+    if (close == std::u32string::npos)
+      continue;
+    const std::u32string phrase =
+        collapsedBlanks(std::u32string_view(points).substr(i + 1, close - i - 1));
+    if (!phrase.empty())
+      references.push_back(utf8Of(phrase));
+    i = close;
+  }
+  return references;
+}
+
+PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
+                              std::string_view wordUtf8, const ProcessTexts &texts) {
+  PageOutcome outcome;
+  state.PageHtml.clear();
+  state.PendingFrameUrl.clear();
+  state.FollowingAlternative = false;
+  state.RepeatSearchDone = false;
+  state.LinksLookWordsUp = true;
+
+  // The suggestions, each headword once, the word itself left out when it was found.
+  const std::u32string word = collapsedBlanks(codePoints(wordUtf8));
+  std::vector<clsLink> links;
+  std::string alternatives;
+  for (const std::vector<DictMatch> *matches : {&answer.prefixMatches, &answer.levMatches}) {
+    for (const DictMatch &match : *matches) {
+      const std::u32string headword = codePoints(match.headword);
+      if (!answer.definitions.empty() && headword == word)
+        continue;
+      const std::string shown = toCp1252(headword);
+      if (std::any_of(links.begin(), links.end(),
+                      [&](const clsLink &link) { return link.Word == shown; }))
+        continue;
+      links.push_back({std::string(), shown});
+      alternatives += "\\ul " + rtfText(headword) + "\\ulnone \\par ";
+    }
+  }
+  state.Links = links;
+  state.SavedLinks.reset();
+  if (!alternatives.empty())
+    outcome.Alternatives = {PaneKind::Rtf, alternatives};
+
+  if (answer.definitions.empty()) {
+    outcome.NotFound = true;
+    std::string message = NotFoundMessage(texts.NotFound);
+    if (!alternatives.empty())
+      message += "\\par {\\cf1 \\b  " + texts.AlternativesFound + " \\b0 } \\par  ";
+    outcome.Definition = {PaneKind::Rtf, message};
+  } else {
+    std::string body(kColourTable);
+    for (std::size_t i = 0; i < answer.definitions.size(); ++i) {
+      const DictDefinition &definition = answer.definitions[i];
+      if (i > 0)
+        body += "\\par ";
+      const std::string &title =
+          definition.databaseTitle.empty() ? definition.database : definition.databaseTitle;
+      body += "{\\i " + rtfText(title) + "}\\par ";
+      body += entryRtf(definition.text);
+    }
+    outcome.Definition = {PaneKind::Rtf, body};
+  }
+  outcome.Finished = true;
+  state.PageRtf = outcome.Definition.Text;
+  state.PageText.clear();
+  for (const DictDefinition &definition : answer.definitions)
+    state.PageText += cp1252::fromUtf8(definition.text) + "\n";
+  return outcome;
+}
+
+std::string OfflineLookupAddress(std::string_view key, std::string_view word) {
+  return std::string(kOfflineScheme) + std::string(key) + ":" + std::string(word);
+}
+
+bool ParseOfflineLookupAddress(std::string_view address, OfflineLookupTarget &target) {
+  if (!address.starts_with(kOfflineScheme))
+    return false;
+  address.remove_prefix(kOfflineScheme.size());
+  const std::size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0)
+    return false;
+  target.Key = std::string(address.substr(0, colon));
+  target.Word = std::string(address.substr(colon + 1));
+  return true;
+}
+
+std::string OfflineFallbackAlternatives(
+    clsPageState &state, const std::vector<std::pair<std::string, std::string>> &keysAndTitles,
+    std::string_view lookItUpText, std::string_view word) {
+  std::vector<clsLink> links;
+  std::string alternatives;
+  for (const auto &[key, title] : keysAndTitles) {
+    std::string text(lookItUpText);
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+      text.replace(at, 2, title);
+    links.push_back({OfflineLookupAddress(key, word), text});
+    std::string escaped;
+    for (const char c : text) {
+      if (c == '\\' || c == '{' || c == '}')
+        escaped += '\\';
+      escaped += c;
+    }
+    alternatives += "\\ul " + escaped + "\\ulnone \\par ";
+  }
+  state.Links = links;
+  state.LinksLookWordsUp = !links.empty();
+  return alternatives;
+}

@@ -1,0 +1,142 @@
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "LookupTestSupport.h"
+#include "common/Cp1252Qt.h"
+#include "MiniDictd.h"
+#include "lookup/DictionaryLookup.h"
+#include "lookup/ResultPanes.h"
+#include "lookup/RichTextPane.h"
+#include "lookup/frmMain.h"
+#include "settings/LangStrings.h"
+
+// The window with the shipped catalogue's offline records, read from a small "wn" of the
+// test's own (found before the system's) so the texts are known: the entry with its
+// cross-references as links, the suggestions, and the offline dictionaries offered after a
+// web lookup fails.
+class tst_OfflineLookup final : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_folder;
+
+  // ENEN7 is WordNet: the seventh English-English dictionary.
+  static constexpr int WordNetIndex = 6;
+
+  struct Window {
+    explicit Window(const QString &folder)
+        : dictionaries(WinetConfig{}, DictdLocator({folder.toStdString()}, "", "")),
+          window(ShippedCatalogue()) {
+      window.SetRequestSink(&sink);
+      window.SetDictionaryLookup(&dictionaries);
+      window.Load({"EN", "EN", WordNetIndex, false});
+      window.resize(700, 400);
+      window.show();
+    }
+    void lookUp(const QString &word) {
+      window.cboWord()->setEditText(word);
+      window.SearchWord();
+    }
+    QString definition() const { return window.txtDefinition()->toPlainText(); }
+    QString alternatives() const { return window.txtAlternatives()->toPlainText(); }
+
+    RecordingSink sink;
+    DictionaryLookup dictionaries;
+    frmMain window;
+  };
+
+  // Double-clicks the pane at the middle of the first occurrence of text.
+  static void doubleClickOn(RichTextPane *pane, const QString &text) {
+    const int at = pane->toPlainText().indexOf(text);
+    QVERIFY2(at >= 0, qPrintable(text));
+    QTextCursor cursor(pane->document());
+    cursor.setPosition(at + 1);
+    const QPoint point = pane->cursorRect(cursor).center();
+    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, point);
+  }
+
+private slots:
+  void initTestCase() {
+    LangOffset = 1000;
+    QVERIFY(m_folder.isValid());
+    MiniDictd::Write(m_folder.path().toStdString(), "wn", "WordNet (test)",
+                     {{"house", "house\n    n 1: a dwelling; a {domestic animal} lives in a "
+                                "{home}\n"},
+                      {"home", "home\n    n 1: where one lives\n"},
+                      {"domestic animal", "domestic animal\n    n 1: a tame animal\n"},
+                      {"housing", "housing\n    n 1: houses\n"},
+                      {"houseboat", "houseboat\n    n 1: a boat to live in\n"}});
+  }
+
+  void showsTheEntryAndItsSuggestions() {
+    Window w(m_folder.path());
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QCOMPARE(w.window.CurrentDictionary()->Key, std::string("ENEN7"));
+    w.lookUp(QStringLiteral("house"));
+    QTRY_VERIFY(w.definition().contains(QStringLiteral("a dwelling")));
+    QVERIFY(w.definition().startsWith(
+        QStringLiteral("WordNet (test)\nhouse\n    n 1: a dwelling; a domestic animal lives in a "
+                       "home")));
+    QCOMPARE(w.alternatives(), QStringLiteral("houseboat"));
+    QVERIFY(w.sink.calls.empty());
+
+    // A double-click on a cross-reference looks the whole reference up.
+    doubleClickOn(w.window.txtDefinition(), QStringLiteral("animal lives"));
+    QTRY_COMPARE(w.window.cboWord()->currentText(), QStringLiteral("domestic animal"));
+    QTRY_VERIFY(w.definition().contains(QStringLiteral("a tame animal")));
+
+    // A suggestion is a link to its word.
+    w.lookUp(QStringLiteral("hous"));
+    QTRY_VERIFY(w.definition().contains(
+        cp1252::toQString(LoadLangString(562)))); // not found
+    QVERIFY(w.window.AlternativesAreLinks());
+    QVERIFY(w.alternatives().split(QLatin1Char('\n')).contains(QStringLiteral("housing")));
+    doubleClickOn(w.window.txtAlternatives(), QStringLiteral("housing"));
+    QTRY_VERIFY(w.definition().contains(QStringLiteral("n 1: houses")));
+    QCOMPARE(w.window.cboWord()->currentText(), QStringLiteral("housing"));
+  }
+
+  void failedWebLookupOffersTheOfflineDictionary() {
+    Window w(m_folder.path());
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.window.cboDictionary()->setCurrentIndex(0); // ENEN1, on the web
+    w.lookUp(QStringLiteral("house"));
+    QCOMPARE(w.sink.calls.size(), std::size_t(1));
+    w.window.ConnectionError(QStringLiteral("Host not found"));
+    QVERIFY(w.definition().contains(cp1252::toQString(LoadLangString(563))));
+    // Only the installed one: GCIDE (ENEN8) is not in the test's folder or, here, the system's
+    // unless it happens to be installed.
+    QVERIFY(w.alternatives().split(QLatin1Char('\n')).contains(
+        QStringLiteral("Look it up in WordNet")));
+    QVERIFY(w.window.AlternativesAreLinks());
+    doubleClickOn(w.window.txtAlternatives(), QStringLiteral("WordNet"));
+    QTRY_VERIFY(w.definition().contains(QStringLiteral("a dwelling")));
+    QCOMPARE(w.window.CurrentDictionary()->Key, std::string("ENEN7"));
+    QCOMPARE(w.window.cboWord()->currentText(), QStringLiteral("house"));
+    QCOMPARE(w.sink.calls.size(), std::size_t(1));
+  }
+
+  // A dictionary whose files are not here names the package that installs them.
+  void missingDictionaryNamesItsPackage() {
+    QTemporaryDir empty;
+    DictionaryLookup dictionaries(WinetConfig{}, DictdLocator({empty.path().toStdString()}, "", ""));
+    clsWebPageOptions record;
+    record.Key = "ENEN9";
+    record.Title = "Nowhere";
+    record.WebPage = "dictd:vocalink-test-missing";
+    record.Package = "dict-vocalink-test-missing";
+    std::string message;
+    connect(&dictionaries, &DictionaryLookup::DictionaryUnavailable, this,
+            [&message](const std::string &text) { message = text; });
+    dictionaries.Start(record, "house");
+    QVERIFY(message.empty()); // never before Start returns
+    QTRY_VERIFY(!message.empty());
+    QVERIFY2(message.find("sudo apt install dict-vocalink-test-missing") != std::string::npos,
+             message.c_str());
+  }
+};
+
+QTEST_MAIN(tst_OfflineLookup)
+#include "tst_OfflineLookup.moc"
