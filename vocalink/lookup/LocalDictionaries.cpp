@@ -24,25 +24,37 @@ std::optional<DictdFiles> LocalDictionaries::FilesOf(const std::string &database
   return std::nullopt;
 }
 
+DictdDatabase *LocalDictionaries::Open(const std::string &database, Lookup &failure) {
+  auto open = m_open.find(database);
+  if (open != m_open.end())
+    return open->second.get();
+  const std::optional<DictdFiles> files = FilesOf(database);
+  if (!files) {
+    failure.Problem = Failure::NotInstalled;
+    return nullptr;
+  }
+  DictdResult<std::unique_ptr<DictdDatabase>> opened = DictdDatabase::open(*files);
+  if (!opened.ok()) {
+    failure.Problem = Failure::Unreadable;
+    failure.Error = opened.error;
+    return nullptr;
+  }
+  return m_open.emplace(database, std::move(opened.value)).first->second.get();
+}
+
+std::string LocalDictionaries::HomePage(const std::string &database) {
+  Lookup failure;
+  DictdDatabase *opened = Open(database, failure);
+  return opened ? opened->url() : std::string();
+}
+
 LocalDictionaries::Lookup LocalDictionaries::LookUp(const std::string &database,
                                                     std::string_view word) {
   Lookup result;
-  auto open = m_open.find(database);
-  if (open == m_open.end()) {
-    const std::optional<DictdFiles> files = FilesOf(database);
-    if (!files) {
-      result.Problem = Failure::NotInstalled;
-      return result;
-    }
-    DictdResult<std::unique_ptr<DictdDatabase>> opened = DictdDatabase::open(*files);
-    if (!opened.ok()) {
-      result.Problem = Failure::Unreadable;
-      result.Error = opened.error;
-      return result;
-    }
-    open = m_open.emplace(database, std::move(opened.value)).first;
-  }
-  DictdResult<DictAnswer> answer = open->second->lookup(word);
+  DictdDatabase *opened = Open(database, result);
+  if (!opened)
+    return result;
+  DictdResult<DictAnswer> answer = opened->lookup(word);
   if (!answer.ok()) {
     result.Problem = Failure::Unreadable;
     result.Error = answer.error;

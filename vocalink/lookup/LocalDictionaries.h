@@ -33,10 +33,16 @@ public:
   // The word's entries and suggestions; each database's title stands in its
   // entries.
   Lookup LookUp(const std::string &database, std::string_view word);
+  // The web address the database names for itself (its "00-database-url"
+  // entry); empty when it names none or cannot be opened.
+  std::string HomePage(const std::string &database);
 
   const DictdLocator &Locator() const { return m_locator; }
 
 private:
+  // The open database, opened now if need be; nullptr with the failure set.
+  DictdDatabase *Open(const std::string &database, Lookup &failure);
+
   DictdLocator m_locator;
   std::map<std::string, std::unique_ptr<DictdDatabase>> m_open;
 };

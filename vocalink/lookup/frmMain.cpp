@@ -766,6 +766,20 @@ void frmMain::buttonClicked(int index) {
 void frmMain::openSite() {
   if (!m_currentDictionary)
     return;
+  // A dictionary of the dictd format has no site of its own beyond the address its files
+  // name, if any; a DICT server is no web site.
+  switch (SourceKindOf(*m_currentDictionary)) {
+  case DictionarySourceKind::Web: break;
+  case DictionarySourceKind::LocalDictd: {
+    const std::string home =
+        m_dictionaries ? m_dictionaries->Local().HomePage(LocalDatabaseOf(*m_currentDictionary))
+                       : std::string();
+    if (m_openUrl && (home.starts_with("http://") || home.starts_with("https://")))
+      m_openUrl(QString::fromStdString(home));
+    return;
+  }
+  case DictionarySourceKind::DictServer: return;
+  }
   std::string page = m_currentDictionary->WebPage;
   // Addresses are written without a scheme, except for sites served only over TLS.
   std::string scheme = "http://";

@@ -9,7 +9,8 @@
 
 // Writes a small dictd-format dictionary, NAME.index and a plain NAME.dict, into a folder:
 // flagged UTF-8 (so the index is in byte order of the lower-case headwords), titled, with
-// the entries given (headword, text); a headword may come more than once.
+// the entries given (headword, text); a headword may come more than once. A url becomes its
+// "00-database-url" entry.
 namespace MiniDictd {
 
 inline std::string Base64Number(std::uint64_t value) {
@@ -24,7 +25,10 @@ inline std::string Base64Number(std::uint64_t value) {
 }
 
 inline void Write(const std::string &folder, const std::string &name, const std::string &title,
-                  std::vector<std::pair<std::string, std::string>> entries) {
+                  std::vector<std::pair<std::string, std::string>> entries,
+                  const std::string &url = {}) {
+  if (!url.empty())
+    entries.insert(entries.begin(), {"00databaseurl", "00-database-url\n     " + url + "\n"});
   // The headers as dictfmt writes them: index names without their dashes.
   entries.insert(entries.begin(), {"00databaseshort", "00-database-short\n     " + title + "\n"});
   entries.insert(entries.begin(), {"00databaseutf8", "00-database-utf8\n"});

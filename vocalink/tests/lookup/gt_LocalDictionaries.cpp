@@ -23,7 +23,8 @@ protected:
                      {{"house", "house\n  a building; see {home}\n"},
                       {"home", "home\n  where one lives\n"},
                       {"house", "house\n  a family line\n"},
-                      {"hose", "hose\n  a pipe\n"}});
+                      {"hose", "hose\n  a pipe\n"}},
+                     "https://example.org/mini");
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
@@ -49,6 +50,12 @@ TEST_F(LocalDictionariesTest, LooksUpByNameAndByPath) {
       lev.push_back(match.headword);
     EXPECT_NE(std::find(lev.begin(), lev.end(), "hose"), lev.end());
   }
+}
+
+TEST_F(LocalDictionariesTest, HomePageIsTheAddressTheFilesName) {
+  LocalDictionaries local = shelf();
+  EXPECT_EQ(local.HomePage("mini"), "https://example.org/mini");
+  EXPECT_EQ(local.HomePage("no-such-dictionary"), "");
 }
 
 TEST_F(LocalDictionariesTest, MissingAndDamagedFilesAreReported) {

@@ -8,6 +8,7 @@
 #include "common/Cp1252Qt.h"
 #include "MiniDictd.h"
 #include "lookup/DictionaryLookup.h"
+#include "lookup/ImageButton.h"
 #include "lookup/ResultPanes.h"
 #include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
@@ -67,7 +68,8 @@ private slots:
                       {"home", "home\n    n 1: where one lives\n"},
                       {"domestic animal", "domestic animal\n    n 1: a tame animal\n"},
                       {"housing", "housing\n    n 1: houses\n"},
-                      {"houseboat", "houseboat\n    n 1: a boat to live in\n"}});
+                      {"houseboat", "houseboat\n    n 1: a boat to live in\n"}},
+                     "https://wordnet.example/");
   }
 
   void showsTheEntryAndItsSuggestions() {
@@ -116,6 +118,17 @@ private slots:
     QCOMPARE(w.window.CurrentDictionary()->Key, std::string("ENEN7"));
     QCOMPARE(w.window.cboWord()->currentText(), QStringLiteral("house"));
     QCOMPARE(w.sink.calls.size(), std::size_t(1));
+  }
+
+  // The site button opens the address the dictionary's files name; a DICT server has none.
+  void siteButtonOpensTheDictionarysOwnAddress() {
+    Window w(m_folder.path());
+    QStringList opened;
+    w.window.SetUrlOpener([&opened](const QString &url) { opened << url; });
+    QTest::mouseClick(w.window.imgButton(2), Qt::LeftButton);
+    w.window.cboDictionary()->setCurrentIndex(8); // ENEN9, dict.org
+    QTest::mouseClick(w.window.imgButton(2), Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("https://wordnet.example/")});
   }
 
   // A dictionary whose files are not here names the package that installs them.
