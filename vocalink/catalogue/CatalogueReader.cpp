@@ -36,6 +36,10 @@ enum class Field {
   UTF8,
   Referer,
   Package,
+  UserAgent,
+  TestWord,
+  Unavailable,
+  AddressSpelling,
   TagClassName,
   TagRegExpFind,
   TagRegExpRep,
@@ -62,6 +66,10 @@ const std::map<std::string, Field, std::less<>> &fieldNames() {
       {"UTF8", Field::UTF8},
       {"Referer", Field::Referer},
       {"Package", Field::Package},
+      {"UserAgent", Field::UserAgent},
+      {"TestWord", Field::TestWord},
+      {"Unavailable", Field::Unavailable},
+      {"AddressSpelling", Field::AddressSpelling},
       {"ClassTag.ClassName", Field::TagClassName},
       {"ClassTag.RegExpFind", Field::TagRegExpFind},
       {"ClassTag.RegExpRep", Field::TagRegExpRep},
@@ -71,7 +79,7 @@ const std::map<std::string, Field, std::less<>> &fieldNames() {
 }
 
 bool isFlag(Field field) {
-  return field == Field::LowerCase || field == Field::UTF8;
+  return field == Field::LowerCase || field == Field::UTF8 || field == Field::Unavailable;
 }
 
 // The fields that hold a whole pattern.
@@ -96,6 +104,10 @@ bool isPattern(Field field) {
   case Field::UTF8:
   case Field::Referer:
   case Field::Package:
+  case Field::UserAgent:
+  case Field::TestWord:
+  case Field::Unavailable:
+  case Field::AddressSpelling:
   case Field::TagClassName:
   case Field::TagRegExpRep:
   case Field::Apply: return false;
@@ -218,6 +230,10 @@ private:
     case Field::UTF8: r.UTF8 = equalsNoCase(op.value, "True"); break;
     case Field::Referer: r.Referer = op.value; break;
     case Field::Package: r.Package = op.value; break;
+    case Field::UserAgent: r.UserAgent = op.value; break;
+    case Field::TestWord: r.TestWord = op.value; break;
+    case Field::Unavailable: r.Unavailable = equalsNoCase(op.value, "True"); break;
+    case Field::AddressSpelling: r.AddressSpelling = op.value; break;
     case Field::TagClassName: r.ClassTag.push_back({op.value, {}, {}}); break;
     case Field::TagRegExpFind:
       if (r.ClassTag.empty())

@@ -46,7 +46,9 @@ int ListDictionariesCommand(const QStringList &arguments, const QString &languag
       std::string line = DictionaryCodeLine(data.Languages, data.Dictionaries, code);
       // A dictionary that cannot be asked until the user's catalogue gives it an address is
       // marked after its line, which stays as it is for scripts that read it.
-      if (record && !HasLookupAddress(*record))
+      if (record && record->Unavailable)
+        line += " " + LoadLangString(586);
+      else if (record && !HasLookupAddress(*record))
         line += " " + LoadLangString(568);
       else if (kind == DictionarySourceKind::LocalDictd)
         line += " " + LoadLangString(570);

@@ -16,8 +16,9 @@ QString UserCataloguePath();
 CatalogueLoad LoadProgramCatalogue();
 
 // "vocalink --list": one line per dictionary code, "010: Español-English
-// Vox", in code order, on standard output in UTF-8; a dictionary without a
-// lookup address has text 568 ("[no lookup address]") after its line. The
+// Vox", in code order, on standard output in UTF-8; a dictionary whose
+// publisher no longer offers the lookup has text 586 ("[unavailable]") after
+// its line, one without a lookup address text 568 ("[no lookup address]"). The
 // web dictionaries are listed first, then those in the dictd format, marked
 // with text 570 ("[offline]") or 571 ("[DICT server]"). A
 // damaged user catalogue is reported on standard error and the shipped

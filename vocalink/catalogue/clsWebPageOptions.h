@@ -33,6 +33,19 @@ struct clsWebPageOptions {
   // For a dictionary read from dictd-format files: the Debian package that
   // installs them, named to the user when they are missing.
   std::string Package;
+  // The User-Agent header a site needs (some refuse the client's own); empty:
+  // the client's default. The UserAgent of vocalink.ini overrides it.
+  std::string UserAgent;
+  // A common word of the source language that the site defines, looked up
+  // by "vocalink --probe" to tell whether the record still works.
+  std::string TestWord;
+  // The publisher no longer offers the lookup: the record keeps its place
+  // and code, but no request is made.
+  bool Unavailable = false;
+  // How the word is written in the lookup address of sites that spell some
+  // letters out there: blank-separated pairs such as "ä=ae ß=sz". The word
+  // box and the patterns keep the word as typed.
+  std::string AddressSpelling;
 
   bool operator==(const clsWebPageOptions &) const = default;
 };

@@ -28,6 +28,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "              busca la palabra sin ventana y escribe lo que muestran los paneles;\n"
              "              sale con 0 si hay definición, 1 si no se encontró, 2 si falla la\n"
              "              conexión\n"
+             "  --probe [CÓDIGO...]\n"
+             "              busca la palabra de prueba de cada diccionario web y dice si\n"
+             "              funciona; sale con 0 si funcionan todos\n"
              "  --help      muestra esta ayuda y termina\n"
              "  --version   muestra la versión y termina\n";
     t.unknown = "opción desconocida '%1' (pruebe 'vocalink --help')";
@@ -51,6 +54,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "              cerca la paraula sense finestra i escriu el que mostren els panells;\n"
              "              surt amb 0 si hi ha definició, 1 si no s'ha trobat, 2 si falla la\n"
              "              connexió\n"
+             "  --probe [CODI...]\n"
+             "              cerca la paraula de prova de cada diccionari web i diu si\n"
+             "              funciona; surt amb 0 si funcionen tots\n"
              "  --help      mostra aquesta ajuda i surt\n"
              "  --version   mostra la versió i surt\n";
     t.unknown = "opció desconeguda '%1' (proveu 'vocalink --help')";
@@ -74,6 +80,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "              look the word up without a window and print what the panes show;\n"
              "              exit 0 with a definition, 1 when not found, 2 when the connection\n"
              "              fails\n"
+             "  --probe [CODE...]\n"
+             "              look up each web dictionary's test word and say whether it\n"
+             "              works; exit 0 when all of them do\n"
              "  --help      show this help and exit\n"
              "  --version   show the version and exit\n";
     t.unknown = "unknown option '%1' (try 'vocalink --help')";

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueServices.h"
 #include "http/FetchCommand.h"
 #include "lookup/LookupCommands.h"
+#include "lookup/ProbeCommand.h"
 
 namespace VocalinkScriptCommands {
 
@@ -14,6 +15,7 @@ std::vector<ScriptCommandLine::Command> all() {
       {"list", ListDictionariesCommand},
       {"convert", LookupCommands::Convert},
       {"lookup", LookupCommands::Lookup},
+      {"probe", ProbeCommand::Run},
   };
 }
 

@@ -19,7 +19,7 @@
 #include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
 #include "lookup/DictionaryLookup.h"
-#include "lookup/LookupRequestSink.h"
+#include "lookup/WinetRequestSink.h"
 #include "lookup/frmMain.h"
 #include "settings/InterfaceLanguage.h"
 #include "settings/LangStrings.h"
@@ -30,20 +30,6 @@
 namespace VocalinkStartup {
 
 namespace {
-
-// Lookups go to the HTTP client.
-class WinetRequestSink final : public LookupRequestSink {
-public:
-  explicit WinetRequestSink(clsWinet &client) : m_client(client) {}
-  void OpenURL(const std::string &strURL1, const std::string &strURL2, bool SendCookie,
-               const std::string &Cookie, const std::string &Post,
-               const std::string &sReferer) override {
-    m_client.OpenURL(strURL1, strURL2, SendCookie, Cookie, Post, sReferer);
-  }
-
-private:
-  clsWinet &m_client;
-};
 
 std::vector<std::string> argumentsOf(int argc, char **argv) {
   std::vector<std::string> arguments;
@@ -131,6 +117,7 @@ int Run(int argc, char **argv) {
   appearance.FontName = cp1252::fromQString(settings.FontName());
   appearance.FontSize = settings.FontSize();
   window.SetPaneAppearance(appearance);
+  sink.SetDictionarySource([&window] { return window.CurrentDictionary(); });
   window.SetRequestSink(&sink);
   window.SetDictionaryLookup(&dictionaries);
   QObject::connect(&client, &clsWinet::StatusChange, &window, &frmMain::StatusChange);

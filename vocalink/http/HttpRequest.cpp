@@ -150,7 +150,8 @@ std::string buildRequest(const RequestFields &f) {
   r += "Referer: " + headerValueSafe(f.referer) + "\r\n";
   r += "Accept: */*\r\n";
   r += "Accept-Encoding: gzip, deflate\r\n";
-  r += "User-Agent: " + std::string(kUserAgent) + "\r\n";
+  r += "User-Agent: " +
+       (f.userAgent.empty() ? std::string(kUserAgent) : headerValueSafe(f.userAgent)) + "\r\n";
   if (!f.userName.empty() && !f.password.empty())
     r += "Authorization: Basic " + base64(f.userName + ":" + f.password) + "\r\n";
   if (!f.proxyUserName.empty() && !f.proxyPassword.empty())

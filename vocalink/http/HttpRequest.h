@@ -47,7 +47,8 @@ struct RequestFields {
   std::string referer;
   std::string userName, password;
   std::string proxyUserName, proxyPassword;
-  std::string body; // form data of a POST
+  std::string body;      // form data of a POST
+  std::string userAgent; // empty: kUserAgent
 };
 
 // The whole request, every header line in the client's fixed order.

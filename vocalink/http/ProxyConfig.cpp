@@ -115,6 +115,7 @@ WinetConfig load(const IniFiles &files, const QProcessEnvironment &environment) 
   const double seconds = ReadIniValue(QStringLiteral("Timeout"), files).toDouble(&ok);
   if (ok && seconds > 0 && seconds <= 24 * 3600)
     config.timeoutMs = static_cast<int>(std::lround(seconds * 1000));
+  config.userAgent = ReadIniValue(QStringLiteral("UserAgent"), files).trimmed().toStdString();
   return config;
 }
 

@@ -18,6 +18,7 @@ struct WinetConfig {
   QString caFile;        // PEM file of certificates trusted besides the system's
   int timeoutMs = 30000; // a request that receives nothing this long fails
   std::size_t maxResponseBytes = std::size_t{64} * 1024 * 1024;
+  std::string userAgent; // sent with every request when not empty
 
   // A server that sends a byte now and then is never silent for timeoutMs;
   // the whole request (redirects and follow-up included) ends after this many
@@ -54,8 +55,8 @@ QString ReadIniValue(const QString &key, const IniFiles &files);
 QString ReadRegistryValue(const QString &subkey, const QString &name,
                           const QProcessEnvironment &environment);
 
-// The whole client configuration: "ProxyServer", "CaFile" and "Timeout"
-// (seconds) from the ini files, else the environment's proxy and no_proxy.
+// The whole client configuration: "ProxyServer", "CaFile", "Timeout"
+// (seconds) and "UserAgent" from the ini files, else the environment's proxy and no_proxy.
 WinetConfig load(const IniFiles &files, const QProcessEnvironment &environment);
 
 // load() with defaultIniFiles() and the process environment.

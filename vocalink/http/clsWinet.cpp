@@ -263,6 +263,8 @@ void clsWinet::sendRequest() {
     f.proxyPassword = ProxyPassword;
   }
   f.body = m_postBody;
+  // The user's own setting wins over what the dictionary asks for.
+  f.userAgent = m_config.userAgent.empty() ? UserAgent : m_config.userAgent;
   const std::string request = HttpRequest::buildRequest(f);
   m_response.reset();
   m_responseDone = false;

@@ -107,6 +107,9 @@ public:
   std::string ProxyServer;
   std::string ProxyUserName;
   std::string ProxyPassword;
+  // The User-Agent of the next requests (the selected dictionary's); empty:
+  // the client's default. WinetConfig::userAgent overrides it.
+  std::string UserAgent;
 
 private:
   WinetConfig m_config;

@@ -13,8 +13,10 @@
 #include "common/Cp1252Qt.h"
 #include "http/HttpFunctions.h"
 #include "http/clsWinet.h"
+#include "lookup/AddressSpelling.h"
 #include "lookup/DictionaryLookup.h"
 #include "lookup/LookupFlow.h"
+#include "lookup/UnavailableDictionary.h"
 #include "processing/DictAnswerText.h"
 #include "processing/PageConversion.h"
 #include "settings/LangStrings.h"
@@ -68,6 +70,7 @@ public:
                      [this](const QString &desc) { connectionFailed(desc); });
     QObject::connect(&m_dictionaries, &DictionaryLookup::DictionaryUnavailable, &m_loop,
                      [this](const std::string &message) {
+                       m_result.Failure = message;
                        showFailure(message);
                        finish(ConnectionFailed);
                      });
@@ -82,11 +85,13 @@ public:
 
 private:
   std::string encodedWord() const {
-    return HttpFunctions::EncodeWordFromUtf8(m_word.toStdString(), m_dictionary.UTF8);
+    return HttpFunctions::EncodeWordFromUtf8(AddressSpelling(m_dictionary, m_word.toStdString()),
+                                             m_dictionary.UTF8);
   }
 
   void open(const LookupFlow::UrlRequest &r) {
     ++m_result.Requests;
+    m_winet.UserAgent = m_dictionary.UserAgent;
     m_winet.OpenURL(r.strURL1, r.strURL2, r.SendCookie, r.Cookie, r.Post, r.sReferer);
   }
 
@@ -100,6 +105,11 @@ private:
     m_page.SavedLinks.reset();
     if (m_dictionary.LowerCase)
       m_word = m_word.toLower();
+    if (m_dictionary.Unavailable) {
+      showFailure(UnavailableDictionary::Message(m_dictionary));
+      finish(UsageError);
+      return;
+    }
     if (!HasLookupAddress(m_dictionary)) {
       noAddress();
       return;
@@ -163,6 +173,7 @@ private:
     show(m_result.Alternatives, outcome.Alternatives);
     if (outcome.WordBoxText)
       m_word = cp1252::toQString(*outcome.WordBoxText);
+    m_result.WholePageShown = outcome.WholePageShown;
     switch (outcome.Next) {
     case FollowUp::None:
       finish(outcome.Finished && !outcome.NotFound ? DefinitionShown : NotFoundShown);
@@ -175,6 +186,7 @@ private:
   }
 
   void connectionFailed(const QString &desc) {
+    m_result.Failure = cp1252::fromQString(desc);
     std::string message = m_connectionError;
     if (!desc.isEmpty())
       message += ": '" + cp1252::fromQString(desc) + "'";

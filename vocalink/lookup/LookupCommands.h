@@ -21,7 +21,7 @@ namespace LookupCommands {
 
 // Exit codes of --lookup: a definition was shown, the not-found message was (or a faulty
 // pattern's error), the connection failed, or the command line was wrong or named a
-// dictionary that has no lookup address (nothing was asked).
+// dictionary that has no lookup address or is unavailable (nothing was asked).
 enum ExitCode { DefinitionShown = 0, NotFoundShown = 1, ConnectionFailed = 2, UsageError = 3 };
 
 // What the panes show when a headless lookup ends.
@@ -30,6 +30,10 @@ struct LookupResult {
   Rtf::Document Definition;
   Rtf::Document Alternatives;
   int Requests = 0; // OpenURL calls made
+  // The last page's RegExpFind matched nothing and the whole page is shown.
+  bool WholePageShown = false;
+  // Why the lookup failed: the connection's error, or why the dictionary cannot be read.
+  std::string Failure;
 };
 
 // Runs one lookup of word (as typed) with the dictionary, on the HTTP client configured by

@@ -22,12 +22,14 @@
 #include "catalogue/CatalogueServices.h"
 #include "common/Cp1252Qt.h"
 #include "http/HttpFunctions.h"
+#include "lookup/AddressSpelling.h"
 #include "lookup/DictionaryLookup.h"
 #include "lookup/ImageButton.h"
 #include "lookup/LookupFlow.h"
 #include "lookup/LookupRequestSink.h"
 #include "lookup/ResultPanes.h"
 #include "lookup/RichTextPane.h"
+#include "lookup/UnavailableDictionary.h"
 #include "lookup/frmQuickSwitch.h"
 #include "processing/DictAnswerText.h"
 #include "settings/LangCaptions.h"
@@ -441,7 +443,9 @@ std::string frmMain::wordBytes() const {
 
 std::string frmMain::EncodedWord() const {
   const bool utf8 = m_currentDictionary && m_currentDictionary->UTF8;
-  return HttpFunctions::EncodeWordFromUtf8(m_cboWord->currentText().toStdString(), utf8);
+  const std::string word = m_cboWord->currentText().toStdString();
+  return HttpFunctions::EncodeWordFromUtf8(
+      m_currentDictionary ? AddressSpelling(*m_currentDictionary, word) : word, utf8);
 }
 
 void frmMain::busy(bool on) {
@@ -477,6 +481,10 @@ void frmMain::SearchWord() {
   if (d.LowerCase)
     m_cboWord->setEditText(m_cboWord->currentText().toLower());
   m_cboWord->setFocus();
+  if (d.Unavailable) {
+    showUnavailable();
+    return;
+  }
   if (!HasLookupAddress(d)) {
     showNoAddress();
     return;
@@ -576,6 +584,22 @@ void frmMain::offerOfflineDictionaries() {
     return;
   const std::string alternatives =
       OfflineFallbackAlternatives(m_page, installed, LoadLangString(574), wordBytes());
+  m_txtAlternatives->SetRtf(m_rtfPrologue + alternatives + m_rtfEpilogue);
+}
+
+void frmMain::showUnavailable() {
+  showFailure(UnavailableDictionary::Message(*m_currentDictionary));
+  const std::vector<clsWebPageOptions> *records = m_catalogue.Dictionaries.find(m_loadedPair);
+  if (!records)
+    return;
+  const auto offered =
+      UnavailableDictionary::Replacements(*records, [this](const clsWebPageOptions &record) {
+        return m_dictionaries && m_dictionaries->IsInstalled(record);
+      });
+  if (offered.empty())
+    return;
+  const std::string alternatives =
+      OfflineFallbackAlternatives(m_page, offered, LoadLangString(574), wordBytes());
   m_txtAlternatives->SetRtf(m_rtfPrologue + alternatives + m_rtfEpilogue);
 }
 

@@ -150,6 +150,8 @@ private:
   // A failed lookup: the message in bold red in the definition pane.
   void showFailure(const std::string &message);
   void showNoAddress();
+  // A dictionary whose publisher is gone: says so and offers the pair's other dictionaries.
+  void showUnavailable();
   // After a failed web lookup: the pair's offline dictionaries that are installed, as links.
   void offerOfflineDictionaries();
   void applyOutcome(const PageOutcome &outcome);

@@ -267,10 +267,12 @@ PageOutcome ProcessPage(clsPageState &state, const clsWebPageOptions &record,
       outcome.Definition = {PaneKind::PlainText, errorText(*def.Error)};
       return outcome;
     }
-    if (def.Text && !def.Text->empty())
+    if (def.Text && !def.Text->empty()) {
       outcome.Definition = {PaneKind::Rtf, state.ColourTable + fragmentFor(state, *def.Text)};
-    else
+    } else {
       outcome.Definition = {PaneKind::Rtf, state.ColourTable + state.PageRtf};
+      outcome.WholePageShown = !record.RegExpFind.empty();
+    }
   }
 
   // Alternatives: the page's links, then the two alternative patterns.

@@ -63,6 +63,9 @@ struct PageOutcome {
   FollowUp Next = FollowUp::None;
   bool NotFound = false;
   bool Finished = false;
+  // RegExpFind matched nothing, so the whole page is shown: the site has
+  // likely changed its layout.
+  bool WholePageShown = false;
 };
 
 // The response handler: a dictionary with a frame page first has the frame

@@ -8,6 +8,8 @@
 
 #include "catalogue/Catalogue.h"
 #include "common/Cp1252.h"
+#include "resources/EmbeddedResources.h"
+#include "settings/StringTable.h"
 
 namespace {
 
@@ -32,6 +34,44 @@ clsClassTag classRule(const char *name, const char *quote, const char *replaceme
   return {name, std::string("<([^>< ]*)[^><]*class=") + quote + name + quote + "[^>]*>",
           replacement};
 }
+
+// A record that applies only the named shipped group, as a user's catalogue can.
+clsWebPageOptions groupRecord(const std::string &group) {
+  const std::string text = "[ENCA1]\nApply = " + group + "\n";
+  const CatalogueLoad load =
+      BuildCatalogue(ShippedStringTable(), ShippedCatalogueText(), &text, "catalogue.ini");
+  EXPECT_EQ(load.UserFileError, "");
+  const clsWebPageOptions *r = load.Catalogue.Dictionaries.findKey("ENCA1");
+  return r ? *r : clsWebPageOptions{};
+}
+
+// What every record of a site as it answers today has: the page of the word under the
+// site's address, its links as suggestions, UTF-8 addresses and a test word.
+void expectTodaysRecord(const clsWebPageOptions &r, const std::string &page,
+                        const std::string &href) {
+  EXPECT_EQ(r.WebPage, page) << r.Key;
+  EXPECT_EQ(r.HRef, href) << r.Key;
+  EXPECT_TRUE(r.UTF8) << r.Key;
+  EXPECT_FALSE(r.Unavailable) << r.Key;
+  EXPECT_FALSE(r.TestWord.empty()) << r.Key;
+  EXPECT_EQ(r.WebPageCookie, "") << r.Key;
+  EXPECT_EQ(r.Post, "") << r.Key;
+  EXPECT_EQ(r.OptionList, "") << r.Key;
+  EXPECT_EQ(r.WebFrame, "") << r.Key;
+  // The first style rule crops the page to the answer between the markers RegExpFind needs.
+  ASSERT_FALSE(r.ClassTag.empty()) << r.Key;
+  EXPECT_EQ(r.ClassTag.front().ClassName, "") << r.Key;
+  EXPECT_EQ(r.ClassTag.front().RegExpRep, "<div>[[def]] $1 [[/def]]</div>") << r.Key;
+  EXPECT_EQ(r.RegExpFind, R"(\[\[def\]\]\s*(\S[\d\D]*\S)\s*\[\[/def\]\])") << r.Key;
+}
+
+const std::string kTodaysRecords[] = {"ESEN2", "ENES2", "ENIT1", "ENFR1", "FREN1", "ITEN1", "ENEN3",
+                                      "ENEN1", "ENEN4", "ENEN5", "ENEN6", "ESEN4", "ENES4", "ENFR2",
+                                      "FREN2", "ENEN2", "ESES4", "DEDE1", "ENDE2", "DEEN2", "DEDE7",
+                                      "ITIT4", "POPO1", "CACA1", "ESEU1", "EUES1"};
+
+const char BrowserAgent[] =
+    "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0";
 
 struct KeyTitle {
   const char *key;
@@ -145,7 +185,11 @@ TEST(ShippedCatalogue, HasEveryPairAndDictionaryInOrder) {
       EXPECT_EQ(r.Key, kDictionaries[i].key) << "position " << i;
       EXPECT_EQ(r.Title, cp(kDictionaries[i].title)) << r.Key;
       EXPECT_EQ(pair.Key, r.Key.substr(0, 4));
-      EXPECT_FALSE(r.UTF8) << r.Key;
+      // The records of the sites as they answer today send their words in UTF-8; the others
+      // as the design had them.
+      EXPECT_EQ(r.UTF8, std::find(std::begin(kTodaysRecords), std::end(kTodaysRecords), r.Key) !=
+                            std::end(kTodaysRecords))
+          << r.Key;
       ++i;
     }
   }
@@ -198,45 +242,38 @@ TEST(ShippedCatalogue, AddressesPairsByPosition) {
   EXPECT_EQ(record("NENE1").Title, " Van Dale Hedendaags Nederlands");
 }
 
-TEST(ShippedCatalogue, CambridgeRecordIsComplete) {
-  const clsWebPageOptions &r = record("ESEN4");
-  EXPECT_TRUE(r.WebPageCookie.ends_with("/default.asp?dict=S")) << r.WebPageCookie;
+TEST(ShippedCatalogue, DesignedCambridgeGroupKeepsItsRules) {
+  const clsWebPageOptions r = groupRecord("StyleRulesCambridge");
   EXPECT_TRUE(r.WebPage.ends_with("/results.asp?searchword=")) << r.WebPage;
   EXPECT_EQ(r.Title, "Cambridge");
-  EXPECT_EQ(r.RegExpFind,
-            R"(Definition\s+([\S][\d\D]*)\(from Diccionario Cambridge Klett Compact\))");
-  EXPECT_EQ(r.RegExpFindAlt, R"(Here are some alternatives:\s*([^ ]+)\s*You are searching)");
-  EXPECT_EQ(r.HRef, R"(define.asp\?key=)");
-  EXPECT_EQ(r.RegExpWordNotFound, "found in the Diccionario Cambridge Klett Compact");
   EXPECT_EQ(r.ClassTag,
             (std::vector<clsClassTag>{
                 classRule("def-example", "'", R"(<font color="#0000B0">$1</font>)"),
                 classRule("def-grammar", "'", R"(<font color="#3366FF"><i>$1</i></font>)"),
                 classRule("def-word", "'", "<b>$1</b>")}));
-  EXPECT_EQ(r.Post, "");
-  EXPECT_EQ(r.Cookie, "");
-
-  // The sister records differ only in the dictionary they name.
-  const clsWebPageOptions &enes = record("ENES4");
-  EXPECT_EQ(enes.RegExpFind, r.RegExpFind);
-  EXPECT_TRUE(enes.WebPageCookie.ends_with("dict=S"));
-  for (const char *key : {"ENFR2", "FREN2"}) {
-    const clsWebPageOptions &f = record(key);
-    EXPECT_TRUE(f.WebPageCookie.ends_with("/default.asp?dict=F")) << key;
-    EXPECT_EQ(f.RegExpWordNotFound, "found in the Dictionnaire Cambridge Klett Compact") << key;
-    EXPECT_EQ(f.RegExpFind,
-              R"(Definition\s+([\S][\d\D]*)\(from Dictionnaire Cambridge Klett Compact\))");
-    EXPECT_EQ(f.ClassTag, r.ClassTag) << key;
-  }
 }
 
-TEST(ShippedCatalogue, WordReferenceRecordIsComplete) {
-  const clsWebPageOptions &r = record("ESEN2");
-  EXPECT_TRUE(r.WebPage.ends_with("/es/en/translation.asp?spen=")) << r.WebPage;
-  EXPECT_EQ(r.RegExpWordNotFound, "We found no English translation for");
-  EXPECT_TRUE(r.RegExpFind.ends_with(R"([\s]*([\d\D]*)\s- Source: Diccionario Espasa)"));
-  EXPECT_NE(r.RegExpFind.find(R"(\.)"), std::string::npos);
-  EXPECT_EQ(r.RegExpFindAlt, R"(See Also:\s*(\S[^:]*)\s{5,})");
+TEST(ShippedCatalogue, CambridgeRecordsAskTodaysDictionaryPages) {
+  const std::pair<const char *, const char *> records[] = {
+      {"ESEN4", "spanish-english"}, {"ENES4", "english-spanish"}, {"ENFR2", "english-french"},
+      {"FREN2", "french-english"},  {"ENEN1", "english"},         {"ENEN4", "english"},
+      {"ENEN5", "english"},         {"ENEN6", "english"}};
+  const clsWebPageOptions &esen = record("ESEN4");
+  for (const auto &[key, dataset] : records) {
+    const clsWebPageOptions &r = record(key);
+    expectTodaysRecord(r,
+                       std::string("https://dictionary.cambridge.org/dictionary/") + dataset + "/",
+                       std::string("/dictionary/") + dataset + "/");
+    EXPECT_EQ(r.UserAgent, BrowserAgent) << key;
+    // A miss is redirected to a spelling page: no answer counts as not found.
+    EXPECT_EQ(r.RegExpWordNotFound, R"(\A(?![\d\D]*\[\[/def\]\]))") << key;
+    EXPECT_EQ(r.ClassTag, esen.ClassTag) << key;
+  }
+  EXPECT_EQ(esen.Title, "Cambridge");
+  EXPECT_EQ(esen.ClassTag.size(), 3u);
+}
+
+TEST(ShippedCatalogue, DesignedWordReferenceGroupKeepsItsRules) {
   const std::vector<clsClassTag> tags = {
       {"", "style='color:blue'>([^<]+)(</)", R"(><font color="#0000FF">$1</font>$2)"},
       {"", "title='[^']+'", ""},
@@ -245,9 +282,24 @@ TEST(ShippedCatalogue, WordReferenceRecordIsComplete) {
       classRule("POS", "'", R"( <font color="#3366FF">$1</font> )"),
       classRule("roon1", "\"", "<i>$1</i>"),
       classRule("cat1", "\"", R"(<font color="#0000FF"><b>$1</b></font>)")};
-  EXPECT_EQ(r.ClassTag, tags);
-  for (const char *key : {"ENEN3", "ENES2", "ENIT1", "ENFR1", "FREN1", "ITEN1"})
-    EXPECT_EQ(record(key).ClassTag, tags) << key;
+  EXPECT_EQ(groupRecord("StyleRulesWordReference").ClassTag, tags);
+}
+
+TEST(ShippedCatalogue, WordReferenceRecordsAskTodaysPages) {
+  const std::pair<const char *, const char *> records[] = {
+      {"ESEN2", "esen"}, {"ENES2", "enes"}, {"ENIT1", "enit"},      {"ENFR1", "enfr"},
+      {"FREN1", "fren"}, {"ITEN1", "iten"}, {"ENEN3", "definition"}};
+  const clsWebPageOptions &esen = record("ESEN2");
+  EXPECT_EQ(esen.RegExpWordNotFound, "No translation found for");
+  EXPECT_EQ(esen.ClassTag.size(), 5u);
+  for (const auto &[key, path] : records) {
+    const clsWebPageOptions &r = record(key);
+    expectTodaysRecord(r, std::string("https://www.wordreference.com/") + path + "/",
+                       std::string("/") + path + "/");
+    EXPECT_EQ(r.UserAgent, BrowserAgent) << key;
+    EXPECT_EQ(r.RegExpWordNotFound, esen.RegExpWordNotFound) << key;
+    EXPECT_EQ(r.ClassTag, esen.ClassTag) << key;
+  }
 }
 
 TEST(ShippedCatalogue, EspasaRecordsPostTheirDictionaryNumber) {
@@ -299,35 +351,31 @@ TEST(ShippedCatalogue, VoxRecordsShareTheirRules) {
   EXPECT_EQ(record("ESEN1").RegExpFind, R"(segundos  (\S[\d\D]*))");
 }
 
-TEST(ShippedCatalogue, DudenRecordIsAFramesetDictionary) {
+TEST(ShippedCatalogue, DudenRecordAsksTheEntryPage) {
   const clsWebPageOptions &r = record("DEDE1");
-  EXPECT_TRUE(r.WebPage.ends_with("/v2.0/Mrcheck.php?CID=duden&SB=")) << r.WebPage;
-  EXPECT_TRUE(r.WebFrame.ends_with("/v2.0/main.php?SO=0&W_ID=fx")) << r.WebFrame;
-  EXPECT_TRUE(record("DEDE2").WebFrame.ends_with("W_ID=abklex"));
-  EXPECT_TRUE(record("DEDE3").WebFrame.ends_with("W_ID=b1"));
-  EXPECT_TRUE(record("DEDE4").WebFrame.ends_with("W_ID=dgfw"));
-  EXPECT_EQ(r.RegExpWordNotFound, R"(Treffer:\s+Sortierung)");
-  EXPECT_EQ(r.RegExpFind, R"(\r\n\s*\r\n\s*( [^\s][\d\D]*)\s*Hilfe)");
-  EXPECT_EQ(r.RegExpFindAlt, R"((Treffer:[\d\D]*)Alle Treffer)");
-  EXPECT_EQ(r.RegExpFindAlt2, R"(your Website\r\nSee Also:([^:]*):)");
-  EXPECT_EQ(r.ClassTag, (std::vector<clsClassTag>{
-                            classRule("quelle", "\"", "<SUB><i>$1</i></SUB><BR>"),
-                            classRule("beispiel", "\"", R"(<font color="#0000B0">$1</font>)"),
-                            classRule("gram", "\"", R"(<font color="#3366FF"><i>$1</i></font>)"),
-                            classRule("lem", "\"", R"(<font color="#666666">$1</font><b>)")}));
+  expectTodaysRecord(r, "https://www.duden.de/rechtschreibung/", "/rechtschreibung/");
+  EXPECT_EQ(r.UserAgent, BrowserAgent);
+  // An unknown word answers 404 with a page of its own: no answer counts as not found.
+  EXPECT_EQ(r.RegExpWordNotFound, R"(\A(?![\d\D]*\[\[/def\]\]))");
+  // The designed style rules stay, after the crop.
+  EXPECT_EQ(std::vector<clsClassTag>(r.ClassTag.begin() + 1, r.ClassTag.end()),
+            (std::vector<clsClassTag>{
+                classRule("quelle", "\"", "<SUB><i>$1</i></SUB><BR>"),
+                classRule("beispiel", "\"", R"(<font color="#0000B0">$1</font>)"),
+                classRule("gram", "\"", R"(<font color="#3366FF"><i>$1</i></font>)"),
+                classRule("lem", "\"", R"(<font color="#666666">$1</font><b>)")}));
+  // The parts it was a frame of are gone with the old site.
+  for (const char *key : {"DEDE2", "DEDE3", "DEDE4"})
+    EXPECT_TRUE(record(key).Unavailable) << key;
 }
 
-TEST(ShippedCatalogue, MerriamWebsterUsesTheOptionList) {
+TEST(ShippedCatalogue, MerriamWebsterAsksTheDictionaryPage) {
   const clsWebPageOptions &r = record("ENEN2");
-  EXPECT_TRUE(r.WebPage.ends_with("/cgi-bin/dictionary?")) << r.WebPage;
-  EXPECT_TRUE(r.HRef.ends_with("/cgi-bin/dictionary?hdwd=\\f&listword=\\f&book=Dictionary&jump="))
-      << r.HRef;
-  EXPECT_EQ(r.OptionList, "<input type=hidden name=list value=");
-  EXPECT_EQ(r.RegExpWordNotFound, "The word you've entered isn't in the dictionary");
-  EXPECT_EQ(r.RegExpFind, R"((Main Entry[\d\D]*)\s+For More Information on ")");
-  EXPECT_EQ(r.RegExpFindAlt2,
-            R"(Suggestions for [^:]+:\s\s\s*(\s\s1.[\d\D]*)Franklin Electronic Publishers )");
-  EXPECT_TRUE(r.ClassTag.empty());
+  expectTodaysRecord(r, "https://www.merriam-webster.com/dictionary/", "/dictionary/");
+  EXPECT_EQ(r.UserAgent, BrowserAgent);
+  // The spelling suggestions are marked by a rule of their own.
+  EXPECT_EQ(r.RegExpWordNotFound, R"(\[\[suggestions\]\])");
+  EXPECT_EQ(r.ClassTag.size(), 4u);
 }
 
 TEST(ShippedCatalogue, GarzantiRecordKeepsItsOwnRuleLast) {

@@ -55,9 +55,10 @@ private slots:
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.lines.size(), 69 + 38);
     QCOMPARE(run.lines.first(), QStringLiteral("000: Español-Español Vox Definiciones"));
-    QCOMPARE(run.lines.at(7), QStringLiteral("007: Español-Español Espasa Calpe Antónimos"));
-    QCOMPARE(run.lines.at(8), QStringLiteral("010: Español-English Vox"));
-    QVERIFY(run.lines.contains(QStringLiteral("104: English-Español Espasa Calpe")));
+    QCOMPARE(run.lines.at(7),
+             QStringLiteral("007: Español-Español Espasa Calpe Antónimos [unavailable]"));
+    QCOMPARE(run.lines.at(8), QStringLiteral("010: Español-English Vox [unavailable]"));
+    QVERIFY(run.lines.contains(QStringLiteral("104: English-Español Espasa Calpe [unavailable]")));
     QVERIFY(run.lines.contains(
         QStringLiteral("660: Nederlands-Nederlands  Van Dale Hedendaags Nederlands")));
     QCOMPARE(run.lines.at(68), QStringLiteral("880: Português-Português Dicionário Priberam"));
@@ -79,21 +80,43 @@ private slots:
   // A dictionary without a lookup address keeps its line, with a mark after it, until the
   // user's catalogue gives it one.
   void marksDictionariesWithoutAnAddress() {
-    const QString santillana = QStringLiteral("002: Español-Español Santillana definiciones");
+    const QString sapere = QStringLiteral("050: Español-Italiano Diz. Linguistici Sapere");
     const QString mark = QStringLiteral(" [no lookup address]");
     Run run = list();
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.lines.size(), 69 + 38);
-    QCOMPARE(run.lines.at(2), santillana + mark);
+    QVERIFY(run.lines.contains(sapere + mark));
     QCOMPARE(run.lines.at(1), QStringLiteral("001: Español-Español Vox Sinónimos y Antónimos"));
-    QCOMPARE(run.lines.filter(mark).size(), 27);
+    // The dictionaries of gone publishers carry their own mark instead.
+    QCOMPARE(run.lines.filter(mark).size(), 10);
+    for (const QString &line : run.lines)
+      QVERIFY2(!line.contains(mark) || line.endsWith(mark), qPrintable(line));
+
+    run = list("[ESIT1]\nTitle = \"Diz. Linguistici Sapere\"\nWebPage = \"www.example.org/?q=\"\n");
+    QCOMPARE(run.errors, QString());
+    QVERIFY(run.lines.contains(sapere));
+    QCOMPARE(run.lines.filter(mark).size(), 9);
+  }
+
+  // A dictionary whose publisher is gone keeps its code and title, marked as unavailable
+  // (whether or not it has an address) until the user's catalogue gives it a new one.
+  void marksDictionariesOfGonePublishers() {
+    const QString santillana = QStringLiteral("002: Español-Español Santillana definiciones");
+    const QString espasa = QStringLiteral("005: Español-Español Espasa Calpe Definiciones");
+    const QString mark = QStringLiteral(" [unavailable]");
+    Run run = list();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines.at(2), santillana + mark);
+    QCOMPARE(run.lines.at(5), espasa + mark);
+    QCOMPARE(run.lines.at(3), QStringLiteral("003: Español-Español RAE Definiciones"));
+    QCOMPARE(run.lines.filter(mark).size(), 29);
     for (const QString &line : run.lines)
       QVERIFY2(!line.contains(mark) || line.endsWith(mark), qPrintable(line));
 
     run = list("[ESES3]\nTitle = \"Santillana definiciones\"\nWebPage = \"www.example.org/?q=\"\n");
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.lines.at(2), santillana);
-    QCOMPARE(run.lines.filter(mark).size(), 26);
+    QCOMPARE(run.lines.filter(mark).size(), 28);
   }
 
   void includesTheUserCatalogue() {

@@ -112,6 +112,9 @@ private slots:
 
   void defaultHotkeyLooksUpTheSelectedWord() {
     m_window->SetSourceDestination("ES", "EN");
+    // WordReference: the first Spanish-English dictionary's publisher is gone, so nothing is
+    // asked of it.
+    m_window->cboDictionary()->setCurrentIndex(1);
     const std::string pair = m_window->CurrentPair();
     const int dictionary = m_window->cboDictionary()->currentIndex();
     prepare();

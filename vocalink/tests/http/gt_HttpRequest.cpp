@@ -85,6 +85,29 @@ TEST(BuildRequest, PostAndOutsideTextThatTriesToAddLines) {
                                           "w=caf%E9");
 }
 
+TEST(BuildRequest, UserAgentLine) {
+  const struct {
+    const char *name;
+    const char *given;
+    const char *line;
+  } cases[] = {
+      {"none given: the client's own", "", "User-Agent: Mozilla/4.0 (compatible; Vocalink)\r\n"},
+      {"a browser's", "Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0",
+       "User-Agent: Mozilla/5.0 (X11; Linux x86_64) Firefox/128.0\r\n"},
+      {"line breaks add no header", "Agent\r\nX-Injected: 1", "User-Agent: AgentX-Injected: 1\r\n"},
+  };
+  for (const auto &c : cases) {
+    HttpRequest::RequestFields f;
+    f.target = "/";
+    f.host = "h";
+    f.userAgent = c.given;
+    const std::string request = HttpRequest::buildRequest(f);
+    EXPECT_NE(request.find(std::string("\r\nAccept-Encoding: gzip, deflate\r\n") + c.line + "\r\n"),
+              std::string::npos)
+        << c.name << ": " << request;
+  }
+}
+
 TEST(Base64, Rfc4648Vectors) {
   const std::pair<const char *, const char *> vectors[] = {
       {"", ""},

@@ -99,6 +99,15 @@ private slots:
     QCOMPARE(ProxyConfig::load(files(), {}).timeoutMs, 500);
   }
 
+  void userAgentComesFromTheIniFiles() {
+    QCOMPARE(ProxyConfig::load(files(), {}).userAgent, std::string());
+    write(files().programFile, "[General]\nUserAgent = Mozilla/5.0 (X11; Linux x86_64)  \n");
+    QCOMPARE(ProxyConfig::load(files(), {}).userAgent,
+             std::string("Mozilla/5.0 (X11; Linux x86_64)"));
+    write(files().userFile, "[General]\nUserAgent=Mine/1.0\n");
+    QCOMPARE(ProxyConfig::load(files(), {}).userAgent, std::string("Mine/1.0"));
+  }
+
   void clientSplitsTheProxySetting() {
     const struct {
       const char *setting;

@@ -123,6 +123,30 @@ private slots:
     QVERIFY(rec.events.contains(QStringLiteral("status:Redirecting")));
   }
 
+  // The dictionary's User-Agent goes with its requests, redirects included, unless the user's
+  // setting names one for every request.
+  void userAgentOfTheDictionaryUnlessTheUserSetsOne() {
+    for (const char *own : {"", "Mine/1.0"}) {
+      ScriptedServer server;
+      server.addReply(
+          ScriptedServer::whole("HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n"));
+      server.addReply(ScriptedServer::whole(ok("page")));
+      WinetConfig config = quickConfig();
+      config.userAgent = own;
+      clsWinet winet(config);
+      winet.UserAgent = "Mozilla/5.0 (X11; Linux x86_64)";
+      Recorder rec;
+      rec.attach(winet);
+      winet.OpenURL(s(server.base()) + "/a", "", false, "", "", "");
+      QTRY_VERIFY(rec.finished());
+      QCOMPARE(server.requests.size(), 2);
+      const QByteArray expected =
+          "\r\nUser-Agent: " + QByteArray(*own ? own : "Mozilla/5.0 (X11; Linux x86_64)") + "\r\n";
+      for (const QByteArray &request : server.requests)
+        QVERIFY2(request.contains(expected), request.constData());
+    }
+  }
+
   void relativeRedirectStaysOnTheHostAndPort() {
     ScriptedServer server;
     server.addReply(ScriptedServer::whole("HTTP/1.1 302 Found\r\nLocation: /x\r\n"

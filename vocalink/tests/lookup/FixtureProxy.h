@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -48,6 +49,13 @@ public:
   // Answers an address with exactly these bytes and closes the connection: a response that
   // breaks off.
   void breakOff(const QByteArray &url, const QByteArray &bytes) { m_brokenOff[url] = bytes; }
+
+  // Answers an address with this status line ("302 Found") and extra header lines (each
+  // ending in CR LF), the page being the route's as before: a redirect, or a page that comes
+  // with an error status.
+  void status(const QByteArray &url, const QByteArray &statusLine, const QByteArray &headers = {}) {
+    m_statuses[url] = {statusLine, headers};
+  }
 
   QList<Request> requests;
 
@@ -104,16 +112,21 @@ private:
       } else {
         status = "404 Not Found";
       }
-      socket->write("HTTP/1.1 " + status +
-                    "\r\nContent-Type: text/html; charset=windows-1252\r\n"
-                    "Set-Cookie: session=s" +
-                    QByteArray::number(requests.size()) + "; path=/\r\nContent-Length: " +
-                    QByteArray::number(page.size()) + "\r\n\r\n" + page);
+      QByteArray extraHeaders;
+      if (m_statuses.contains(r.url)) {
+        status = m_statuses.value(r.url).first;
+        extraHeaders = m_statuses.value(r.url).second;
+      }
+      socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=windows-1252\r\n" +
+                    extraHeaders + "Set-Cookie: session=s" + QByteArray::number(requests.size()) +
+                    "; path=/\r\nContent-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" +
+                    page);
     }
   }
 
   QTcpServer m_server;
   QMap<QByteArray, QStringList> m_routes;
   QMap<QByteArray, QByteArray> m_brokenOff;
+  QMap<QByteArray, QPair<QByteArray, QByteArray>> m_statuses;
   int m_connections = 0;
 };

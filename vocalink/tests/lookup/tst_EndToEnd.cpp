@@ -264,17 +264,17 @@ private slots:
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
-  // The third Spanish dictionary is shipped without an address: the pane says how to give it
-  // one, and the word never goes out as a host name.
+  // The Spanish-Italian dictionary is shipped without an address: the pane says how to give
+  // it one, and the word never goes out as a host name.
   void aDictionaryWithoutAnAddressAsksNothing() {
-    Lookup l("ESES3");
+    Lookup l("ESIT1");
     QVERIFY(l.run(QStringLiteral("casa"), QStringLiteral("Repairing a dictionary")));
     QCOMPARE(l.server.requests.size(), 0);
     QVERIFY2(l.definition().trimmed().startsWith(
                  QStringLiteral("This dictionary has no lookup address. Give it one in your own "
                                 "catalogue file, ")),
              qPrintable(l.definition()));
-    QVERIFY(l.definition().contains(QStringLiteral("copy the section [ESES3]")));
+    QVERIFY(l.definition().contains(QStringLiteral("copy the section [ESIT1]")));
     QVERIFY(l.definition().contains(UserCataloguePath()));
     const Rtf::Document content = l.main.txtDefinition()->RichContent();
     QVERIFY(!content.Paragraphs.empty());

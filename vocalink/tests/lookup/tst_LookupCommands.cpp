@@ -164,7 +164,8 @@ private slots:
       QSKIP("WordNet (Debian's dict-wn) is not installed");
     Run r = vocalink({"--lookup", "house", "--dict", "116"});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.out.startsWith(QStringLiteral("WordNet (r) 3.0 (2006)\nhouse\n")), qPrintable(r.out));
+    QVERIFY2(r.out.startsWith(QStringLiteral("WordNet (r) 3.0 (2006)\nhouse\n")),
+             qPrintable(r.out));
     QVERIFY(r.out.contains(QStringLiteral("a dwelling that serves as living quarters")));
 
     r = vocalink({"--lookup", "hous", "--dict", "ENEN7"});
@@ -175,10 +176,10 @@ private slots:
     QCOMPARE(m_proxy->requests.size(), 0);
   }
 
-  // 002 (the third Spanish dictionary) is shipped without an address: the word is never
+  // 050 (the Spanish-Italian dictionary) is shipped without an address: the word is never
   // sent as a host name, and the message says how to repair the dictionary.
   void lookupWithoutAnAddressAsksNothingAndExitsThree() {
-    const Run r = vocalink({"--lookup", "casa", "--dict", "002"});
+    const Run r = vocalink({"--lookup", "casa", "--dict", "050"});
     QCOMPARE(r.exitCode, 3);
     QCOMPARE(m_proxy->requests.size(), 0);
     QVERIFY(r.out.isEmpty());
@@ -186,8 +187,18 @@ private slots:
              qPrintable(r.err));
     QVERIFY2(r.err.contains(m_home.filePath(QStringLiteral("config/Vocalink/catalogue.ini"))),
              qPrintable(r.err));
-    QVERIFY(r.err.contains(QStringLiteral("[ESES3]")));
+    QVERIFY(r.err.contains(QStringLiteral("[ESIT1]")));
     QVERIFY(r.err.contains(QStringLiteral("Repairing a dictionary")));
+  }
+
+  // 002 (Santillana) is a gone publisher's: nothing is asked, and the message says so.
+  void lookupOfAGonePublisherAsksNothingAndExitsThree() {
+    const Run r = vocalink({"--lookup", "casa", "--dict", "002"});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(m_proxy->requests.size(), 0);
+    QCOMPARE(r.err.trimmed(),
+             QStringLiteral("vocalink: Santillana definiciones no longer offers this lookup on "
+                            "the web."));
   }
 
   void convertPrintsTheConvertedPage() {

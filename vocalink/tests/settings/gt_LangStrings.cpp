@@ -32,8 +32,8 @@ TEST_F(LangStrings, ShippedTableHasEveryTextInEveryLanguage) {
       << QuotedIni::describe(std::get<QuotedIni::Error>(parsed));
   const StringTable &table = ShippedStringTable();
   for (int offset : {0, 1000, 2000}) {
-    for (int id = 500; id <= 574; ++id) {
-      if (id == 540 || id == 525) // not used by any window
+    for (int id = 500; id <= 587; ++id) {
+      if (id == 540 || id == 525 || (id > 574 && id < 580)) // not used by any window
         continue;
       const std::string *text = table.text(id + offset);
       ASSERT_NE(text, nullptr) << id + offset;
