@@ -16,7 +16,7 @@
 namespace OpponentCommand {
 namespace {
 
-enum class Message { Usage, BadBoard, BadLevel, BadNumber, NoDictionary, EmptyDictionary };
+enum class Message { Usage, BadLevel, BadNumber };
 
 QString text(Message m, const QString &language) {
   const bool es = language == QLatin1String("es");
@@ -32,10 +32,6 @@ QString text(Message m, const QString &language) {
                 : QStringLiteral("usage: lettrix --opponent BOARD --level "
                                  "beginner|intermediate|expert [--minutes N] [--seed K] "
                                  "[--dict NAME|PATH]");
-  case Message::BadBoard:
-    return es   ? QStringLiteral("el tablero '%1' debe tener 25 letras (Q para QU)")
-           : it ? QStringLiteral("la griglia '%1' deve avere 25 lettere (Q per QU)")
-                : QStringLiteral("the board '%1' must be 25 letters (Q for QU)");
   case Message::BadLevel:
     return es   ? QStringLiteral("el nivel '%1' no es beginner, intermediate ni expert")
            : it ? QStringLiteral("il livello '%1' non è beginner, intermediate o expert")
@@ -44,21 +40,8 @@ QString text(Message m, const QString &language) {
     return es   ? QStringLiteral("valor no válido para %1: '%2'")
            : it ? QStringLiteral("valore non valido per %1: '%2'")
                 : QStringLiteral("invalid value for %1: '%2'");
-  case Message::NoDictionary:
-    return es   ? QStringLiteral("no se puede cargar el diccionario '%1'")
-           : it ? QStringLiteral("impossibile caricare il dizionario '%1'")
-                : QStringLiteral("cannot load the dictionary '%1'");
-  case Message::EmptyDictionary:
-    return es   ? QStringLiteral("el diccionario '%1' no contiene palabras")
-           : it ? QStringLiteral("il dizionario '%1' non contiene parole")
-                : QStringLiteral("the dictionary '%1' holds no words");
   }
   return {};
-}
-
-int fail(const QString &message) {
-  std::fputs(("lettrix: " + message + "\n").toUtf8().constData(), stderr);
-  return 2;
 }
 
 // The game lasts one to five minutes; scripts may ask for up to an hour.
@@ -84,35 +67,40 @@ int Run(const QStringList &arguments, const QString &language) {
       bool ok = false;
       minutes = arguments[++i].toInt(&ok);
       if (!ok || minutes < 1 || minutes > kMaxMinutes)
-        return fail(text(Message::BadNumber, language).arg(a, arguments[i]));
+        return SolveCommand::Fail(text(Message::BadNumber, language).arg(a, arguments[i]));
     } else if (a == QLatin1String("--seed") && hasValue) {
       bool ok = false;
       seed = arguments[++i].toULongLong(&ok);
       if (!ok)
-        return fail(text(Message::BadNumber, language).arg(a, arguments[i]));
+        return SolveCommand::Fail(text(Message::BadNumber, language).arg(a, arguments[i]));
     } else if (!haveBoard && !a.startsWith(QLatin1String("--"))) {
       board = a;
       haveBoard = true;
     } else {
-      return fail(text(Message::Usage, language));
+      return SolveCommand::Fail(text(Message::Usage, language));
     }
   }
   if (!haveBoard || !level)
-    return fail(text(Message::Usage, language));
+    return SolveCommand::Fail(text(Message::Usage, language));
   const std::string letters = SolveCommand::BoardLetters(board);
   if (letters.empty())
-    return fail(text(Message::BadBoard, language).arg(board));
+    return SolveCommand::Fail(
+        SolveCommand::SharedText(SolveCommand::SharedMessage::BadBoard, language).arg(board));
   const auto strength = ComputerOpponent::LevelFromName(level->toStdString());
   if (!strength)
-    return fail(text(Message::BadLevel, language).arg(*level));
+    return SolveCommand::Fail(text(Message::BadLevel, language).arg(*level));
 
   const QString path = SolveCommand::DictionaryPath(dictionary);
   clsDictionary dict;
   const std::string file = QFile::encodeName(path).toStdString();
   if (path.isEmpty() || dict.LoadDictionary(file) != 0)
-    return fail(text(Message::NoDictionary, language).arg(dictionary));
+    return SolveCommand::Fail(
+        SolveCommand::SharedText(SolveCommand::SharedMessage::NoDictionary, language)
+            .arg(dictionary));
   if (!dict.HasWords())
-    return fail(text(Message::EmptyDictionary, language).arg(dictionary));
+    return SolveCommand::Fail(
+        SolveCommand::SharedText(SolveCommand::SharedMessage::EmptyDictionary, language)
+            .arg(dictionary));
 
   clsBoard tiles;
   tiles.CreateBoard(letters);

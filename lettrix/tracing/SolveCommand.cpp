@@ -19,27 +19,20 @@
 #include "tracing/Solver.h"
 
 namespace SolveCommand {
-namespace {
 
-enum class Message { Usage, BadBoard, NoDictionary, EmptyDictionary };
-
-QString text(Message m, const QString &language) {
+QString SharedText(SharedMessage m, const QString &language) {
   const bool es = language == QLatin1String("es");
   const bool it = language == QLatin1String("it");
   switch (m) {
-  case Message::Usage:
-    return es   ? QStringLiteral("uso: lettrix --solve TABLERO [--dict NOMBRE|RUTA] [--paths]")
-           : it ? QStringLiteral("uso: lettrix --solve GRIGLIA [--dict NOME|PERCORSO] [--paths]")
-                : QStringLiteral("usage: lettrix --solve BOARD [--dict NAME|PATH] [--paths]");
-  case Message::BadBoard:
+  case SharedMessage::BadBoard:
     return es   ? QStringLiteral("el tablero '%1' debe tener 25 letras (Q para QU)")
            : it ? QStringLiteral("la griglia '%1' deve avere 25 lettere (Q per QU)")
                 : QStringLiteral("the board '%1' must be 25 letters (Q for QU)");
-  case Message::NoDictionary:
+  case SharedMessage::NoDictionary:
     return es   ? QStringLiteral("no se puede cargar el diccionario '%1'")
            : it ? QStringLiteral("impossibile caricare il dizionario '%1'")
                 : QStringLiteral("cannot load the dictionary '%1'");
-  case Message::EmptyDictionary:
+  case SharedMessage::EmptyDictionary:
     return es   ? QStringLiteral("el diccionario '%1' no contiene palabras")
            : it ? QStringLiteral("il dizionario '%1' non contiene parole")
                 : QStringLiteral("the dictionary '%1' holds no words");
@@ -47,9 +40,19 @@ QString text(Message m, const QString &language) {
   return {};
 }
 
-int fail(const QString &message) {
+int Fail(const QString &message) {
   std::fputs(("lettrix: " + message + "\n").toUtf8().constData(), stderr);
   return 2;
+}
+
+namespace {
+
+QString usage(const QString &language) {
+  if (language == QLatin1String("es"))
+    return QStringLiteral("uso: lettrix --solve TABLERO [--dict NOMBRE|RUTA] [--paths]");
+  if (language == QLatin1String("it"))
+    return QStringLiteral("uso: lettrix --solve GRIGLIA [--dict NOME|PERCORSO] [--paths]");
+  return QStringLiteral("usage: lettrix --solve BOARD [--dict NAME|PATH] [--paths]");
 }
 
 } // namespace
@@ -93,21 +96,21 @@ int Run(const QStringList &arguments, const QString &language) {
       board = a;
       haveBoard = true;
     } else {
-      return fail(text(Message::Usage, language));
+      return Fail(usage(language));
     }
   }
   if (!haveBoard)
-    return fail(text(Message::Usage, language));
+    return Fail(usage(language));
   const std::string letters = BoardLetters(board);
   if (letters.empty())
-    return fail(text(Message::BadBoard, language).arg(board));
+    return Fail(SharedText(SharedMessage::BadBoard, language).arg(board));
 
   const QString path = DictionaryPath(dictionary);
   clsDictionary dict;
   if (path.isEmpty() || dict.LoadDictionary(QFile::encodeName(path).toStdString()) != 0)
-    return fail(text(Message::NoDictionary, language).arg(dictionary));
+    return Fail(SharedText(SharedMessage::NoDictionary, language).arg(dictionary));
   if (!dict.HasWords())
-    return fail(text(Message::EmptyDictionary, language).arg(dictionary));
+    return Fail(SharedText(SharedMessage::EmptyDictionary, language).arg(dictionary));
 
   clsBoard tiles;
   tiles.CreateBoard(letters);

@@ -14,6 +14,13 @@
 // are read or written. Exit 0, or 2 with a message on standard error.
 namespace SolveCommand {
 
+// The messages the board commands (--solve, --opponent) share, in the
+// language "es", "it" or else English; "%1" is the board or dictionary.
+enum class SharedMessage { BadBoard, NoDictionary, EmptyDictionary };
+QString SharedText(SharedMessage m, const QString &language);
+// Prints "lettrix: " and the message on standard error; returns exit code 2.
+int Fail(const QString &message);
+
 // arguments: everything after the program path, "--solve" first.
 int Run(const QStringList &arguments, const QString &language);
 

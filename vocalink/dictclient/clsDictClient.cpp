@@ -104,29 +104,8 @@ void clsDictClient::start(const std::string &address, DictSession::Request reque
   openConnection();
 }
 
-bool clsDictClient::bypassesProxy(const std::string &host) const {
-  const QString h = QString::fromStdString(host).toLower();
-  const QStringList entries =
-      QString::fromStdString(m_config.noProxy).split(QLatin1Char(','), Qt::SkipEmptyParts);
-  for (QString entry : entries) {
-    entry = entry.trimmed().toLower();
-    if (entry == QLatin1String("*"))
-      return true;
-    if (const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
-        colon > 0 && !entry.contains(QLatin1Char(']')) && entry.count(QLatin1Char(':')) == 1)
-      entry.truncate(colon);
-    while (entry.startsWith(QLatin1Char('.')) || entry.startsWith(QLatin1Char('*')))
-      entry.remove(0, 1);
-    if (entry.isEmpty())
-      continue;
-    if (h == entry || h.endsWith(QLatin1Char('.') + entry))
-      return true;
-  }
-  return false;
-}
-
 void clsDictClient::openConnection() {
-  m_viaProxy = !m_proxyHost.empty() && !bypassesProxy(m_address.host);
+  m_viaProxy = !m_proxyHost.empty() && !m_config.bypassesProxy(m_address.host);
   const std::string host = m_viaProxy ? m_proxyHost : m_address.host;
   const quint16 port = m_viaProxy ? m_proxyPort : m_address.port;
   const quint64 request = m_requestNumber;

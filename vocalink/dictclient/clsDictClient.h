@@ -67,7 +67,6 @@ private:
   void apply(const DictSession::Step &step);
   void fail(const QString &description);
   void dropSocket();
-  bool bypassesProxy(const std::string &host) const;
   QString text(int id, const QString &argument = {}) const;
 
   void onConnected();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 #include <QUrl>
 
 #include <algorithm>
@@ -10,6 +11,27 @@
 
 #include "common/ProgramFolders.h"
 #include "http/IniText.h"
+
+bool WinetConfig::bypassesProxy(const std::string &host) const {
+  const QString h = QString::fromStdString(host).toLower();
+  const QStringList entries =
+      QString::fromStdString(noProxy).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  for (QString entry : entries) {
+    entry = entry.trimmed().toLower();
+    if (entry == QLatin1String("*"))
+      return true;
+    if (const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
+        colon > 0 && !entry.contains(QLatin1Char(']')) && entry.count(QLatin1Char(':')) == 1)
+      entry.truncate(colon);
+    while (entry.startsWith(QLatin1Char('.')) || entry.startsWith(QLatin1Char('*')))
+      entry.remove(0, 1);
+    if (entry.isEmpty())
+      continue;
+    if (h == entry || h.endsWith(QLatin1Char('.') + entry))
+      return true;
+  }
+  return false;
+}
 
 int WinetConfig::deadlineMs() const {
   const long long ms = static_cast<long long>(std::max(timeoutMs, 1)) * kDeadlineFactor;

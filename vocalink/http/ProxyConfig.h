@@ -25,6 +25,10 @@ struct WinetConfig {
   // times as long.
   static constexpr int kDeadlineFactor = 4;
   int deadlineMs() const;
+  // Whether the host is reached directly by the no_proxy list: "*", a host
+  // name or a domain suffix (".example.org", "*.example.org"), a port after an
+  // entry being left out.
+  bool bypassesProxy(const std::string &host) const;
 };
 
 // The readers of the client's configuration. The file "vocalink.ini" is read

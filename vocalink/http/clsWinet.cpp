@@ -139,7 +139,7 @@ bool clsWinet::resolveTarget(const std::string &url) {
   m_target = *parsed.target;
   Endpoint e;
   e.tls = m_target.tls;
-  e.viaProxy = UseProxy && !ProxyServer.empty() && !bypassesProxy(m_target.host);
+  e.viaProxy = UseProxy && !ProxyServer.empty() && !m_config.bypassesProxy(m_target.host);
   if (e.viaProxy) {
     e.host = ProxyServer;
     e.port = ProxyPort > 0 ? ProxyPort : 80; // a proxy given without a port listens on 80
@@ -154,27 +154,6 @@ bool clsWinet::resolveTarget(const std::string &url) {
   m_endpoint = e;
   emit StatusChange(text(550, latin(e.host)));
   return true;
-}
-
-bool clsWinet::bypassesProxy(const std::string &host) const {
-  const QString h = QString::fromStdString(host).toLower();
-  const QStringList entries =
-      QString::fromStdString(m_config.noProxy).split(QLatin1Char(','), Qt::SkipEmptyParts);
-  for (QString entry : entries) {
-    entry = entry.trimmed().toLower();
-    if (entry == QLatin1String("*"))
-      return true;
-    if (const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
-        colon > 0 && !entry.contains(QLatin1Char(']')) && entry.count(QLatin1Char(':')) == 1)
-      entry.truncate(colon);
-    while (entry.startsWith(QLatin1Char('.')) || entry.startsWith(QLatin1Char('*')))
-      entry.remove(0, 1);
-    if (entry.isEmpty())
-      continue;
-    if (h == entry || h.endsWith(QLatin1Char('.') + entry))
-      return true;
-  }
-  return false;
 }
 
 void clsWinet::openConnection() {

@@ -86,7 +86,6 @@ private:
   void followRedirect(const std::string &header, bool connectionReusable);
   void fail(const QString &description);
   void dropSocket();
-  bool bypassesProxy(const std::string &host) const;
   QString text(int id, const QString &argument = {}) const;
 
   void onConnected();
