@@ -103,7 +103,7 @@ frmRecords::frmRecords(QWidget *parent)
   connect(m_lvGames, &QTreeWidget::itemSelectionChanged, this,
           [this] { m_cmdPlayAgain->setEnabled(!m_lvGames->selectedItems().isEmpty()); });
   ApplyTexts();
-  resize(line * 56, line * 42);
+  resize(line * 62, line * 42); // wide enough for every column of the past games
 }
 
 frmRecords::~frmRecords() = default;

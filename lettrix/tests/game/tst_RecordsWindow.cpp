@@ -264,7 +264,7 @@ private slots:
     writeHistory(text);
     game.window->ShowRecords();
     frmRecords *records = game.window->RecordsWindow();
-    records->resize(records->fontMetrics().height() * 58, records->fontMetrics().height() * 42);
+    records->resize(records->fontMetrics().height() * 62, records->fontMetrics().height() * 42);
     QVERIFY(QTest::qWaitForWindowExposed(records));
     QTest::qWait(200);
     // The file name tells the scale (QT_SCALE_FACTOR=2 gives 200).
