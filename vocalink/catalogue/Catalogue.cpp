@@ -41,7 +41,9 @@ std::string checkRecords(const std::vector<clsWebPageOptions> &records,
       if (PairKeyOf(r.Key) == pairKey)
         keys.insert(r.Key);
     if (keys.size() > kMaxDictionariesPerPair)
-      return "pair " + pairKey + " would have more than ten dictionaries";
+      return "pair " + pairKey + " would have more than ten dictionaries (keys 0 to 9); give " +
+             record.Key +
+             " the key of a dictionary of the pair that you do not use, to put it in its place";
   }
   return {};
 }

@@ -279,10 +279,16 @@ ParseResult parse(std::string_view utf8Text) {
   Section *current = nullptr;
   std::set<std::string, std::less<>> groupNames;
   std::set<std::string, std::less<>> recordKeys;
+  // A fault inside a section names the section as well as the line.
+  std::string sectionName;
+  const auto inSection = [&](const QuotedIni::Entry &entry, std::string message) {
+    return QuotedIni::Error{entry.line, "in [" + sectionName + "], " + std::move(message)};
+  };
   for (const QuotedIni::Entry &entry : std::get<std::vector<QuotedIni::Entry>>(parsed)) {
     switch (entry.kind) {
     case QuotedIni::Entry::Kind::Section: {
       const std::string_view name = entry.name;
+      sectionName = entry.name;
       if (name.substr(0, kGroupPrefix.size()) == kGroupPrefix) {
         std::string groupName(name.substr(kGroupPrefix.size()));
         if (groupName.empty())
@@ -293,9 +299,10 @@ ParseResult parse(std::string_view utf8Text) {
         current = &definitions.groups.back();
       } else {
         if (!isDictionaryKey(name))
-          return QuotedIni::Error{entry.line, "\"" + entry.name +
-                                                  "\" is not a dictionary key (four capital "
-                                                  "letters and a digit) nor a group"};
+          return QuotedIni::Error{
+              entry.line, "[" + entry.name +
+                              "] is not a dictionary key (four capital letters and one digit: "
+                              "a pair holds the ten dictionaries 0 to 9) nor a group"};
         if (!recordKeys.insert(entry.name).second)
           return QuotedIni::Error{entry.line, "dictionary " + entry.name + " is defined twice"};
         definitions.records.push_back({entry.line, entry.name, {}});
@@ -308,15 +315,15 @@ ParseResult parse(std::string_view utf8Text) {
         return QuotedIni::Error{entry.line, "an assignment stands before the first section"};
       const auto field = fieldNames().find(entry.name);
       if (field == fieldNames().end())
-        return QuotedIni::Error{entry.line, "unknown field \"" + entry.name + "\""};
+        return inSection(entry, "unknown field \"" + entry.name + "\"");
       if (isFlag(field->second)) {
         if (!equalsNoCase(entry.value, "True") && !equalsNoCase(entry.value, "False"))
-          return QuotedIni::Error{entry.line, entry.name + " must be True or False"};
+          return inSection(entry, entry.name + " must be True or False");
       } else if (field->second == Field::Apply) {
         if (entry.value.empty())
-          return QuotedIni::Error{entry.line, "Apply names no group"};
+          return inSection(entry, "Apply names no group");
       } else if (!entry.quoted) {
-        return QuotedIni::Error{entry.line, "the value of " + entry.name + " must be quoted"};
+        return inSection(entry, "the value of " + entry.name + " must be quoted");
       }
       current->operations.push_back({entry.line, entry.name, entry.value});
       break;
@@ -338,10 +345,13 @@ BuildResult build(const Definitions &definitions, const GroupMap &groups, bool c
     clsWebPageOptions record;
     record.Key = section.name;
     builder.startRecord();
-    if (auto error = builder.apply(section, record, 0))
+    std::optional<QuotedIni::Error> error = builder.apply(section, record, 0);
+    if (!error)
+      error = builder.checkLinkPatterns(record);
+    if (error) {
+      error->message = "in [" + section.name + "], " + error->message;
       return *error;
-    if (auto error = builder.checkLinkPatterns(record))
-      return *error;
+    }
     records.push_back(std::move(record));
   }
   return records;

@@ -6,8 +6,10 @@ DictResponseParser::DictResponseParser(std::size_t maxBytes) : m_maxBytes(maxByt
 
 void DictResponseParser::reset() {
   const bool stuffed = m_dotStuffed;
+  const std::size_t bodyLimit = m_bodyLimit;
   *this = DictResponseParser(m_maxBytes);
   m_dotStuffed = stuffed;
+  m_bodyLimit = bodyLimit;
 }
 
 bool DictResponseParser::codeHasBody(int code) {
@@ -69,6 +71,11 @@ DictResponseParser::Result DictResponseParser::next(DictReply &reply) {
       }
       if (m_dotStuffed && line.size() >= 2 && line[0] == '.' && line[1] == '.')
         line.remove_prefix(1);
+      if (m_pending.bodyCut ||
+          line.size() + 1 > m_bodyLimit - std::min(m_bodyLimit, m_pending.body.size())) {
+        m_pending.bodyCut = true;
+        continue;
+      }
       m_pending.body.append(line);
       m_pending.body += '\n';
       continue;

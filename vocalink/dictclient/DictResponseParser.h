@@ -11,6 +11,7 @@ struct DictReply {
   std::string text;     // the status line after the code and its blank
   bool hasBody = false; // a text block followed (110-114, 151, 152)
   std::string body;     // its lines, unstuffed, each ended by "\n", without the "." line
+  bool bodyCut = false; // lines past the body limit were read and dropped
 };
 
 // Reads the replies of a DICT server as the bytes arrive. Lines end in CR LF
@@ -40,6 +41,11 @@ public:
   // after it cannot come from such a server and is kept as it is (a server
   // that never doubles sends ".22" so). Off: every line is kept as it is.
   void setDotStuffed(bool stuffed) { m_dotStuffed = stuffed; }
+  // The most bytes a text block keeps: the lines after them are read (and
+  // counted against the size bound) but dropped, and the reply tells so.
+  // It applies to the replies next() returns from now on, so the owner can
+  // change it between replies.
+  void setBodyLimit(std::size_t bytes) { m_bodyLimit = bytes; }
   // Takes the next bytes; the replies among them come from next().
   void feed(std::string_view bytes);
   // The next whole reply, if the bytes so far hold one. Malformed and
@@ -63,6 +69,7 @@ private:
   bool m_inBody = false;        // between a status line with text and its "." line
   DictReply m_pending;          // the reply being read
   bool m_dotStuffed = true;
+  std::size_t m_bodyLimit = kDefaultMaxBytes;
   bool m_tooLarge = false;
   bool m_malformed = false;
   std::string m_error;

@@ -6,6 +6,9 @@
 
 namespace {
 
+// A list of the suggestions the budget keeps is a small fraction of this.
+constexpr std::size_t kMatchListBytes = std::size_t{1024} * 1024;
+
 std::string statusLine(const DictReply &reply) {
   std::string line = std::to_string(reply.code);
   if (!reply.text.empty())
@@ -29,7 +32,9 @@ template <typename F> void forEachLine(std::string_view body, F f) {
 DictSession::DictSession(Request request, std::string database, std::string word,
                          std::size_t maxBytes)
     : m_request(request), m_database(std::move(database)), m_word(std::move(word)),
-      m_maxBytes(maxBytes), m_parser(maxBytes) {}
+      m_maxBytes(maxBytes), m_parser(maxBytes) {
+  m_parser.setBodyLimit(m_textLeft);
+}
 
 std::size_t DictSession::longestCommand() const {
   switch (m_request) {
@@ -72,6 +77,12 @@ DictSession::Step DictSession::closed() {
     return {};
   if (m_phase == Phase::Banner && m_parser.received() == 0)
     return fail("The server closed the connection without answering");
+  // The definitions are whole; only the suggestions are missing.
+  if ((m_phase == Phase::MatchPrefix || m_phase == Phase::MatchLev) &&
+      !m_answer.definitions.empty()) {
+    m_answer.suggestionsMissing = true;
+    return finish();
+  }
   return fail("The server closed the connection in the middle of the answer");
 }
 
@@ -116,7 +127,13 @@ DictSession::Step DictSession::afterClient() {
 
 bool DictSession::takeMatches(const DictReply &reply, std::vector<DictMatch> &into) {
   bool good = true;
+  if (reply.bodyCut)
+    m_answer.cut = true;
   forEachLine(reply.body, [&](std::string_view line) {
+    if (into.size() >= DictAnswerBudget::kSuggestions) {
+      m_answer.cut = true;
+      return;
+    }
     const auto words = DictProtocol::splitWords(line);
     if (!words || words->size() < 2) {
       good = false;
@@ -158,6 +175,7 @@ DictSession::Step DictSession::onReply(const DictReply &reply) {
   case Phase::Define:
     if (reply.code == 552) {
       m_phase = Phase::MatchPrefix;
+      m_parser.setBodyLimit(kMatchListBytes);
       return {};
     }
     if (reply.code != 150)
@@ -175,13 +193,23 @@ DictSession::Step DictSession::onReply(const DictReply &reply) {
       definition.database = (*words)[1];
       if (words->size() > 2)
         definition.databaseTitle = (*words)[2];
+      if (reply.bodyCut)
+        m_answer.cut = true;
+      if (m_answer.definitions.size() >= DictAnswerBudget::kEntries ||
+          (reply.body.empty() && reply.bodyCut)) {
+        m_answer.cut = true;
+        return {};
+      }
       definition.text = reply.body;
+      m_textLeft -= std::min(m_textLeft, definition.text.size());
+      m_parser.setBodyLimit(m_textLeft);
       m_answer.definitions.push_back(std::move(definition));
       return {};
     }
     if (reply.code != 250)
       return refuse(reply);
     m_phase = Phase::MatchPrefix;
+    m_parser.setBodyLimit(kMatchListBytes);
     return {};
 
   case Phase::MatchPrefix:

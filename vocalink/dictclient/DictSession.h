@@ -21,8 +21,11 @@ struct DictDatabase {
 // at once (their replies are read in order), and QUIT at the end. A server's
 // refusal (550 no such database, 530 access denied, 420/421 unavailable, ...)
 // ends the request with its status line; 552 is an empty answer, not a
-// failure. Plain C++, so the owner of the socket only moves bytes and every
-// path can be tried without one.
+// failure. What the answer keeps is held to DictAnswerBudget: the text past
+// it is read and dropped, and the answer is marked cut. A server that closes
+// the connection after a whole DEFINE answer but before its suggestions
+// still gives its definitions, marked as lacking the suggestions. Plain C++, so the owner of the
+// socket only moves bytes and every path can be tried without one.
 class DictSession final {
 public:
   enum class Request { Lookup, Databases };
@@ -64,6 +67,7 @@ private:
   Step refuse(const DictReply &reply);
   Step finish();
   bool takeMatches(const DictReply &reply, std::vector<DictMatch> &into);
+  std::size_t m_textLeft = DictAnswerBudget::kTextBytes;
 
   Request m_request;
   std::string m_database;

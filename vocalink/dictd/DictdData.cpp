@@ -1,5 +1,7 @@
 #include "dictd/DictdData.h"
 
+#include <algorithm>
+
 #include <zlib.h>
 
 namespace {
@@ -12,6 +14,9 @@ constexpr unsigned kFlagHeaderCrc = 0x02;
 constexpr unsigned kFlagExtra = 0x04;
 constexpr unsigned kFlagName = 0x08;
 constexpr unsigned kFlagComment = 0x10;
+// The gzip header is read from the first bytes of the file: the extra field
+// holds at most 64 KiB, and a name or comment longer than the rest is damage.
+constexpr std::size_t kHeaderBytes = 256 * 1024;
 
 unsigned littleEndian16(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]) |
@@ -57,17 +62,20 @@ std::unique_ptr<DictdData> DictdData::open(const std::string &path, std::string 
   if (!data->m_file.open(path, error))
     return nullptr;
   data->m_path = path;
-  const std::string_view bytes = data->m_file.bytes();
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
-      static_cast<unsigned char>(bytes[1]) == 0x8B) {
-    if (!data->readDictzipHeader(error))
+  std::string head;
+  if (!data->m_file.read(
+          0, static_cast<std::size_t>(std::min<std::uint64_t>(data->m_file.size(), kHeaderBytes)),
+          &head, error))
+    return nullptr;
+  if (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0x1F &&
+      static_cast<unsigned char>(head[1]) == 0x8B) {
+    if (!data->readDictzipHeader(head, error))
       return nullptr;
   }
   return data;
 }
 
-bool DictdData::readDictzipHeader(std::string *error) {
-  const std::string_view bytes = m_file.bytes();
+bool DictdData::readDictzipHeader(std::string_view bytes, std::string *error) {
   const auto damaged = [&](const char *what) {
     *error = m_path + ": damaged gzip header (" + what + ")";
     return false;
@@ -125,15 +133,12 @@ bool DictdData::readDictzipHeader(std::string *error) {
     at += 2;
   if (at > bytes.size())
     return damaged("too short");
-  for (auto &chunk : m_chunks) {
+  // Chunks that lie (partly) past the end of a file cut short are only
+  // found missing when a lookup reads them: the others still serve.
+  for (auto &chunk : m_chunks)
     chunk.first += at;
-    if (chunk.first + chunk.second > bytes.size()) {
-      *error = m_path + ": the dictzip chunk table runs past the end of the file (truncated?)";
-      return false;
-    }
-  }
   if (m_format == Format::Gzip)
-    m_chunks.emplace_back(at, bytes.size() - at);
+    m_chunks.emplace_back(at, m_file.size() - at);
   return true;
 }
 
@@ -144,9 +149,16 @@ const std::string *DictdData::readChunk(std::size_t chunk, std::string *error) {
       return &m_cache.front().second;
     }
   const auto [start, size] = m_chunks[chunk];
+  std::string compressed;
+  std::string readError;
+  if (!m_file.read(start, static_cast<std::size_t>(size), &compressed, &readError)) {
+    *error = m_path + ": dictzip chunk " + std::to_string(chunk) +
+             " lies past the end of the file (truncated?)";
+    return nullptr;
+  }
   std::string text;
   bool complete = false;
-  if (!inflateRaw(m_file.bytes().substr(start, size), m_chunkLength, &text, &complete) ||
+  if (!inflateRaw(compressed, m_chunkLength, &text, &complete) ||
       (text.size() < m_chunkLength && chunk + 1 < m_chunks.size())) {
     *error = m_path + ": dictzip chunk " + std::to_string(chunk) + " is corrupt";
     return nullptr;
@@ -159,13 +171,16 @@ const std::string *DictdData::readChunk(std::size_t chunk, std::string *error) {
 
 bool DictdData::inflateWhole(std::string *error) {
   if (!m_whole && m_wholeError.empty()) {
+    const auto [start, size] = m_chunks.front();
+    std::string compressed;
     std::string text;
     bool complete = false;
-    const auto [start, size] = m_chunks.front();
-    if (!inflateRaw(m_file.bytes().substr(start, size), kWholeGzipLimit, &text, &complete) ||
-        !complete)
+    if (size > kWholeGzipLimit)
+      m_wholeError = m_path + ": the gzip data is too large";
+    else if (m_file.read(start, static_cast<std::size_t>(size), &compressed, &m_wholeError) &&
+             (!inflateRaw(compressed, kWholeGzipLimit, &text, &complete) || !complete))
       m_wholeError = m_path + ": the gzip data is corrupt, truncated or too large";
-    else
+    if (m_wholeError.empty())
       m_whole = std::move(text);
   }
   if (!m_wholeError.empty())
@@ -186,10 +201,13 @@ std::optional<std::string> DictdData::read(std::uint64_t offset, std::uint64_t l
   }
   switch (m_format) {
   case Format::Plain: {
-    const std::string_view bytes = m_file.bytes();
-    if (offset > bytes.size() || length > bytes.size() - offset)
+    const std::uint64_t size = m_file.size();
+    if (offset > size || length > size - offset)
       return beyond();
-    return std::string(bytes.substr(offset, length));
+    std::string text;
+    if (!m_file.read(offset, static_cast<std::size_t>(length), &text, error))
+      return std::nullopt;
+    return text;
   }
   case Format::Gzip: {
     if (!inflateWhole(error))

@@ -2,11 +2,15 @@
 
 #include "dictd/DictdData.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kShortHeader = "00-database-short";
 constexpr std::string_view kUrlHeader = "00-database-url";
 constexpr std::string_view kAlphabetHeader = "00-database-alphabet";
+// Only the start of a header entry is used (its first line or a few).
+constexpr std::uint64_t kHeaderEntryLimit = 64 * 1024;
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -39,8 +43,9 @@ std::string DictdDatabase::headerText(std::string_view header, bool firstLineOnl
   if (!found.ok() || found.entries.empty())
     return {};
   std::string error;
-  const std::optional<std::string> text =
-      m_data->read(found.entries.front().offset, found.entries.front().length, &error);
+  const std::optional<std::string> text = m_data->read(
+      found.entries.front().offset,
+      std::min<std::uint64_t>(found.entries.front().length, kHeaderEntryLimit), &error);
   if (!text)
     return {};
   std::string_view body = *text;
@@ -79,13 +84,15 @@ void DictdDatabase::loadAlphabet() {
   if (!found.ok() || found.entries.empty())
     return;
   std::string error;
-  const std::optional<std::string> text =
-      m_data->read(found.entries.front().offset, found.entries.front().length, &error);
+  const std::optional<std::string> text = m_data->read(
+      found.entries.front().offset,
+      std::min<std::uint64_t>(found.entries.front().length, kHeaderEntryLimit), &error);
   if (text)
     m_index->setAlphabet(text->substr(0, text->find('\n')));
 }
 
-DictdResult<std::vector<DictDefinition>> DictdDatabase::define(std::string_view word) {
+DictdResult<std::vector<DictDefinition>> DictdDatabase::define(std::string_view word,
+                                                               std::size_t textBudget, bool *cut) {
   DictdResult<std::vector<DictDefinition>> result;
   DictdIndexResult found = m_index->define(word);
   if (!found.ok()) {
@@ -93,12 +100,35 @@ DictdResult<std::vector<DictDefinition>> DictdDatabase::define(std::string_view 
     return result;
   }
   const std::string databaseTitle = found.entries.empty() ? std::string() : title();
+  const auto markCut = [&] {
+    if (cut)
+      *cut = true;
+  };
   for (const DictdIndexEntry &entry : found.entries) {
-    std::optional<std::string> text = m_data->read(entry.offset, entry.length, &result.error);
+    if (result.value.size() >= DictAnswerBudget::kEntries || textBudget == 0) {
+      markCut();
+      break;
+    }
+    if (entry.length > DictdData::kEntryLimit) {
+      result.error =
+          m_files.dataPath + ": an entry claims " + std::to_string(entry.length) + " bytes";
+      result.value.clear();
+      return result;
+    }
+    // Only what the budget lets through is read: a huge entry costs no
+    // more than a fitting one.
+    const std::uint64_t length = std::min<std::uint64_t>(entry.length, textBudget);
+    std::optional<std::string> text = m_data->read(entry.offset, length, &result.error);
     if (!text) {
       result.value.clear();
       return result;
     }
+    if (length < entry.length) {
+      text->resize(dictTextCut(*text, text->size(), true));
+      markCut();
+      textBudget = 0; // what follows a cut entry would read as its continuation
+    }
+    textBudget -= std::min(textBudget, text->size());
     // DEFINE sends every entry as whole lines.
     if (text->empty() || text->back() != '\n')
       *text += '\n';
@@ -121,7 +151,8 @@ DictdResult<std::vector<DictMatch>> DictdDatabase::match(DictdStrategy strategy,
 
 DictdResult<DictAnswer> DictdDatabase::lookup(std::string_view word) {
   DictdResult<DictAnswer> result;
-  DictdResult<std::vector<DictDefinition>> definitions = define(word);
+  DictdResult<std::vector<DictDefinition>> definitions =
+      define(word, DictAnswerBudget::kTextBytes, &result.value.cut);
   DictdResult<std::vector<DictMatch>> prefix = match(DictdStrategy::Prefix, word);
   DictdResult<std::vector<DictMatch>> lev = match(DictdStrategy::Levenshtein, word);
   for (const std::string *error : {&definitions.error, &prefix.error, &lev.error})
@@ -132,5 +163,37 @@ DictdResult<DictAnswer> DictdDatabase::lookup(std::string_view word) {
   result.value.definitions = std::move(definitions.value);
   result.value.prefixMatches = std::move(prefix.value);
   result.value.levMatches = std::move(lev.value);
+  for (std::vector<DictMatch> *matches : {&result.value.prefixMatches, &result.value.levMatches})
+    if (matches->size() > DictAnswerBudget::kSuggestions) {
+      matches->resize(DictAnswerBudget::kSuggestions);
+      result.value.cut = true;
+    }
   return result;
+}
+
+DictdResult<std::vector<DictDefinition>>
+DictdDatabase::blankPaddedDefinitions(std::string_view word, std::size_t textBudget, bool *cut) {
+  DictdResult<std::vector<DictDefinition>> result;
+  const std::string bare(trimmed(word));
+  if (bare.empty())
+    return result;
+  for (const std::string &padded : {" " + bare, bare + " ", " " + bare + " "}) {
+    if (padded == word)
+      continue;
+    DictdResult<std::vector<DictDefinition>> found = define(padded, textBudget, cut);
+    if (!found.ok()) {
+      result.error = std::move(found.error);
+      result.value.clear();
+      return result;
+    }
+    for (DictDefinition &definition : found.value) {
+      textBudget -= std::min(textBudget, definition.text.size());
+      result.value.push_back(std::move(definition));
+    }
+  }
+  return result;
+}
+
+bool DictdDatabase::changedOnDisk() const {
+  return m_index->changedOnDisk() || m_data->changedOnDisk();
 }

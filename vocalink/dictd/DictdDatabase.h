@@ -50,11 +50,27 @@ public:
   // The "00-database-url" entry; empty when the file has none.
   std::string url();
 
-  DictdResult<std::vector<DictDefinition>> define(std::string_view word);
+  // The entries read hold at most `textBudget` bytes together (whole lines,
+  // unless a first line alone is longer): the entry that passes it is cut,
+  // the ones after it are left out, and `cut` (when given) is set.
+  DictdResult<std::vector<DictDefinition>>
+  define(std::string_view word, std::size_t textBudget = DictAnswerBudget::kTextBytes,
+         bool *cut = nullptr);
   DictdResult<std::vector<DictMatch>> match(DictdStrategy strategy, std::string_view word);
   // Everything the panes need for one word: its entries and the "prefix"
-  // and "lev" suggestions.
+  // and "lev" suggestions, within DictAnswerBudget (see DictAnswer::cut).
   DictdResult<DictAnswer> lookup(std::string_view word);
+  // The entries of the headwords that are the word with a blank before it,
+  // after it, or both ("hace " in FreeDict's Spanish-English, " ago" in its
+  // English-French): dictd finds them only when asked with the blanks,
+  // which nobody types or sees in a list of suggestions.
+  DictdResult<std::vector<DictDefinition>>
+  blankPaddedDefinitions(std::string_view word,
+                         std::size_t textBudget = DictAnswerBudget::kTextBytes,
+                         bool *cut = nullptr);
+  // Whether either file on disk is no longer the one opened (replaced,
+  // rewritten, cut short or removed): the owner opens the files again.
+  bool changedOnDisk() const;
 
 private:
   DictdDatabase() = default;

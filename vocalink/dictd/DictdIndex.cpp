@@ -165,7 +165,14 @@ std::unique_ptr<DictdIndex> DictdIndex::open(const std::string &path, std::strin
   if (!index->m_file.open(path, error))
     return nullptr;
   index->m_path = path;
-  index->m_bytes = index->m_file.bytes();
+  if (index->m_file.size() > kIndexSizeLimit) {
+    *error = path + " is too large for a dictionary index (" +
+             std::to_string(index->m_file.size()) + " bytes)";
+    return nullptr;
+  }
+  if (!index->m_file.read(0, static_cast<std::size_t>(index->m_file.size()), &index->m_text, error))
+    return nullptr;
+  index->m_bytes = index->m_text;
   if (index->m_bytes.empty()) {
     *error = path + " is empty";
     return nullptr;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dictd/DictdMappedFile.h"
+#include "dictd/DictdFile.h"
 
 // The MATCH strategies the local reader offers (RFC 2229 section 3.3).
 enum class DictdStrategy { Exact, Prefix, Levenshtein };
@@ -28,7 +28,9 @@ struct DictdIndexResult {
   bool ok() const { return error.empty(); }
 };
 
-// A dictd .index file, memory-mapped and searched in place by binary search.
+// A dictd .index file, read into memory when opened (so that a file cut
+// short or replaced later cannot change what the searches see) and searched
+// there by binary search.
 // The rules follow Debian's dictd running in a UTF-8 locale, so that the
 // reader finds the same lines in the same order: the query is folded to
 // lower case and, unless the file carries "00-database-allchars", stripped
@@ -44,6 +46,8 @@ public:
   // Bounds of the "lev" search (no real word or alphabet comes near them).
   static constexpr std::size_t kLevenshteinWordLimit = 256;
   static constexpr std::size_t kAlphabetLimit = 1024;
+  // Far beyond the index of any real dictionary (WordNet's is 3 MB).
+  static constexpr std::uint64_t kIndexSizeLimit = std::uint64_t{512} * 1024 * 1024;
 
   // Maps `path` and reads its flags; nullptr and `error` when it cannot.
   static std::unique_ptr<DictdIndex> open(const std::string &path, std::string *error);
@@ -51,6 +55,8 @@ public:
   bool isUtf8() const { return m_utf8; }
   bool isAllChars() const { return m_allChars; }
   bool isCaseSensitive() const { return m_caseSensitive; }
+  // Whether the file on disk is no longer the one read.
+  bool changedOnDisk() const { return m_file.changedOnDisk(); }
 
   // Every line of the headword (as DEFINE), in index order.
   DictdIndexResult define(std::string_view word) const;
@@ -94,7 +100,8 @@ private:
   std::array<bool, 256> bytesAfter(std::string_view prefix) const;
   bool hasHeader(std::string_view name) const;
 
-  DictdMappedFile m_file;
+  DictdFile m_file;
+  std::string m_text;
   std::string_view m_bytes;
   std::string m_path;
   std::string m_alphabet;

@@ -119,6 +119,8 @@ HttpResponseParser::Shortfall HttpResponseParser::shortfall() const {
     return Shortfall::None;
   if (m_headerEnd == 0)
     return m_buffer.empty() ? Shortfall::None : Shortfall::Header;
+  if (m_chunked)
+    return Shortfall::Chunks;
   if (m_contentLength && bodyReceived() < *m_contentLength)
     return Shortfall::Body;
   return Shortfall::None;

@@ -43,10 +43,12 @@ public:
   bool headersParsed() const { return m_headerEnd != 0; }
   bool complete() const { return m_complete; }
   // What a close of the connection now would leave unfinished: bytes of a
-  // header block without its blank line, or a body shorter than its
-  // Content-Length. Such a response is incomplete (RFC 9112 section 8) and
-  // must not be taken for the page.
-  enum class Shortfall { None, Header, Body };
+  // header block without its blank line, a body shorter than its
+  // Content-Length, or a chunked body without its last chunk (cut inside a
+  // chunk, between chunks or in damaged framing). Such a response is
+  // incomplete (RFC 9112 sections 7.1 and 8) and must not be taken for the
+  // page.
+  enum class Shortfall { None, Header, Body, Chunks };
   Shortfall shortfall() const;
   int status() const { return m_status; }
   std::size_t bodyReceived() const;

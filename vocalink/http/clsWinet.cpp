@@ -366,6 +366,9 @@ void clsWinet::complete(bool byClose) {
                .arg(m_response.bodyReceived())
                .arg(*m_response.contentLength()));
       return;
+    case HttpResponseParser::Shortfall::Chunks:
+      fail(QStringLiteral("The server closed the connection before the last chunk of the answer"));
+      return;
     }
   }
   const bool utf8Declared = m_response.utf8Declared();

@@ -1,5 +1,6 @@
 #include "lookup/LocalDictionaries.h"
 
+#include <algorithm>
 #include <filesystem>
 
 LocalDictionaries::LocalDictionaries(DictdLocator locator) : m_locator(std::move(locator)) {}
@@ -26,8 +27,13 @@ std::optional<DictdFiles> LocalDictionaries::FilesOf(const std::string &database
 
 DictdDatabase *LocalDictionaries::Open(const std::string &database, Lookup &failure) {
   auto open = m_open.find(database);
-  if (open != m_open.end())
+  // A dictionary copied over the old one (or cut short, or removed) is
+  // opened again: reading the old object's files would give wrong entries
+  // or errors for every word.
+  if (open != m_open.end() && !open->second->changedOnDisk())
     return open->second.get();
+  if (open != m_open.end())
+    m_open.erase(open);
   const std::optional<DictdFiles> files = FilesOf(database);
   if (!files) {
     failure.Problem = Failure::NotInstalled;
@@ -61,6 +67,22 @@ LocalDictionaries::Lookup LocalDictionaries::LookUp(const std::string &database,
     return result;
   }
   result.Answer = std::move(answer.value);
+  // Headwords stored with a blank before or after them are found from the
+  // word as typed (and from a suggestion, which the lookup trims too).
+  std::size_t used = 0;
+  for (const DictDefinition &definition : result.Answer.definitions)
+    used += definition.text.size();
+  DictdResult<std::vector<DictDefinition>> padded = opened->blankPaddedDefinitions(
+      word, DictAnswerBudget::kTextBytes - std::min(used, DictAnswerBudget::kTextBytes),
+      &result.Answer.cut);
+  if (!padded.ok()) {
+    result.Problem = Failure::Unreadable;
+    result.Error = padded.error;
+    result.Answer = {};
+    return result;
+  }
+  for (DictDefinition &definition : padded.value)
+    result.Answer.definitions.push_back(std::move(definition));
   return result;
 }
 

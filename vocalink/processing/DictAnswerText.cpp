@@ -12,6 +12,12 @@ constexpr std::string_view kColourTable = "{\\colortbl ;\\red0\\green0\\blue176;
 constexpr std::string_view kOfflineScheme = "lookup-in:";
 // A cross-reference longer than this is taken for a stray brace.
 constexpr std::size_t kMaxReferenceLength = 120;
+// The last line of an answer that held more than one lookup shows.
+constexpr std::string_view kCutNotice =
+    "[The answer is longer than one lookup shows: the rest of it was cut off here.]";
+// The last line of an answer whose server closed before the suggestions.
+constexpr std::string_view kSuggestionsMissingNotice =
+    "[The server closed the connection before it sent the suggestions.]";
 
 // Code points of entry text: UTF-8 when it is valid, else Windows-1252.
 std::u32string codePoints(std::string_view text) {
@@ -123,10 +129,14 @@ std::u32string collapsedBlanks(std::u32string_view phrase) {
 }
 
 // An entry's text as RTF: its first line (the headword line) bold, the
-// cross-references underlined in blue, each line a paragraph.
-std::string entryRtf(std::string_view text) {
+// cross-references underlined in blue (as many as `referencesLeft` allows,
+// which counts down; the braces of the others stay as they are), each line a
+// paragraph. Every character is looked at a bounded number of times, and the
+// RTF grows by a bounded number of bytes per character.
+std::string entryRtf(std::string_view text, std::size_t &referencesLeft, bool &referencesCut) {
   const std::u32string points = codePoints(text);
   std::string rtf = "{\\b ";
+  rtf.reserve(text.size() + text.size() / 4 + 16);
   bool firstLine = true;
   std::size_t referenceClose = std::u32string::npos;
   // A reference continued on the next line is underlined again from its first letter on.
@@ -147,8 +157,12 @@ std::string entryRtf(std::string_view text) {
       reopenReference = false;
     }
     if (c == U'{' && referenceClose == std::u32string::npos) {
-      referenceClose = referenceEnd(points, i);
-      if (referenceClose != std::u32string::npos) {
+      const std::size_t close = referenceEnd(points, i);
+      if (close != std::u32string::npos && referencesLeft == 0) {
+        referencesCut = true;
+      } else if (close != std::u32string::npos) {
+        --referencesLeft;
+        referenceClose = close;
         rtf += "{\\ul\\cf1 ";
         continue;
       }
@@ -177,6 +191,8 @@ std::vector<std::string> CrossReferences(std::string_view text) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (points[i] != U'{')
       continue;
+    if (references.size() >= DictAnswerBudget::kCrossReferences)
+      break;
     const std::size_t close = referenceEnd(points, i);
     if (close == std::u32string::npos)
       continue;
@@ -197,15 +213,21 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
   state.FollowingAlternative = false;
   state.RepeatSearchDone = false;
   state.LinksLookWordsUp = true;
+  state.PageText.clear();
 
   // The suggestions, each headword once, the word itself left out when it was found.
   const std::u32string word = collapsedBlanks(codePoints(wordUtf8));
   std::vector<clsLink> links;
   std::string alternatives;
+  // A headword stored with blanks around it ("hace ") is offered without
+  // them: the lookup of the bare word finds it.
   for (const std::vector<DictMatch> *matches : {&answer.prefixMatches, &answer.levMatches}) {
+    std::size_t taken = 0;
     for (const DictMatch &match : *matches) {
-      const std::u32string headword = codePoints(match.headword);
-      if (!answer.definitions.empty() && headword == word)
+      if (++taken > DictAnswerBudget::kSuggestions)
+        break;
+      const std::u32string headword = collapsedBlanks(codePoints(match.headword));
+      if (headword.empty() || (!answer.definitions.empty() && headword == word))
         continue;
       const std::string shown = toCp1252(headword);
       if (std::any_of(links.begin(), links.end(),
@@ -227,23 +249,37 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
       message += "\\par {\\cf1 \\b  " + texts.AlternativesFound + " \\b0 } \\par  ";
     outcome.Definition = {PaneKind::Rtf, message};
   } else {
+    // A server's answer is held to the same budget as the reader's.
     std::string body(kColourTable);
+    std::size_t referencesLeft = DictAnswerBudget::kCrossReferences;
+    std::size_t textLeft = DictAnswerBudget::kTextBytes;
+    bool cut = answer.cut;
     for (std::size_t i = 0; i < answer.definitions.size(); ++i) {
       const DictDefinition &definition = answer.definitions[i];
+      if (i >= DictAnswerBudget::kEntries || textLeft == 0) {
+        cut = true;
+        break;
+      }
       if (i > 0)
         body += "\\par ";
       const std::string &title =
           definition.databaseTitle.empty() ? definition.database : definition.databaseTitle;
       body += "{\\i " + rtfText(title) + "}\\par ";
-      body += entryRtf(definition.text);
+      const std::size_t fits = dictTextCut(definition.text, textLeft);
+      if (fits < definition.text.size())
+        cut = true;
+      textLeft -= std::min(textLeft, std::max<std::size_t>(fits, 1));
+      body += entryRtf(std::string_view(definition.text).substr(0, fits), referencesLeft, cut);
+      state.PageText += cp1252::fromUtf8(definition.text.substr(0, fits)) + "\n";
     }
+    if (cut)
+      body += "\\par {\\i " + rtfText(kCutNotice) + "}\\par ";
+    if (answer.suggestionsMissing)
+      body += "\\par {\\i " + rtfText(kSuggestionsMissingNotice) + "}\\par ";
     outcome.Definition = {PaneKind::Rtf, body};
   }
   outcome.Finished = true;
   state.PageRtf = outcome.Definition.Text;
-  state.PageText.clear();
-  for (const DictDefinition &definition : answer.definitions)
-    state.PageText += cp1252::fromUtf8(definition.text) + "\n";
   return outcome;
 }
 
@@ -263,9 +299,10 @@ bool ParseOfflineLookupAddress(std::string_view address, OfflineLookupTarget &ta
   return true;
 }
 
-std::string OfflineFallbackAlternatives(
-    clsPageState &state, const std::vector<std::pair<std::string, std::string>> &keysAndTitles,
-    std::string_view lookItUpText, std::string_view word) {
+std::string
+OfflineFallbackAlternatives(clsPageState &state,
+                            const std::vector<std::pair<std::string, std::string>> &keysAndTitles,
+                            std::string_view lookItUpText, std::string_view word) {
   std::vector<clsLink> links;
   std::string alternatives;
   for (const auto &[key, title] : keysAndTitles) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "LocalDictdServer.h"
 #include "dictd/DictdData.h"
@@ -295,12 +296,12 @@ TEST(DictdReader, DamagedFilesGiveAClearError) {
       {"empty index",
        [](const std::filesystem::path &folder) { writeFile(folder / "tiny-utf8.index", ""); },
        Where::Open, "is empty"},
-      {"truncated dictzip file",
+      {"dictzip file cut to a quarter",
        [](const std::filesystem::path &folder) {
          const std::string bytes = readFile(folder / "tiny-utf8.dict.dz");
-         writeFile(folder / "tiny-utf8.dict.dz", bytes.substr(0, bytes.size() / 2));
+         writeFile(folder / "tiny-utf8.dict.dz", bytes.substr(0, bytes.size() / 4));
        },
-       Where::Open, "runs past the end"},
+       Where::Define, "dictzip chunk"},
       {"gzip header cut inside the extra field",
        [](const std::filesystem::path &folder) {
          writeFile(folder / "tiny-utf8.dict.dz",
@@ -383,6 +384,103 @@ TEST(DictdReader, DamagedFilesGiveAClearError) {
     EXPECT_NE(found.error.find("tiny-utf8"), std::string::npos) << found.error;
     // The other dictionaries of the set still answer.
     EXPECT_EQ(set.open(2)->define("bath").value.size(), 2u);
+  }
+}
+
+// A file cut short (a copy that broke off, a full disk) loses the entries
+// of its missing or damaged chunks, not the whole dictionary.
+TEST(DictdReader, DictzipCutShortLosesOnlyTheEntriesOfItsLastChunks) {
+  std::vector<TinyEntry> entries = {{"00databaseutf8", "00databaseutf8\n"}};
+  for (int i = 0; i < 400; ++i) {
+    char headword[16];
+    std::snprintf(headword, sizeof headword, "word%04d", i);
+    entries.push_back({headword, std::string(headword) + "\n  entry number " + std::to_string(i) +
+                                     " of the test dictionary\n"});
+  }
+  // (The last few bytes are the gzip trailer and a flush marker, which the
+  // chunks do not need.)
+  for (const std::size_t cutBy : {std::size_t{40}, std::size_t{100}, std::size_t{400}}) {
+    SCOPED_TRACE("cut by " + std::to_string(cutBy));
+    TemporaryFolder folder;
+    const auto data = writeTinyDictionary(folder.path(), "cut", entries, TinyDataFormat::Dictzip);
+    const std::string bytes = readFile(data);
+    writeFile(data, bytes.substr(0, bytes.size() - cutBy));
+    auto opened =
+        DictdDatabase::open({"cut", (folder.path() / "cut.index").string(), data.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error;
+    for (const char *word : {"word0000", "word0200", "word0350"}) {
+      const auto found = opened.value->lookup(word);
+      ASSERT_TRUE(found.ok()) << word << ": " << found.error;
+      ASSERT_EQ(found.value.definitions.size(), 1u) << word;
+    }
+    const auto last = opened.value->lookup("word0399");
+    ASSERT_FALSE(last.ok());
+    EXPECT_NE(last.error.find("dictzip chunk"), std::string::npos) << last.error;
+    // The damage does not stick to the other words.
+    EXPECT_TRUE(opened.value->lookup("word0001").ok());
+  }
+}
+
+TEST(DictdReader, WordNetCutShortStillServesHouseAndZebra) {
+  const std::filesystem::path index = "/usr/share/dictd/wn.index";
+  const std::filesystem::path dict = "/usr/share/dictd/wn.dict.dz";
+  if (!std::filesystem::exists(index) || !std::filesystem::exists(dict))
+    GTEST_SKIP() << "WordNet is not installed (Debian package dict-wn)";
+  TemporaryFolder folder;
+  const std::string bytes = readFile(dict);
+  writeFile(folder.path() / "wn.dict.dz", bytes.substr(0, bytes.size() - 100));
+  auto opened =
+      DictdDatabase::open({"wn", index.string(), (folder.path() / "wn.dict.dz").string()});
+  ASSERT_TRUE(opened.ok()) << opened.error;
+  for (const char *word : {"house", "zebra"}) {
+    const auto found = opened.value->lookup(word);
+    ASSERT_TRUE(found.ok()) << word << ": " << found.error;
+    EXPECT_FALSE(found.value.definitions.empty()) << word;
+  }
+}
+
+// One lookup reads no more than its budget, however large the entries the
+// index points at: 200 lines for one headword, each naming the same huge
+// entry, give the start of it and the mark that the rest was cut.
+TEST(DictdReader, OneLookupReadsNoMoreThanItsBudget) {
+  std::string entry = "house\n";
+  while (entry.size() < 3 * DictAnswerBudget::kTextBytes)
+    entry += "  a building, see {home} and {hut} and {shed} and {barn}\n";
+  struct Case {
+    const char *name;
+    TinyDataFormat format;
+    std::size_t lines;
+  } cases[] = {{"plain, 200 lines", TinyDataFormat::Plain, 200},
+               {"dictzip, 200 lines", TinyDataFormat::Dictzip, 200},
+               {"plain, one line", TinyDataFormat::Plain, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    const auto data = writeTinyDictionary(
+        folder.path(), "huge",
+        {{"00databaseutf8", "00databaseutf8\n"}, {"house", entry}, {"hut", "hut\n  small\n"}},
+        c.format, 4096);
+    std::string index = dictdIndexLine("00databaseutf8", 0, 15);
+    for (std::size_t i = 0; i < c.lines; ++i)
+      index += dictdIndexLine("house", 15, entry.size());
+    index += dictdIndexLine("hut", 15 + entry.size(), 12);
+    writeFile(folder.path() / "huge.index", index);
+    auto opened =
+        DictdDatabase::open({"huge", (folder.path() / "huge.index").string(), data.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error;
+    const auto found = opened.value->lookup("house");
+    ASSERT_TRUE(found.ok()) << found.error;
+    EXPECT_TRUE(found.value.cut);
+    ASSERT_EQ(found.value.definitions.size(), 1u);
+    const std::string &text = found.value.definitions[0].text;
+    EXPECT_LE(text.size(), DictAnswerBudget::kTextBytes);
+    EXPECT_GT(text.size(), DictAnswerBudget::kTextBytes - 100);
+    EXPECT_TRUE(entry.compare(0, text.size(), text) == 0); // whole lines of the start
+    EXPECT_EQ(text.back(), '\n');
+    const auto small = opened.value->lookup("hut");
+    ASSERT_TRUE(small.ok()) << small.error;
+    EXPECT_FALSE(small.value.cut);
+    EXPECT_EQ(texts(small.value.definitions), std::vector<std::string>{"hut\n  small\n"});
   }
 }
 

@@ -170,6 +170,7 @@ TEST(ResponseParser, InterimResponsesAreCountedAndCapped) {
 
 TEST(ResponseParser, ShortfallTellsWhatACloseWouldCutOff) {
   using Shortfall = HttpResponseParser::Shortfall;
+  const std::string kChunkedHeader = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
   const struct {
     const char *name;
     std::string bytes;
@@ -188,6 +189,15 @@ TEST(ResponseParser, ShortfallTellsWhatACloseWouldCutOff) {
       {"length that is not a number", "HTTP/1.1 200 OK\r\nContent-Length: ten\r\n\r\nb",
        Shortfall::None},
       {"no body for 204", "HTTP/1.1 204 No Content\r\nContent-Length: 10\r\n\r\n", Shortfall::None},
+      {"chunk cut inside", kChunkedHeader + "10\r\nonly-part", Shortfall::Chunks},
+      {"chunk cut before its line end", kChunkedHeader + "4\r\nabcd", Shortfall::Chunks},
+      {"cut between chunks", kChunkedHeader + "4\r\nabcd\r\n", Shortfall::Chunks},
+      {"chunk size cut", kChunkedHeader + "4\r\nabcd\r\n1", Shortfall::Chunks},
+      {"no chunk yet", kChunkedHeader, Shortfall::Chunks},
+      {"damaged chunk framing", kChunkedHeader + "zz\r\nabcd", Shortfall::Chunks},
+      {"last chunk without the blank line", kChunkedHeader + "4\r\nabcd\r\n0\r\n",
+       Shortfall::Chunks},
+      {"every chunk", kChunkedHeader + "4\r\nabcd\r\n0\r\n\r\n", Shortfall::None},
   };
   for (const auto &c : cases) {
     for (const auto &cuts : splittings(c.bytes.size(), kSeed)) {

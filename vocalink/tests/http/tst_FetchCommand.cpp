@@ -105,6 +105,12 @@ private slots:
                                    << QByteArray("in the middle of the answer's header");
     QTest::newRow("in the body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n012")
                                  << QByteArray("3 of the 10");
+    QTest::newRow("inside a chunk")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nonly-part")
+        << QByteArray("before the last chunk");
+    QTest::newRow("between chunks")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n")
+        << QByteArray("before the last chunk");
   }
   void pageCutShortFails() {
     QFETCH(QByteArray, reply);

@@ -14,9 +14,10 @@ namespace {
 class LocalDictionariesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("vocalink-local-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder =
+        std::filesystem::temp_directory_path() /
+        ("vocalink-local-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     MiniDictd::Write(folder.string(), "mini", "Mini Dictionary",
@@ -29,7 +30,9 @@ protected:
   void TearDown() override { std::filesystem::remove_all(folder); }
 
   // Only the test's folder (and the system's, which holds no "mini").
-  LocalDictionaries shelf() const { return LocalDictionaries(DictdLocator({folder.string()}, "", "")); }
+  LocalDictionaries shelf() const {
+    return LocalDictionaries(DictdLocator({folder.string()}, "", ""));
+  }
 
   std::filesystem::path folder;
 };
@@ -75,6 +78,79 @@ TEST_F(LocalDictionariesTest, MissingAndDamagedFilesAreReported) {
   EXPECT_FALSE(found.Error.empty());
   // The other dictionaries go on answering.
   EXPECT_EQ(local.LookUp("mini", "hose").Problem, LocalDictionaries::Failure::None);
+}
+
+// Copying a new dictionary over the old one first truncates it in place:
+// the lookups that follow give an error (or the new file's entries), never
+// a crash, and the program goes on.
+TEST_F(LocalDictionariesTest, AFileShrunkOrReplacedWhileOpenIsNoCrash) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string headword = "word" + std::to_string(10000 + i);
+    entries.push_back({headword, headword + "\n  entry " + std::to_string(i) +
+                                     " of a dictionary large enough to span many pages\n"});
+  }
+  MiniDictd::Write(folder.string(), "big", "Big Dictionary", entries);
+  const std::filesystem::path data = folder / "big.dict";
+  LocalDictionaries local = shelf();
+  ASSERT_EQ(local.LookUp("big", "word10000").Problem, LocalDictionaries::Failure::None);
+  ASSERT_EQ(local.LookUp("big", "word14999").Answer.definitions.size(), 1u);
+
+  std::filesystem::resize_file(data, 4096);
+  const LocalDictionaries::Lookup cut = local.LookUp("big", "word14999");
+  EXPECT_EQ(cut.Problem, LocalDictionaries::Failure::Unreadable);
+  EXPECT_NE(cut.Error.find("big.dict"), std::string::npos) << cut.Error;
+  // The rest of the file still answers, and so do the other dictionaries.
+  EXPECT_EQ(local.LookUp("big", "word10001").Answer.definitions.size(), 1u);
+  EXPECT_EQ(local.LookUp("mini", "hose").Problem, LocalDictionaries::Failure::None);
+
+  // The new file, once copied whole, is read in place of the old one.
+  MiniDictd::Write(folder.string(), "big", "Big Dictionary", {{"word14999", "word14999\n  new\n"}});
+  const LocalDictionaries::Lookup replaced = local.LookUp("big", "word14999");
+  ASSERT_EQ(replaced.Problem, LocalDictionaries::Failure::None) << replaced.Error;
+  ASSERT_EQ(replaced.Answer.definitions.size(), 1u);
+  EXPECT_EQ(replaced.Answer.definitions[0].text, "word14999\n  new\n");
+}
+
+// Indexes hold headwords with a blank before or after them ("hace " for
+// "hace ... ago"); the word as typed, and the suggestion followed, find them.
+TEST_F(LocalDictionariesTest, HeadwordsWithBlanksAroundThemAreFoundFromTheBareWord) {
+  MiniDictd::Write(folder.string(), "blanks", "Blanks",
+                   {{" ago", ".. ago\n  il y a ...\n"},
+                    {"hace ", "hace ...\n  ..ago\n"},
+                    {"hacer", "hacer\n  to do\n"},
+                    {"ir", "ir\n  to go\n"},
+                    {" ir ", "... ir ...\n  going\n"}});
+  LocalDictionaries local = shelf();
+  const struct {
+    const char *word;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"hace", {"hace ...\n  ..ago\n"}},
+      {"ago", {".. ago\n  il y a ...\n"}},
+      {"ir", {"ir\n  to go\n", "... ir ...\n  going\n"}},
+      {"hacer", {"hacer\n  to do\n"}},
+      {"hac", {}},
+  };
+  for (const auto &c : cases) {
+    const LocalDictionaries::Lookup found = local.LookUp("blanks", c.word);
+    ASSERT_EQ(found.Problem, LocalDictionaries::Failure::None) << found.Error;
+    std::vector<std::string> texts;
+    for (const DictDefinition &definition : found.Answer.definitions)
+      texts.push_back(definition.text);
+    EXPECT_EQ(texts, c.texts) << c.word;
+  }
+}
+
+TEST(InstalledDictionaries, HaceFindsHaceAgoInFreeDictSpanishEnglish) {
+  LocalDictionaries local(DictdLocator({"/usr/share/dictd"}, "", ""));
+  if (!local.IsInstalled("freedict-spa-eng"))
+    GTEST_SKIP() << "FreeDict Spanish-English is not installed (dict-freedict-spa-eng)";
+  const LocalDictionaries::Lookup found = local.LookUp("freedict-spa-eng", "hace");
+  ASSERT_EQ(found.Problem, LocalDictionaries::Failure::None) << found.Error;
+  ASSERT_FALSE(found.Answer.definitions.empty());
+  EXPECT_EQ(found.Answer.definitions[0].headword, "hace ");
+  EXPECT_NE(found.Answer.definitions[0].text.find("ago"), std::string::npos);
 }
 
 TEST(DictdPathFolders, SplitsLikePath) {
