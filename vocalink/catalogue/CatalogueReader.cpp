@@ -282,7 +282,7 @@ ParseResult parse(std::string_view utf8Text) {
   // A fault inside a section names the section as well as the line.
   std::string sectionName;
   const auto inSection = [&](const QuotedIni::Entry &entry, std::string message) {
-    return QuotedIni::Error{entry.line, "in [" + sectionName + "], " + std::move(message)};
+    return QuotedIni::Error{entry.line, std::move(message) + " (in [" + sectionName + "])"};
   };
   for (const QuotedIni::Entry &entry : std::get<std::vector<QuotedIni::Entry>>(parsed)) {
     switch (entry.kind) {
@@ -349,7 +349,7 @@ BuildResult build(const Definitions &definitions, const GroupMap &groups, bool c
     if (!error)
       error = builder.checkLinkPatterns(record);
     if (error) {
-      error->message = "in [" + section.name + "], " + error->message;
+      error->message += " (in [" + section.name + "])";
       return *error;
     }
     records.push_back(std::move(record));

@@ -6,6 +6,8 @@
 
 #include "common/Cp1252.h"
 #include "common/ProgramFolders.h"
+#include "lookup/DictionaryLookup.h"
+#include "lookup/LocalDictionaries.h"
 #include "settings/LangStrings.h"
 
 QString UserCataloguePath() {
@@ -31,6 +33,7 @@ int ListDictionariesCommand(const QStringList &arguments, const QString &languag
   if (!load.UserFileError.empty())
     std::fprintf(stderr, "%s\n", cp1252::toUtf8(load.UserFileError).c_str());
   const CatalogueData &data = load.Catalogue;
+  const LocalDictionaries local(DictionaryLookup::ProgramLocator());
   // Web dictionaries come first, in code order, as they always have; the
   // dictionaries in the dictd format follow, marked as offline or DICT.
   for (const bool dictFormat : {false, true}) {
@@ -51,7 +54,7 @@ int ListDictionariesCommand(const QStringList &arguments, const QString &languag
       else if (record && !HasLookupAddress(*record))
         line += " " + LoadLangString(568);
       else if (kind == DictionarySourceKind::LocalDictd)
-        line += " " + LoadLangString(570);
+        line += " " + LoadLangString(local.IsInstalled(LocalDatabaseOf(*record)) ? 570 : 575);
       else if (kind == DictionarySourceKind::DictServer)
         line += " " + LoadLangString(571);
       std::fprintf(stdout, "%s\n", cp1252::toUtf8(line).c_str());

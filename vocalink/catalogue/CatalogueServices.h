@@ -20,7 +20,8 @@ CatalogueLoad LoadProgramCatalogue();
 // publisher no longer offers the lookup has text 586 ("[unavailable]") after
 // its line, one without a lookup address text 568 ("[no lookup address]"). The
 // web dictionaries are listed first, then those in the dictd format, marked
-// with text 570 ("[offline]") or 571 ("[DICT server]"). A
+// with text 570 ("[offline]"), 575 ("[offline, not installed]") when the
+// files are not on this machine, or 571 ("[DICT server]"). A
 // damaged user catalogue is reported on standard error and the shipped
 // catalogue listed. Returns the exit code.
 int ListDictionariesCommand(const QStringList &arguments, const QString &language);

@@ -103,5 +103,5 @@ std::string DictionaryCodeLine(const LanguageList &languages, const DictionaryCa
   if (!source || !destination || !record)
     return {};
   return FormatDictionaryCode(code) + ": " + source->Name + "-" + destination->Name + " " +
-         record->Title;
+         ShownTitle(*record);
 }

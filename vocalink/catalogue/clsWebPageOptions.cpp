@@ -46,3 +46,10 @@ std::string LocalDatabaseOf(const clsWebPageOptions &record) {
   return page.starts_with(kLocalPrefix) ? std::string(page.substr(kLocalPrefix.size()))
                                         : std::string();
 }
+
+std::string ShownTitle(const clsWebPageOptions &record) {
+  const std::size_t first = record.Title.find_first_not_of(" \t");
+  if (first == std::string::npos)
+    return {};
+  return record.Title.substr(first, record.Title.find_last_not_of(" \t") - first + 1);
+}

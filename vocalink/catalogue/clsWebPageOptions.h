@@ -59,6 +59,9 @@ enum class DictionarySourceKind { Web, LocalDictd, DictServer };
 DictionarySourceKind SourceKindOf(const clsWebPageOptions &record);
 // What follows "dictd:" (the database name or its path without extension).
 std::string LocalDatabaseOf(const clsWebPageOptions &record);
+// The title as a line of text shows it: without the blanks a stored title
+// may have around it (the shipped Van Dale record's has one in front).
+std::string ShownTitle(const clsWebPageOptions &record);
 
 // Whether the record says where to send a word. Many shipped records have no
 // WebPage (their sites are gone or unknown); a request built from one would

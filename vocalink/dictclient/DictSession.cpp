@@ -9,6 +9,14 @@ namespace {
 // A list of the suggestions the budget keeps is a small fraction of this.
 constexpr std::size_t kMatchListBytes = std::size_t{1024} * 1024;
 
+std::string_view withoutBlanksAround(std::string_view text) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  return text;
+}
+
 std::string statusLine(const DictReply &reply) {
   std::string line = std::to_string(reply.code);
   if (!reply.text.empty())
@@ -77,6 +85,9 @@ DictSession::Step DictSession::closed() {
     return {};
   if (m_phase == Phase::Banner && m_parser.received() == 0)
     return fail("The server closed the connection without answering");
+  // The suggestions are whole; only the entry of a blank-padded one is missing.
+  if (m_paddedAsked)
+    return finish();
   // The definitions are whole; only the suggestions are missing.
   if ((m_phase == Phase::MatchPrefix || m_phase == Phase::MatchLev) &&
       !m_answer.definitions.empty()) {
@@ -145,6 +156,23 @@ bool DictSession::takeMatches(const DictReply &reply, std::vector<DictMatch> &in
   return good;
 }
 
+DictSession::Step DictSession::askPadded() {
+  if (!m_answer.definitions.empty())
+    return finish();
+  for (const std::vector<DictMatch> *matches : {&m_answer.prefixMatches, &m_answer.levMatches})
+    for (const DictMatch &match : *matches)
+      if (match.headword != m_word &&
+          withoutBlanksAround(match.headword) == withoutBlanksAround(m_word) &&
+          DictProtocol::defineCommand(m_database, match.headword).size() <=
+              DictProtocol::kMaxCommandLine) {
+        m_paddedAsked = true;
+        m_phase = Phase::Define;
+        m_parser.setBodyLimit(m_textLeft);
+        return {DictProtocol::defineCommand(m_database, match.headword), State::Running, {}};
+      }
+  return finish();
+}
+
 DictSession::Step DictSession::onReply(const DictReply &reply) {
   // Whatever was asked, these end the conversation (RFC 2229 section 3.1).
   if (reply.code == 420 || reply.code == 421 || reply.code == 530)
@@ -174,6 +202,8 @@ DictSession::Step DictSession::onReply(const DictReply &reply) {
 
   case Phase::Define:
     if (reply.code == 552) {
+      if (m_paddedAsked)
+        return finish();
       m_phase = Phase::MatchPrefix;
       m_parser.setBodyLimit(kMatchListBytes);
       return {};
@@ -208,6 +238,8 @@ DictSession::Step DictSession::onReply(const DictReply &reply) {
     }
     if (reply.code != 250)
       return refuse(reply);
+    if (m_paddedAsked)
+      return finish();
     m_phase = Phase::MatchPrefix;
     m_parser.setBodyLimit(kMatchListBytes);
     return {};
@@ -223,7 +255,7 @@ DictSession::Step DictSession::onReply(const DictReply &reply) {
     if (reply.code != 250 && reply.code != 552)
       return refuse(reply);
     if (!prefix)
-      return finish();
+      return askPadded();
     m_phase = Phase::MatchLev;
     return {};
   }

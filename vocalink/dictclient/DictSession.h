@@ -24,8 +24,11 @@ struct DictDatabase {
 // failure. What the answer keeps is held to DictAnswerBudget: the text past
 // it is read and dropped, and the answer is marked cut. A server that closes
 // the connection after a whole DEFINE answer but before its suggestions
-// still gives its definitions, marked as lacking the suggestions. Plain C++, so the owner of the
-// socket only moves bytes and every path can be tried without one.
+// still gives its definitions, marked as lacking the suggestions. When the
+// word has no entry but a suggestion is the word with blanks around it
+// ("hace " for "hace"), that headword is defined too, as the local reader
+// does. Plain C++, so the owner of the socket only moves bytes and every path
+// can be tried without one.
 class DictSession final {
 public:
   enum class Request { Lookup, Databases };
@@ -67,7 +70,9 @@ private:
   Step refuse(const DictReply &reply);
   Step finish();
   bool takeMatches(const DictReply &reply, std::vector<DictMatch> &into);
-  std::size_t m_textLeft = DictAnswerBudget::kTextBytes;
+  // After the suggestions: DEFINE for one that is the word with blanks
+  // around it, when the word itself has no entry; else the end.
+  Step askPadded();
 
   Request m_request;
   std::string m_database;
@@ -79,4 +84,8 @@ private:
   DictAnswer m_answer;
   std::vector<DictDatabase> m_databases;
   std::string m_messageId;
+  // The entry text the budget still lets through.
+  std::size_t m_textLeft = DictAnswerBudget::kTextBytes;
+  // A second DEFINE went out for a headword with blanks around the word.
+  bool m_paddedAsked = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <cstdio>
+
 #include "common/Cp1252.h"
 #include "common/Cp1252Qt.h"
 #include "dictclient/clsDictClient.h"
@@ -19,8 +21,7 @@ std::string joined(const std::vector<std::string> &folders) {
 
 } // namespace
 
-DictionaryLookup::DictionaryLookup(const WinetConfig &config, DictdLocator locator,
-                                   QObject *parent)
+DictionaryLookup::DictionaryLookup(const WinetConfig &config, DictdLocator locator, QObject *parent)
     : QObject(parent), m_local(std::move(locator)),
       m_client(std::make_unique<clsDictClient>(config)) {
   m_client->SetTextLookup([](int id) { return LoadLangText(id); });
@@ -34,7 +35,15 @@ DictionaryLookup::~DictionaryLookup() = default;
 DictdLocator DictionaryLookup::ProgramLocator() {
   const QString value =
       ProxyConfig::ReadIniValue(QStringLiteral("DictdPath"), ProxyConfig::defaultIniFiles());
-  return DictdLocator::fromEnvironment(DictdPathFolders(value.toStdString()));
+  std::vector<std::string> refused;
+  std::vector<std::string> folders = DictdPathFolders(value.toStdString(), &refused);
+  // Said once a run, on standard error like the catalogue's faults.
+  static bool told = false;
+  if (!told)
+    for (const std::string &line : refused)
+      std::fprintf(stderr, "vocalink: %s\n", line.c_str());
+  told = true;
+  return DictdLocator::fromEnvironment(std::move(folders));
 }
 
 void DictionaryLookup::Start(const clsWebPageOptions &record, const std::string &wordUtf8) {

@@ -1,6 +1,7 @@
 #include "lookup/LocalDictionaries.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 LocalDictionaries::LocalDictionaries(DictdLocator locator) : m_locator(std::move(locator)) {}
@@ -86,7 +87,69 @@ LocalDictionaries::Lookup LocalDictionaries::LookUp(const std::string &database,
   return result;
 }
 
-std::vector<std::string> DictdPathFolders(std::string_view value) {
+namespace {
+
+bool isNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The folder with "~" and the variables replaced; none (and `why`) when one
+// cannot be.
+std::optional<std::string> expandedFolder(std::string_view folder, std::string *why) {
+  std::string out;
+  const auto variable = [&](const std::string &name) -> const char * {
+    const char *value = std::getenv(name.c_str());
+    if (!value || !*value)
+      *why = "$" + name + " is not set";
+    return value && *value ? value : nullptr;
+  };
+  if (!folder.empty() && folder.front() == '~') {
+    if (folder.size() > 1 && folder[1] != '/') {
+      *why = "only ~ or ~/ stands for a home folder, and only your own";
+      return std::nullopt;
+    }
+    const char *home = variable("HOME");
+    if (!home)
+      return std::nullopt;
+    out = home;
+    folder.remove_prefix(1);
+  }
+  for (std::size_t i = 0; i < folder.size();) {
+    if (folder[i] != '$') {
+      out += folder[i++];
+      continue;
+    }
+    std::string name;
+    std::size_t next = i + 1;
+    if (next < folder.size() && folder[next] == '{') {
+      const std::size_t close = folder.find('}', next);
+      if (close == std::string_view::npos) {
+        *why = "a ${ is not closed";
+        return std::nullopt;
+      }
+      name = std::string(folder.substr(next + 1, close - next - 1));
+      next = close + 1;
+    } else {
+      while (next < folder.size() && isNameCharacter(folder[next]))
+        name += folder[next++];
+    }
+    if (name.empty()) {
+      out += folder[i++];
+      continue;
+    }
+    const char *value = variable(name);
+    if (!value)
+      return std::nullopt;
+    out += value;
+    i = next;
+  }
+  return out;
+}
+
+} // namespace
+
+std::vector<std::string> DictdPathFolders(std::string_view value,
+                                          std::vector<std::string> *refused) {
   std::vector<std::string> folders;
   while (true) {
     const std::size_t colon = value.find(':');
@@ -95,8 +158,14 @@ std::vector<std::string> DictdPathFolders(std::string_view value) {
       folder.remove_prefix(1);
     while (!folder.empty() && (folder.back() == ' ' || folder.back() == '\t'))
       folder.remove_suffix(1);
-    if (!folder.empty())
-      folders.emplace_back(folder);
+    if (!folder.empty()) {
+      std::string why;
+      if (std::optional<std::string> expanded = expandedFolder(folder, &why))
+        folders.push_back(std::move(*expanded));
+      else if (refused)
+        refused->push_back("DictdPath: the folder \"" + std::string(folder) +
+                           "\" is left out: " + why);
+    }
     if (colon == std::string_view::npos)
       return folders;
     value.remove_prefix(colon + 1);

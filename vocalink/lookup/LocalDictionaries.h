@@ -48,5 +48,10 @@ private:
 };
 
 // The folders of vocalink.ini's DictdPath value: separated by ":" as in
-// PATH, blanks around each taken away, empty ones left out.
-std::vector<std::string> DictdPathFolders(std::string_view value);
+// PATH, blanks around each taken away, empty ones left out. A folder may
+// start with "~" (the home folder) and name environment variables as $NAME or
+// ${NAME}, as in a shell; one that names an unset variable or another user's
+// home ("~name") is left out, with a line for the user in `refused` (when
+// given).
+std::vector<std::string> DictdPathFolders(std::string_view value,
+                                          std::vector<std::string> *refused = nullptr);

@@ -136,8 +136,8 @@ int Run(const QStringList &arguments, const QString &language) {
     allWork = allWork && result.Status == ProbeStatus::Works;
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(p.code));
-    const std::string line = std::string(digits) + " " + p.record->Key + " " + p.record->Title +
-                             ": " + StatusText(result);
+    const std::string line = std::string(digits) + " " + p.record->Key + " " +
+                             ShownTitle(*p.record) + ": " + StatusText(result);
     std::fprintf(stdout, "%s\n", cp1252::toUtf8(line).c_str());
     std::fflush(stdout);
   }

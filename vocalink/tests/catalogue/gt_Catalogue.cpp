@@ -471,7 +471,7 @@ TEST(LanguageIndexes, CodeLinesReadLikeThePicker) {
       {10, "010: Español-English Vox"},
       {11, "011: Español-English WordReference"},
       {104, "104: English-Español Espasa Calpe"},
-      {660, "660: Nederlands-Nederlands  Van Dale Hedendaags Nederlands"},
+      {660, "660: Nederlands-Nederlands Van Dale Hedendaags Nederlands"},
       {880, "880: Português-Português Dicionário Priberam"},
       {9, ""},
       {999, ""}};

@@ -251,3 +251,49 @@ TEST(UserCatalogue, AcceptsAByteOrderMarkAndWindowsLineEnds) {
   EXPECT_EQ(r->Title, "Santillana \"");
   EXPECT_TRUE(r->LowerCase);
 }
+
+// The README's example section loads as it stands, and a fault inside a
+// section names the section as well as the line.
+TEST(UserCatalogue, TheReadmeExampleLoadsAndFaultsNameTheirSection) {
+  // TEST_DATA_DIR is vocalink/tests/catalogue/data (which need not exist).
+  const std::filesystem::path root =
+      std::filesystem::path(TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path();
+  std::ifstream readme(root / "README.md");
+  ASSERT_TRUE(readme.good());
+  const std::string text((std::istreambuf_iterator<char>(readme)),
+                         std::istreambuf_iterator<char>());
+  const std::size_t start = text.find("    [ENDE4]\n");
+  ASSERT_NE(start, std::string::npos);
+  std::string example;
+  for (std::size_t at = start; at < text.size() && text.compare(at, 4, "    ") == 0;) {
+    const std::size_t end = text.find('\n', at);
+    example += text.substr(at + 4, end - at - 4) + "\n";
+    at = end + 1;
+  }
+  const CatalogueLoad load = withUserFile(example);
+  EXPECT_EQ(load.UserFileError, "");
+  EXPECT_TRUE(load.UserFileApplied);
+  const clsWebPageOptions *record = load.Catalogue.Dictionaries.findKey("ENDE4");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->WebPage, "dictd:freedict-eng-deu");
+
+  const struct {
+    const char *name;
+    std::string text;
+    const char *mentions;
+  } faults[] = {
+      {"key with two digits", "[ENDE4]\nTitle = \"x\"\n\n[ENEN10]\nTitle = \"y\"\n",
+       "line 4: [ENEN10] is not a dictionary key"},
+      {"unknown field", "[ENDE4]\nTitle = \"x\"\n\n[ENDE5]\nTitel = \"y\"\n",
+       "line 5: unknown field \"Titel\" (in [ENDE5])"},
+      {"bad pattern", "[ENDE5]\nRegExpFind = \"(\"\n", "(in [ENDE5])"},
+  };
+  // The one key English-English leaves free.
+  EXPECT_EQ(withUserFile("[ENEN0]\nWebPage = \"dictd:mine\"\nTitle = \"Mine\"\n").UserFileError,
+            "");
+  for (const auto &c : faults) {
+    const CatalogueLoad bad = withUserFile(c.text);
+    EXPECT_NE(bad.UserFileError.find(c.mentions), std::string::npos)
+        << c.name << ": " << bad.UserFileError;
+  }
+}

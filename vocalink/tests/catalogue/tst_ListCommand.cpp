@@ -18,8 +18,15 @@ private:
 
   // Runs the program with its own config folder; an unusable display
   // platform proves that no window is opened.
-  Run list(const QByteArray &userCatalogue = {}) {
+  Run list(const QByteArray &userCatalogue = {}, const QByteArray &ini = {},
+           const QString &home = {}) {
     QTemporaryDir config;
+    if (!ini.isNull()) {
+      QDir(config.path()).mkpath(QStringLiteral("Vocalink"));
+      QFile file(config.filePath(QStringLiteral("Vocalink/vocalink.ini")));
+      file.open(QIODevice::WriteOnly);
+      file.write(ini);
+    }
     if (!userCatalogue.isNull()) {
       QDir(config.path()).mkpath(QStringLiteral("Vocalink"));
       QFile file(config.filePath(QStringLiteral("Vocalink/catalogue.ini")));
@@ -32,6 +39,10 @@ private:
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!home.isEmpty())
+      env.insert(QStringLiteral("HOME"), home);
+    // Only the test's dictionary folders and Debian's.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), config.filePath(QStringLiteral("data")));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TEST_BIN_DIR "/vocalink"), {QStringLiteral("--list")});
     Run run;
@@ -60,13 +71,21 @@ private slots:
     QCOMPARE(run.lines.at(8), QStringLiteral("010: Español-English Vox [unavailable]"));
     QVERIFY(run.lines.contains(QStringLiteral("104: English-Español Espasa Calpe [unavailable]")));
     QVERIFY(run.lines.contains(
-        QStringLiteral("660: Nederlands-Nederlands  Van Dale Hedendaags Nederlands")));
+        QStringLiteral("660: Nederlands-Nederlands Van Dale Hedendaags Nederlands")));
     QCOMPARE(run.lines.at(68), QStringLiteral("880: Português-Português Dicionário Priberam"));
     // The dictd-format dictionaries follow the web ones, each list in code order.
-    QCOMPARE(run.lines.at(69), QStringLiteral("015: Español-English FreeDict [offline]"));
-    QVERIFY(run.lines.contains(QStringLiteral("116: English-English WordNet [offline]")));
+    // Offline records are marked by whether their files are on this machine.
+    const auto offline = [](const char *database) {
+      return QFile::exists(QStringLiteral("/usr/share/dictd/%1.index").arg(QLatin1String(database)))
+                 ? QStringLiteral(" [offline]")
+                 : QStringLiteral(" [offline, not installed]");
+    };
+    QCOMPARE(run.lines.at(69),
+             QStringLiteral("015: Español-English FreeDict") + offline("freedict-spa-eng"));
+    QVERIFY(run.lines.contains(QStringLiteral("116: English-English WordNet") + offline("wn")));
     QVERIFY(run.lines.contains(QStringLiteral("118: English-English dict.org [DICT server]")));
-    QCOMPARE(run.lines.last(), QStringLiteral("830: Português-Deutsch FreeDict [offline]"));
+    QCOMPARE(run.lines.last(),
+             QStringLiteral("830: Português-Deutsch FreeDict") + offline("freedict-por-deu"));
     for (const auto &[from, to] : {std::pair{0, 69}, std::pair{69, 69 + 38}}) {
       QStringList codes;
       for (int i = from; i < to; ++i)
@@ -75,6 +94,27 @@ private slots:
       sorted.sort();
       QCOMPARE(codes, sorted);
     }
+  }
+
+  // The folders of DictdPath count, "~" read as the home folder; a folder
+  // that cannot be read so is named on standard error.
+  void offlineRecordsAreMarkedByWhetherTheirFilesAreHere() {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("dicts"));
+    for (const char *name : {"freedict-por-deu.index", "freedict-por-deu.dict"}) {
+      QFile file(home.filePath(QStringLiteral("dicts/") + QLatin1String(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("00databaseutf8\tA\tP\n");
+    }
+    const Run run =
+        list({}, "[General]\nDictdPath=~/dicts:$VOCALINK_TEST_NOT_SET/x\n", home.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines.last(), QStringLiteral("830: Português-Deutsch FreeDict [offline]"));
+    QVERIFY2(run.errors.contains(QStringLiteral("$VOCALINK_TEST_NOT_SET is not set")),
+             qPrintable(run.errors));
+    if (!QFile::exists(QStringLiteral("/usr/share/dictd/freedict-por-fra.index")))
+      QVERIFY(run.lines.contains(
+          QStringLiteral("820: Português-Français FreeDict [offline, not installed]")));
   }
 
   // A dictionary without a lookup address keeps its line, with a mark after it, until the

@@ -262,6 +262,85 @@ private slots:
     QCOMPARE(outcome.error, error);
   }
 
+  // "hace" has no entry of its own, but a suggestion is "hace " (FreeDict's
+  // "hace ... ago"): that headword is defined as well, as dictd finds it.
+  void aSuggestionWithBlanksAroundTheWordIsDefined() {
+    ScriptedDictServer server;
+    server.addReply("250 ok\r\n");
+    server.addReply("552 no match\r\n");
+    server.addReply("152 2 matches\r\nspa \"hace \"\r\nspa hacer\r\n.\r\n250 ok\r\n");
+    server.addReply("552 no match\r\n");
+    server.addReply("150 1 definitions\r\n151 \"hace \" spa \"Spanish-English\"\r\n"
+                    "hace ...\r\n..ago\r\n.\r\n250 ok\r\n");
+    clsDictClient client;
+    const Outcome outcome = lookup(client, server.address("spa"), "hace");
+    QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    QCOMPARE(outcome.answer.definitions.size(), std::size_t{1});
+    QCOMPARE(outcome.answer.definitions[0].headword, std::string("hace "));
+    QCOMPARE(outcome.answer.prefixMatches.size(), std::size_t{2});
+    QTRY_VERIFY(server.commands.contains("DEFINE spa \"hace \""));
+  }
+
+  // A server that hangs up after the whole DEFINE answer, before the MATCH
+  // replies: the definitions are shown, marked as lacking suggestions.
+  void closedAfterTheDefinitionsKeepsThem() {
+    ScriptedDictServer server;
+    server.addReply("250 ok\r\n");
+    server.addReply("150 1 definitions\r\n151 \"house\" wn \"WordNet\"\r\nhouse\r\n  a building\r\n"
+                    ".\r\n250 ok\r\n");
+    server.closeAfterCommands = 2;
+    clsDictClient client;
+    const Outcome outcome = lookup(client, server.address(), "house");
+    QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    QVERIFY(outcome.answered);
+    QCOMPARE(outcome.answer.definitions.size(), std::size_t{1});
+    QCOMPARE(outcome.answer.definitions[0].text, std::string("house\n  a building\n"));
+    QVERIFY(outcome.answer.suggestionsMissing);
+    QVERIFY(!outcome.answer.cut);
+  }
+
+  // An answer under the size bound but far over what one lookup shows (60 MB
+  // of cross-references): the client keeps the budget's worth and marks the
+  // answer cut; the entries past the limit of entries are dropped too.
+  void aHugeAnswerIsCutToTheBudget_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("linesPerEntry");
+    QTest::addColumn<bool>("fillsTheText");
+    QTest::newRow("one entry of 60 MB") << 1 << 1000000 << true;
+    QTest::newRow("300 entries of 20 KB") << 300 << 330 << true;
+    QTest::newRow("250 entries of a line") << 250 << 1 << false;
+  }
+  void aHugeAnswerIsCutToTheBudget() {
+    QFETCH(int, entries);
+    QFETCH(int, linesPerEntry);
+    QFETCH(bool, fillsTheText);
+    QByteArray line;
+    while (line.size() < 58)
+      line += "{x} ";
+    line += "\r\n";
+    QByteArray entry = "151 \"x\" wn \"Cross\"\r\nx\r\n" + line.repeated(linesPerEntry) + ".\r\n";
+    ScriptedDictServer server;
+    server.addReply("250 ok\r\n");
+    server.addReply("150 " + QByteArray::number(entries) + " definitions\r\n" +
+                    entry.repeated(entries) + "250 ok\r\n");
+    server.addReply("152 1 matches\r\nwn \"x\"\r\n.\r\n250 ok\r\n");
+    server.addReply("552 no match\r\n");
+    clsDictClient client;
+    const Outcome outcome = lookup(client, server.address(), "x", 60000);
+    QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    QVERIFY(outcome.answer.cut);
+    std::size_t text = 0;
+    for (const DictDefinition &definition : outcome.answer.definitions)
+      text += definition.text.size();
+    QVERIFY(text <= DictAnswerBudget::kTextBytes);
+    if (fillsTheText)
+      QVERIFY(text > DictAnswerBudget::kTextBytes / 2);
+    else
+      QCOMPARE(outcome.answer.definitions.size(), DictAnswerBudget::kEntries);
+    QVERIFY(outcome.answer.definitions.size() <= DictAnswerBudget::kEntries);
+    QCOMPARE(outcome.answer.prefixMatches.size(), std::size_t{1});
+  }
+
   void refusedConnectionAndBadRequestsFail() {
     // A port that was free a moment ago: nobody listens there.
     quint16 port = 0;

@@ -167,3 +167,34 @@ TEST(DictdPathFolders, SplitsLikePath) {
   for (const Case &c : cases)
     EXPECT_EQ(DictdPathFolders(c.value), c.folders) << c.value;
 }
+
+// "~" and $VARIABLES are read as a shell reads them; what cannot be read so
+// is left out with a line that says why, never taken as a relative folder.
+TEST(DictdPathFolders, ExpandsTheHomeFolderAndVariables) {
+  ::setenv("HOME", "/home/tester", 1);
+  ::setenv("VOCALINK_TEST_DICTS", "/srv/dicts", 1);
+  ::unsetenv("VOCALINK_TEST_UNSET");
+  struct Case {
+    const char *value;
+    std::vector<std::string> folders;
+    std::size_t refused;
+  };
+  const Case cases[] = {
+      {"~/dicts", {"/home/tester/dicts"}, 0},
+      {"~", {"/home/tester"}, 0},
+      {"$HOME/dicts", {"/home/tester/dicts"}, 0},
+      {"${HOME}/dicts:/usr/share/dictd", {"/home/tester/dicts", "/usr/share/dictd"}, 0},
+      {"$VOCALINK_TEST_DICTS/wn:/a$", {"/srv/dicts/wn", "/a$"}, 0},
+      {"$VOCALINK_TEST_UNSET/dicts:/b", {"/b"}, 1},
+      {"~other/dicts", {}, 1},
+      {"${HOME/dicts", {}, 1},
+      {"/a/~b", {"/a/~b"}, 0},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> refused;
+    EXPECT_EQ(DictdPathFolders(c.value, &refused), c.folders) << c.value;
+    EXPECT_EQ(refused.size(), c.refused) << c.value;
+    for (const std::string &line : refused)
+      EXPECT_NE(line.find("DictdPath"), std::string::npos) << line;
+  }
+}

@@ -121,11 +121,14 @@ TEST(DictAnswerText, NoEntryShowsTheNotFoundMessageAndTheSuggestions) {
 TEST(DictAnswerText, TextKeepsEveryCharacter) {
   DictAnswer answer;
   answer.definitions = {{"casa", "freedict-spa-eng", "Spanish-English",
-                         "casa /k\xCB\x88" "asa/ \xF0\x9D\x84\x9E\n1. house\n"},
+                         "casa /k\xCB\x88"
+                         "asa/ \xF0\x9D\x84\x9E\n1. house\n"},
                         {"caf\xE9", "old", "Latin-1", "caf\xE9\n"}};
   clsPageState state;
   const std::string text = definitionOf(DictAnswerOutcome(state, answer, "casa", {})).PlainText();
-  EXPECT_NE(text.find("casa /k\xCB\x88" "asa/ \xF0\x9D\x84\x9E\n1. house"), std::string::npos)
+  EXPECT_NE(text.find("casa /k\xCB\x88"
+                      "asa/ \xF0\x9D\x84\x9E\n1. house"),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find("caf\xC3\xA9"), std::string::npos) << text;
 }
@@ -148,4 +151,75 @@ TEST(DictAnswerText, FailedLookupOffersTheOfflineDictionaries) {
   EXPECT_EQ(target.Word, "a:b");
   EXPECT_FALSE(ParseOfflineLookupAddress("www.example.org/lookup-in:X:y", target));
   EXPECT_FALSE(ParseOfflineLookupAddress("lookup-in::y", target));
+}
+
+// However large the answer, the panes get the budget's worth: whole lines of
+// text, the first cross-references as links and the rest as plain braces, a
+// note that the rest was cut, and RTF a small multiple of the text kept.
+TEST(DictAnswerText, AHugeAnswerShowsWhatFitsAndSaysTheRestWasCut) {
+  std::string line;
+  while (line.size() < 60)
+    line += "{x} ";
+  line += '\n';
+  std::string dense = "x\n";
+  while (dense.size() < 3 * DictAnswerBudget::kTextBytes)
+    dense += line;
+  const struct {
+    const char *name;
+    DictAnswer answer;
+  } cases[] = {
+      {"one entry past the text budget", {{{"x", "wn", "Cross", dense}}, {}, {}}},
+      {"cut by the reader", {{{"x", "wn", "Cross", "x\n  {a} and {b}\n"}}, {}, {}, true}},
+      {"more entries than the budget",
+       {std::vector<DictDefinition>(300, {"x", "wn", "Cross", "x\n  one\n"}), {}, {}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    clsPageState state;
+    const PageOutcome outcome = DictAnswerOutcome(state, c.answer, "x", {});
+    EXPECT_LE(outcome.Definition.Text.size(), 8 * DictAnswerBudget::kTextBytes);
+    EXPECT_LE(state.PageText.size(), DictAnswerBudget::kTextBytes + 2 * DictAnswerBudget::kEntries);
+    const Rtf::Document document = definitionOf(outcome);
+    const std::vector<std::string> links =
+        runsWhere(document, [](const Rtf::CharFormat &f) { return f.Underline; });
+    EXPECT_LE(links.size(), DictAnswerBudget::kCrossReferences);
+    const std::string text = document.PlainText();
+    EXPECT_NE(text.find("the rest of it was cut off"), std::string::npos);
+  }
+}
+
+TEST(DictAnswerText, MissingSuggestionsAreNoted) {
+  DictAnswer answer = houseAnswer();
+  answer.prefixMatches.clear();
+  answer.levMatches.clear();
+  answer.suggestionsMissing = true;
+  clsPageState state;
+  const std::string text = definitionOf(DictAnswerOutcome(state, answer, "house", {})).PlainText();
+  EXPECT_NE(text.find("closed the connection before it sent the suggestions"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("cut off"), std::string::npos) << text;
+}
+
+// A headword stored with blanks around it is offered bare, once, and not at
+// all when it is the word whose entries are shown.
+TEST(DictAnswerText, SuggestionsWithBlanksAroundThemAreOfferedBare) {
+  DictAnswer notFound;
+  notFound.prefixMatches = {{"spa", "hace "}, {"spa", "hacer"}};
+  notFound.levMatches = {{"spa", "hace "}, {"spa", " hace"}};
+  clsPageState state;
+  DictAnswerOutcome(state, notFound, "hac", {});
+  ASSERT_TRUE(state.Links.has_value());
+  std::vector<std::string> words;
+  for (const clsLink &link : *state.Links)
+    words.push_back(link.Word);
+  EXPECT_EQ(words, (std::vector<std::string>{"hace", "hacer"}));
+
+  DictAnswer found = notFound;
+  found.definitions = {{"hace ", "spa", "Spanish", "hace ...\n  ..ago\n"}};
+  clsPageState shown;
+  DictAnswerOutcome(shown, found, "hace", {});
+  words.clear();
+  for (const clsLink &link : *shown.Links)
+    words.push_back(link.Word);
+  EXPECT_EQ(words, std::vector<std::string>{"hacer"});
 }
