@@ -1,12 +1,13 @@
 #include <QComboBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include "LookupTestSupport.h"
-#include "common/Cp1252Qt.h"
 #include "MiniDictd.h"
+#include "common/Cp1252Qt.h"
 #include "lookup/DictionaryLookup.h"
 #include "lookup/ImageButton.h"
 #include "lookup/ResultPanes.h"
@@ -91,13 +92,40 @@ private slots:
 
     // A suggestion is a link to its word.
     w.lookUp(QStringLiteral("hous"));
-    QTRY_VERIFY(w.definition().contains(
-        cp1252::toQString(LoadLangString(562)))); // not found
+    QTRY_VERIFY(w.definition().contains(cp1252::toQString(LoadLangString(562)))); // not found
     QVERIFY(w.window.AlternativesAreLinks());
     QVERIFY(w.alternatives().split(QLatin1Char('\n')).contains(QStringLiteral("housing")));
     doubleClickOn(w.window.txtAlternatives(), QStringLiteral("housing"));
     QTRY_VERIFY(w.definition().contains(QStringLiteral("n 1: houses")));
     QCOMPARE(w.window.cboWord()->currentText(), QStringLiteral("housing"));
+  }
+
+  // Copying a new dictionary over the one in use truncates it first: the
+  // window's next lookup in it says the file is cut short, and the window
+  // goes on with the words the file still holds.
+  void aDictionaryCutShortWhileTheWindowRunsGivesAnError() {
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 5000; ++i) {
+      const std::string word = "word" + std::to_string(10000 + i);
+      entries.push_back({word, word + "\n    n 1: entry " + std::to_string(i) +
+                                   " of a dictionary that spans many pages\n"});
+    }
+    MiniDictd::Write(own.path().toStdString(), "wn", "WordNet (big)", entries);
+    Window w(own.path());
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.lookUp(QStringLiteral("word14999"));
+    QTRY_VERIFY(w.definition().contains(QStringLiteral("entry 4999 of")));
+
+    QVERIFY(QFile::resize(own.filePath(QStringLiteral("wn.dict")), 4096));
+    w.lookUp(QStringLiteral("word14998"));
+    QTRY_VERIFY2(w.definition().contains(QStringLiteral("cannot be read")) &&
+                     w.definition().contains(QStringLiteral("wn.dict")),
+                 qPrintable(w.definition()));
+    QVERIFY(w.window.isVisible());
+    w.lookUp(QStringLiteral("word10001"));
+    QTRY_VERIFY(w.definition().contains(QStringLiteral("entry 1 of")));
   }
 
   void failedWebLookupOffersTheOfflineDictionary() {
@@ -110,8 +138,9 @@ private slots:
     QVERIFY(w.definition().contains(cp1252::toQString(LoadLangString(563))));
     // Only the installed one: GCIDE (ENEN8) is not in the test's folder or, here, the system's
     // unless it happens to be installed.
-    QVERIFY(w.alternatives().split(QLatin1Char('\n')).contains(
-        QStringLiteral("Look it up in WordNet")));
+    QVERIFY(w.alternatives()
+                .split(QLatin1Char('\n'))
+                .contains(QStringLiteral("Look it up in WordNet")));
     QVERIFY(w.window.AlternativesAreLinks());
     doubleClickOn(w.window.txtAlternatives(), QStringLiteral("WordNet"));
     QTRY_VERIFY(w.definition().contains(QStringLiteral("a dwelling")));
@@ -134,7 +163,8 @@ private slots:
   // A dictionary whose files are not here names the package that installs them.
   void missingDictionaryNamesItsPackage() {
     QTemporaryDir empty;
-    DictionaryLookup dictionaries(WinetConfig{}, DictdLocator({empty.path().toStdString()}, "", ""));
+    DictionaryLookup dictionaries(WinetConfig{},
+                                  DictdLocator({empty.path().toStdString()}, "", ""));
     clsWebPageOptions record;
     record.Key = "ENEN9";
     record.Title = "Nowhere";
