@@ -14,6 +14,7 @@
 #include "dictd/DictdDatabase.h"
 #include "forms/HunspellDictionary.h"
 #include "forms/WordForms.h"
+#include "forms/WordNetMorphology.h"
 
 namespace {
 
@@ -59,6 +60,13 @@ void BM_HunspellLoad(benchmark::State &state) {
     benchmark::DoNotOptimize(HunspellDictionary::load(*files));
 }
 BENCHMARK(BM_HunspellLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// WordNet's exception lists and indexes, read for English besides Hunspell.
+void BM_WordNetLoad(benchmark::State &state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WordNetMorphology::load(WordNetMorphology::kSystemFolder));
+}
+BENCHMARK(BM_WordNetLoad)->Unit(benchmark::kMillisecond);
 
 void BM_WarmCandidates(benchmark::State &state) {
   const int language = static_cast<int>(state.range(0));

@@ -59,6 +59,21 @@ WordFormsFolders WordFormsFolders::standard(std::vector<std::string> extraHunspe
   return folders;
 }
 
+std::shared_ptr<const WordForms::Language>
+WordForms::loadLanguage(const std::string &key, const WordFormsFolders &folders) {
+  auto data = std::make_shared<Language>();
+  // WordNet's files are read beside Hunspell's, on a second worker.
+  std::future<std::unique_ptr<WordNetMorphology>> wordNet;
+  if (key == "EN" && !folders.wordNet.empty())
+    wordNet = std::async(std::launch::async,
+                         [folder = folders.wordNet] { return WordNetMorphology::load(folder); });
+  if (const auto files = HunspellLocator(folders.hunspell).find(key))
+    data->hunspell = HunspellDictionary::load(*files);
+  if (wordNet.valid())
+    data->wordNet = wordNet.get();
+  return data;
+}
+
 WordForms::WordForms(WordFormsFolders folders) : m_folders(std::move(folders)) {}
 
 // The map's futures wait for their loads as they go.
@@ -78,12 +93,7 @@ WordForms::start(std::string_view language) {
     return none.get_future().share();
   }
   loading = std::async(std::launch::async, [key, folders = m_folders] {
-              auto data = std::make_shared<Language>();
-              if (const auto files = HunspellLocator(folders.hunspell).find(key))
-                data->hunspell = HunspellDictionary::load(*files);
-              if (key == "EN" && !folders.wordNet.empty())
-                data->wordNet = WordNetMorphology::load(folders.wordNet);
-              return std::shared_ptr<const Language>(std::move(data));
+              return loadLanguage(key, folders);
             }).share();
   m_languages.emplace(key, loading);
   return loading;

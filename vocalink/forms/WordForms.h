@@ -85,6 +85,8 @@ private:
     std::shared_ptr<WordNetMorphology> wordNet;
   };
 
+  static std::shared_ptr<const Language> loadLanguage(const std::string &key,
+                                                      const WordFormsFolders &folders);
   std::shared_future<std::shared_ptr<const Language>> start(std::string_view language);
   std::shared_ptr<const Language> loaded(std::string_view language);
 
