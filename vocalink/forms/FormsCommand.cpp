@@ -47,6 +47,8 @@ int run(const QStringList &arguments, const QString &) {
       key = arguments.at(++i);
     else if (argument == QLatin1String("--suggest"))
       suggest = true;
+    else if (argument == QLatin1String("--forms") || argument == QLatin1String("--lang"))
+      return usageError(QStringLiteral("%1 needs a value").arg(argument));
     else
       return usageError(QStringLiteral("unexpected '%1'").arg(argument));
   }

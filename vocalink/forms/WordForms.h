@@ -46,6 +46,8 @@ struct WordFormsFolders {
 // Hunspell dictionary simply has no stems or suggestions.
 class WordForms {
 public:
+  // Whether the dictionary at hand has a headword; called during
+  // candidates(), on the caller's thread.
   using HeadwordCheck = std::function<bool(const std::string &cp1252Word)>;
 
   explicit WordForms(WordFormsFolders folders);

@@ -78,6 +78,7 @@ private slots:
   void wrongCommandLinesAreRefused_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no language") << QStringList{"--forms", "went"};
+    QTest::newRow("language without a value") << QStringList{"--forms", "went", "--lang"};
     QTest::newRow("no word") << QStringList{"--forms", " ", "--lang", "EN"};
     QTest::newRow("unknown language") << QStringList{"--forms", "went", "--lang", "XX"};
     QTest::newRow("stray argument") << QStringList{"--forms", "went", "--lang", "EN", "extra"};
