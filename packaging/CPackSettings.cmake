@@ -43,9 +43,11 @@ set(CPACK_DEBIAN_VOCALINK_PACKAGE_NAME vocalink)
 set(CPACK_DEBIAN_VOCALINK_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_VOCALINK_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The offline dictionaries are read straight from their files: no dictd server
-# is needed, so the server and its client are only suggested.
+# is needed, so the server and its client are only suggested. WordNet's
+# exception lists and the Hunspell dictionaries of the languages give the
+# dictionary forms of inflected words.
 set(CPACK_DEBIAN_VOCALINK_PACKAGE_RECOMMENDS
-  "fonts-dejavu-core, dict-wn, dict-freedict-eng-spa, dict-freedict-spa-eng, dict-freedict-eng-ita, dict-freedict-ita-eng, dict-freedict-eng-fra, dict-freedict-fra-eng")
+  "fonts-dejavu-core, dict-wn, dict-freedict-eng-spa, dict-freedict-spa-eng, dict-freedict-eng-ita, dict-freedict-ita-eng, dict-freedict-eng-fra, dict-freedict-fra-eng, wordnet-base, hunspell-es, hunspell-en-us, hunspell-fr, hunspell-de-de, hunspell-ca, hunspell-it, hunspell-nl, hunspell-eu, hunspell-pt-pt")
 set(CPACK_DEBIAN_VOCALINK_PACKAGE_SUGGESTS "dict-gcide, dictd, dict")
 set(CPACK_COMPONENT_VOCALINK_DESCRIPTION
   "lookup tool for web dictionaries

@@ -31,6 +31,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  --probe [CÓDIGO...]\n"
              "              busca la palabra de prueba de cada diccionario web y dice si\n"
              "              funciona; sale con 0 si funcionan todos\n"
+             "  --forms PALABRA --lang CLAVE [--suggest]\n"
+             "              escribe las formas de diccionario de la palabra (ES, EN...), una\n"
+             "              por línea; con --suggest, las sugerencias ortográficas\n"
              "  --help      muestra esta ayuda y termina\n"
              "  --version   muestra la versión y termina\n";
     t.unknown = "opción desconocida '%1' (pruebe 'vocalink --help')";
@@ -57,6 +60,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  --probe [CODI...]\n"
              "              cerca la paraula de prova de cada diccionari web i diu si\n"
              "              funciona; surt amb 0 si funcionen tots\n"
+             "  --forms PARAULA --lang CLAU [--suggest]\n"
+             "              escriu les formes de diccionari de la paraula (ES, EN...), una\n"
+             "              per línia; amb --suggest, els suggeriments ortogràfics\n"
              "  --help      mostra aquesta ajuda i surt\n"
              "  --version   mostra la versió i surt\n";
     t.unknown = "opció desconeguda '%1' (proveu 'vocalink --help')";
@@ -83,6 +89,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  --probe [CODE...]\n"
              "              look up each web dictionary's test word and say whether it\n"
              "              works; exit 0 when all of them do\n"
+             "  --forms WORD --lang KEY [--suggest]\n"
+             "              print the dictionary forms of the word (ES, EN...), one per\n"
+             "              line; with --suggest, the spelling suggestions\n"
              "  --help      show this help and exit\n"
              "  --version   show the version and exit\n";
     t.unknown = "unknown option '%1' (try 'vocalink --help')";

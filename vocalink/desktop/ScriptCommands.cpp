@@ -1,6 +1,7 @@
 #include "desktop/ScriptCommands.h"
 
 #include "catalogue/CatalogueServices.h"
+#include "forms/FormsCommand.h"
 #include "http/FetchCommand.h"
 #include "lookup/LookupCommands.h"
 #include "lookup/ProbeCommand.h"
@@ -16,6 +17,7 @@ std::vector<ScriptCommandLine::Command> all() {
       {"convert", LookupCommands::Convert},
       {"lookup", LookupCommands::Lookup},
       {"probe", ProbeCommand::Run},
+      {"forms", FormsCommand::run}, // dictionary forms of a word
   };
 }
 

@@ -1,0 +1,76 @@
+#include "forms/FormsCommand.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/Cp1252.h"
+#include "common/Cp1252Qt.h"
+#include "forms/HunspellDictionary.h"
+#include "forms/WordForms.h"
+#include "http/ProxyConfig.h"
+
+namespace FormsCommand {
+
+namespace {
+
+constexpr int kUsageError = 3;
+
+int usageError(const QString &problem) {
+  std::fprintf(stderr, "vocalink: %s (usage: vocalink --forms WORD --lang KEY [--suggest])\n",
+               problem.toLocal8Bit().constData());
+  return kUsageError;
+}
+
+// The DictdPath value of vocalink.ini: folders separated by ":".
+std::vector<std::string> iniFolders() {
+  const QString value =
+      ProxyConfig::ReadIniValue(QStringLiteral("DictdPath"), ProxyConfig::defaultIniFiles());
+  std::vector<std::string> folders;
+  for (const QString &folder : value.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    if (!folder.trimmed().isEmpty())
+      folders.push_back(folder.trimmed().toStdString());
+  return folders;
+}
+
+} // namespace
+
+int run(const QStringList &arguments, const QString &) {
+  QString word, key;
+  bool suggest = false;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString &argument = arguments.at(i);
+    const bool hasValue = i + 1 < arguments.size();
+    if (argument == QLatin1String("--forms") && hasValue)
+      word = arguments.at(++i);
+    else if (argument == QLatin1String("--lang") && hasValue)
+      key = arguments.at(++i);
+    else if (argument == QLatin1String("--suggest"))
+      suggest = true;
+    else if (argument == QLatin1String("--forms") || argument == QLatin1String("--lang"))
+      return usageError(QStringLiteral("%1 needs a value").arg(argument));
+    else
+      return usageError(QStringLiteral("unexpected '%1'").arg(argument));
+  }
+  if (word.trimmed().isEmpty() || key.isEmpty())
+    return usageError(QStringLiteral("a word and --lang are needed"));
+  if (HunspellLocator::dictionaryNames(key.toStdString()).empty())
+    return usageError(QStringLiteral("no language '%1'").arg(key));
+
+  WordForms forms(WordFormsFolders::standard(iniFolders()));
+  const std::string cp1252Word = cp1252::fromQString(word);
+  const std::string language = key.toStdString();
+  std::string out;
+  if (suggest) {
+    for (const std::string &suggestion : forms.suggestions(cp1252Word, language))
+      out += cp1252::toUtf8(suggestion) + '\n';
+  } else {
+    for (const WordForm &form : forms.candidates(cp1252Word, language))
+      out += cp1252::toUtf8(form.text) + '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
+} // namespace FormsCommand
