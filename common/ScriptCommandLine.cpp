@@ -28,9 +28,10 @@ std::optional<int> run(int argc, char **argv, const LanguageSetting &language,
   std::vector<std::string> names;
   for (const Command &c : commands)
     names.push_back(c.name);
-  const ScriptOptions::Outcome outcome =
-      ScriptOptions::handle(args, texts(code.toStdString()), names,
-                            start ? startOptions : std::vector<ScriptOptions::StartOption>{});
+  ScriptOptions::Texts shown = texts(code.toStdString());
+  shown.language = code.toStdString();
+  const ScriptOptions::Outcome outcome = ScriptOptions::handle(
+      args, shown, names, start ? startOptions : std::vector<ScriptOptions::StartOption>{});
   if (outcome.start) {
     *start = *outcome.start;
     return std::nullopt;

@@ -83,14 +83,19 @@ Outcome parseStart(const std::vector<std::string> &arguments, std::size_t first,
   for (const std::string &name : settingOrder)
     if (std::find(chosen->settings.begin(), chosen->settings.end(), name) == chosen->settings.end())
       return unexpected("--" + name);
+  const auto refuse = [&](const std::string &setting, const std::string &value) {
+    const std::string option = "--" + (setting.empty() ? chosen->name : setting);
+    const std::string why = chosen->refusal ? chosen->refusal(setting, value, texts.language) : "";
+    if (!why.empty())
+      return fail(option + " '" + value + "': " + why);
+    return fail(fill(texts.invalidValue, "invalid value '%2' for option '%1'", option, value));
+  };
   if (chosen->accepts) {
     if (chosen->takesValue && !chosen->accepts("", request.value))
-      return fail(fill(texts.invalidValue, "invalid value '%2' for option '%1'",
-                       "--" + chosen->name, request.value));
+      return refuse("", request.value);
     for (const auto &[name, value] : request.settings)
       if (!chosen->accepts(name, value))
-        return fail(
-            fill(texts.invalidValue, "invalid value '%2' for option '%1'", "--" + name, value));
+        return refuse(name, value);
   }
   outcome.start = std::move(request);
   return outcome;

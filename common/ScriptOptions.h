@@ -21,6 +21,9 @@ struct Texts {
   std::string missingValue; // "%1" is the option that lacks its value
   std::string unexpected;   // "%1" is the argument that does not belong
   std::string invalidValue; // "%1" is the option, "%2" the value refused
+  // The interface language's code ("en", "es", "it"; empty when none is
+  // stored), for a start option's own messages.
+  std::string language;
 };
 
 // A "--" option that starts the program itself, window and all, and hands it
@@ -32,6 +35,12 @@ struct StartOption {
   std::vector<std::string> settings; // "--name VALUE" pairs that may go with it
   // Checks the option's value (setting "") and each setting's value.
   std::function<bool(const std::string &setting, const std::string &value)> accepts;
+  // Optional: what is wrong with a refused value, in the interface language
+  // (the third argument); an empty answer gives the usual invalid-value
+  // message.
+  std::function<std::string(const std::string &setting, const std::string &value,
+                            const std::string &language)>
+      refusal;
 };
 
 struct StartRequest {

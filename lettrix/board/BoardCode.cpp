@@ -100,4 +100,15 @@ Parsed Parse(std::string_view code) {
   return result;
 }
 
+int ErrorTextId(Error error) {
+  switch (error) {
+  case Error::Empty: return 243;
+  case Error::UnknownLanguage: return 244;
+  case Error::WrongLength: return 245;
+  case Error::BadLetter: return 246;
+  case Error::BadCheck: return 247;
+  }
+  return 243;
+}
+
 } // namespace BoardCode

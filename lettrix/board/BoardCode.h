@@ -41,4 +41,7 @@ std::string Make(Language language, std::string_view letters);
 // Reads a typed code.
 Parsed Parse(std::string_view code);
 
+// The number of the game's text that tells the user what is wrong.
+int ErrorTextId(Error error);
+
 } // namespace BoardCode

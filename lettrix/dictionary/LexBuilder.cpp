@@ -87,7 +87,46 @@ std::optional<std::string> NormalizeWord(std::string_view utf8Line, Language lan
   return entry;
 }
 
-BuildResult BuildLex(std::string_view utf8WordList, Language language, std::string_view header) {
+namespace {
+
+// Calls take(line) for every line of a UTF-8 list that is not blank.
+template <typename Take> void eachLine(std::string_view list, Take take) {
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (list.starts_with(kByteOrderMark))
+    list.remove_prefix(kByteOrderMark.size());
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find('\n', start);
+    if (end == std::string_view::npos)
+      end = list.size();
+    const std::string_view line = list.substr(start, end - start);
+    start = end + 1;
+    if (line.find_first_not_of(" \t\r\v\f") != std::string_view::npos)
+      take(line);
+  }
+}
+
+} // namespace
+
+std::set<std::string> AbbreviationsOnly(const std::vector<std::string_view> &abbreviationLists,
+                                        const std::vector<std::string_view> &wordLists,
+                                        Language language) {
+  std::set<std::string> abbreviations;
+  for (const std::string_view list : abbreviationLists)
+    eachLine(list, [&](std::string_view line) {
+      if (auto entry = NormalizeWord(line, language))
+        abbreviations.insert(std::move(*entry));
+    });
+  for (const std::string_view list : wordLists)
+    eachLine(list, [&](std::string_view line) {
+      if (auto entry = NormalizeWord(line, language))
+        abbreviations.erase(*entry);
+    });
+  return abbreviations;
+}
+
+BuildResult BuildLex(std::string_view utf8WordList, Language language, std::string_view header,
+                     const std::set<std::string> &leaveOut) {
   BuildResult result;
   std::vector<std::string> words;
   // A list saved by an editor that marks UTF-8 files starts with the byte
@@ -104,7 +143,7 @@ BuildResult BuildLex(std::string_view utf8WordList, Language language, std::stri
     start = end + 1;
     if (line.find_first_not_of(" \t\r\v\f") == std::string_view::npos)
       continue;
-    if (auto entry = NormalizeWord(line, language))
+    if (auto entry = NormalizeWord(line, language); entry && !leaveOut.contains(*entry))
       words.push_back(std::move(*entry));
     else
       ++result.dropped;
@@ -191,6 +230,58 @@ std::vector<Problem> CheckLex(std::string_view bytes) {
   if (!anyWord)
     problems.push_back({0, "file holds no word line"});
   return problems;
+}
+
+ListCheck CheckWordListHead(std::string_view head) {
+  constexpr std::size_t kLinesLookedAt = 50;
+  bool formatMode = false;
+  bool inWords = false;
+  std::size_t wordLines = 0;
+  std::size_t notWords = 0;
+  std::size_t firstNotWord = 0;
+  std::string previous;
+  bool havePrevious = false;
+  std::size_t lineNumber = 0;
+  std::size_t start = 0;
+  while (start < head.size() && wordLines < kLinesLookedAt) {
+    ++lineNumber;
+    std::size_t end = start;
+    while (end < head.size() && head[end] != '\r' && head[end] != '\n')
+      ++end;
+    const std::string_view line = head.substr(start, end - start);
+    start = end + (end + 1 < head.size() && head[end] == '\r' && head[end + 1] == '\n' ? 2 : 1);
+    for (const char c : line)
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+        return {ListFault::Binary, lineNumber};
+    if (!inWords && startsWithFormat(line))
+      formatMode = true;
+    if (isHeaderLine(line))
+      continue;
+    inWords = true;
+    ++wordLines;
+    // A tab-separated line holds its word in the second field, format line
+    // or not.
+    std::string_view entry = entryOf(line, formatMode || line.find('\t') != line.npos);
+    while (!entry.empty() && entry.front() == ' ')
+      entry.remove_prefix(1);
+    while (!entry.empty() && (entry.back() == ' ' || entry.back() == '$'))
+      entry.remove_suffix(1);
+    const bool word = !entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) {
+      return LexCollation::BaseLetter(static_cast<unsigned char>(c)) != 0;
+    });
+    if (!word) {
+      if (notWords++ == 0)
+        firstNotWord = lineNumber;
+      continue;
+    }
+    if (havePrevious && LexCollation::Compare(previous, entry) > 0)
+      return {ListFault::OutOfOrder, lineNumber};
+    previous = std::string(entry);
+    havePrevious = true;
+  }
+  if (wordLines > 0 && notWords * 2 > wordLines)
+    return {ListFault::NotWords, firstNotWord};
+  return {};
 }
 
 } // namespace LexBuilder

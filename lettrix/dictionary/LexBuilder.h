@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,19 @@ struct BuildResult {
 
 // header is one comment line in Windows-1252, without the leading ";". A
 // UTF-8 byte order mark at the start of the list is skipped; blank lines are
-// neither words nor dropped lines.
-BuildResult BuildLex(std::string_view utf8WordList, Language language, std::string_view header);
+// neither words nor dropped lines. Entries in leaveOut (as NormalizeWord
+// makes them) are dropped lines too.
+BuildResult BuildLex(std::string_view utf8WordList, Language language, std::string_view header,
+                     const std::set<std::string> &leaveOut = {});
+
+// Abbreviations written in lower case (recd, govt, corp) pass NormalizeWord.
+// Word lists graded by size, such as SCOWL's, keep them in lists of their own
+// ("english-abbreviations.50"): the entries of those lists that none of the
+// word lists holds ("sat" is a word too, "secy" only an abbreviation), as
+// NormalizeWord makes them. Lists are UTF-8, one entry a line.
+std::set<std::string> AbbreviationsOnly(const std::vector<std::string_view> &abbreviationLists,
+                                        const std::vector<std::string_view> &wordLists,
+                                        Language language);
 
 struct Problem {
   std::size_t line = 0; // 1-based; 0 for the file as a whole
@@ -44,5 +56,18 @@ struct Problem {
 // ends, line length, stray header lines among the words, order and repeats,
 // zero bytes, the minimum file length.
 std::vector<Problem> CheckLex(std::string_view bytes);
+
+// Whether a file can be a word dictionary at all, judged by its beginning
+// (head: the first bytes, say 64 KB, ending at a line end when the file goes
+// on). Looser than CheckLex, so a dictionary
+// of one's own (LF line ends, the tab format, a few odd lines) passes: only
+// binary data, lines that are mostly not words, or words out of the game's
+// order refuse it.
+enum class ListFault { None, Binary, NotWords, OutOfOrder };
+struct ListCheck {
+  ListFault fault = ListFault::None;
+  std::size_t line = 0; // 1-based: the first line showing the fault
+};
+ListCheck CheckWordListHead(std::string_view head);
 
 } // namespace LexBuilder

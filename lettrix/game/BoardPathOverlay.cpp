@@ -11,6 +11,8 @@ namespace {
 const QColor kLineColour(255, 140, 0, 170);
 const QColor kMarkColour(25, 60, 140, 220);
 const QColor kFirstColour(0, 160, 70);
+// The letter's part of a tile: all but this share of its side all round.
+constexpr qreal kLetterInset = 0.18;
 
 } // namespace
 
@@ -59,8 +61,22 @@ void BoardPathOverlay::paintEvent(QPaintEvent *) {
     else
       line.lineTo(centre);
   }
+  // The line runs from tile to tile between the letters, never across one,
+  // so every letter on the path stays as readable as the others.
+  QPainterPath open;
+  open.addRect(rect());
+  for (const int t : m_tiles) {
+    const QRectF tile = m_tileRect(t);
+    const qreal inset = std::min(tile.width(), tile.height()) * kLetterInset;
+    QPainterPath letter;
+    letter.addRoundedRect(tile.adjusted(inset, inset, -inset, -inset), inset, inset);
+    open = open.subtracted(letter);
+  }
+  painter.save();
+  painter.setClipPath(open);
   painter.setPen(QPen(kLineColour, size * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.drawPath(line);
+  painter.restore();
 
   // The first tile gets a ring around the whole tile, so where the word
   // begins shows at a glance.

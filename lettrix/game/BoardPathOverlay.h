@@ -7,7 +7,8 @@
 #include <vector>
 
 // A word's path drawn over the board after a game: the tiles in order, each
-// with its number, joined by a line, the first tile ringed. It lies over the
+// with its number, joined by a line that stops short of the letters, the
+// first tile ringed. It lies over the
 // whole board area, lets the mouse through, and draws nothing while no path
 // is set. Where the tiles are comes from the window, which places them.
 class BoardPathOverlay final : public QWidget {

@@ -1,5 +1,6 @@
 #include "game/NetworkGame.h"
 
+#include "net/HostAddress.h"
 #include "scoring/clsPlayerList.h"
 #include "scoring/clsWordlist.h"
 
@@ -68,6 +69,8 @@ TournamentCheck CheckTournament(bool tournamentMode, bool networkMode, std::int6
 
 std::vector<ScriptOptions::StartOption> StartOptions() {
   const auto accepts = [](const std::string &setting, const std::string &value) {
+    if (setting.empty())
+      return HostAddress::Parse(value).has_value();
     if (setting != "port")
       return !value.empty();
     if (value.empty() || value.size() > 5 ||
@@ -76,7 +79,8 @@ std::vector<ScriptOptions::StartOption> StartOptions() {
     const int port = std::stoi(value);
     return port >= 1 && port <= 65535;
   };
-  return {{"host", false, {"port", "nick"}, accepts}, {"join", true, {"port", "nick"}, accepts}};
+  return {{"host", false, {"port", "nick"}, accepts, {}},
+          {"join", true, {"port", "nick"}, accepts, {}}};
 }
 
 } // namespace NetworkGame

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,11 +17,13 @@
 
 #include "board/BoardCode.h"
 #include "board/clsBoard.h"
+#include "board/frmPlayBoardCode.h"
 #include "common/Cp1252.h"
 #include "common/Cp1252Qt.h"
 #include "common/ProgramFolders.h"
 #include "dictionary/clsDictionary.h"
 #include "game/BoardPathOverlay.h"
+#include "game/NetworkGame.h"
 #include "game/PictureBox.h"
 #include "game/ScreenLayout.h"
 #include "locale/LangStrings.h"
@@ -154,16 +155,12 @@ void frmMain::CopyBoardCode() {
 void frmMain::PlayBoardCode() {
   if (m_status.InternetGame)
     return;
-  QInputDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("PlayBoardCodeDialog"));
-  dialog.setWindowTitle(LoadLangString(228));
-  dialog.setLabelText(LoadLangString(223));
-  dialog.setInputMode(QInputDialog::TextInput);
+  frmPlayBoardCode dialog(this);
   const QString clip = QGuiApplication::clipboard()->text().trimmed();
   if (BoardCode::Parse(cp1252::fromQString(clip)).board)
-    dialog.setTextValue(clip);
+    dialog.SetCode(clip);
   if (dialog.exec() == QDialog::Accepted)
-    PlayBoardCodeText(dialog.textValue());
+    PlayBoardCodeText(dialog.Code());
 }
 
 bool frmMain::PlayBoardCodeText(const QString &code) {
@@ -224,7 +221,10 @@ void frmMain::RecordFinishedGame() {
   record.minutes = m_options->Duration;
   record.code = BoardCodeText().toStdString();
   record.score = m_shownScore; // as the game scored it (shared words left out when so set)
-  record.words = WordLists[0]->GetWordCount();
+  // The words as the game counted them, by the same rule as the score.
+  record.words =
+      NetworkGame::ResultOf(*WordLists[0], m_computerGame && m_options->ScoreUniqueWords).Words;
+  record.opponent = m_computerGame ? GameHistory::Opponent::Computer : GameHistory::Opponent::None;
   record.boardScore = all.score();
 
   const QString path = HistoryPath();
@@ -241,7 +241,7 @@ void frmMain::RecordFinishedGame() {
     return;
   }
   if (m_records != nullptr && m_records->isVisible())
-    m_records->ShowHistory(GameHistory::Load(QFile::encodeName(path).toStdString()));
+    m_records->ShowHistoryFile(QFile::encodeName(path).toStdString());
 }
 
 void frmMain::ShowRecords() {
@@ -252,7 +252,7 @@ void frmMain::ShowRecords() {
         m_records->hide();
     });
   }
-  m_records->ShowHistory(GameHistory::Load(QFile::encodeName(HistoryPath()).toStdString()));
+  m_records->ShowHistoryFile(QFile::encodeName(HistoryPath()).toStdString());
   const bool first = !m_records->isVisible();
   m_records->show();
   if (first)

@@ -23,9 +23,20 @@ int main(int argc, char **argv) {
   // --code starts a solo game on a board code's board.
   ScriptOptions::StartRequest start;
   auto startOptions = NetworkGame::StartOptions();
-  startOptions.push_back({"code", true, {}, [](const std::string &, const std::string &value) {
-                            return BoardCode::Parse(cp1252::fromUtf8(value)).board.has_value();
-                          }});
+  // A refused code gets the reason the Play Board Code dialog gives.
+  startOptions.push_back(
+      {"code",
+       true,
+       {},
+       [](const std::string &, const std::string &value) {
+         return BoardCode::Parse(cp1252::fromUtf8(value)).board.has_value();
+       },
+       [](const std::string &, const std::string &value, const std::string &language) {
+         const std::int32_t offset = LettrixLang::OffsetOf(QString::fromStdString(language));
+         LettrixLang::SetLangOffset(offset == LettrixLang::kNone ? LettrixLang::kEnglish : offset);
+         const BoardCode::Parsed parsed = BoardCode::Parse(cp1252::fromUtf8(value));
+         return LettrixLang::LoadLangString(BoardCode::ErrorTextId(parsed.error)).toStdString();
+       }});
   if (const auto exitCode = ScriptCommandLine::run(
           argc, argv,
           {QStringLiteral("Lettrix"), QStringLiteral("Options"), QStringLiteral("Language")},

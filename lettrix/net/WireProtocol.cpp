@@ -235,7 +235,8 @@ std::string BuildDisconnect() {
 }
 
 std::optional<NewGameSettings> ParseNewGame(std::string_view body) {
-  if (CommandOf(body) != MsgCommand::NewGame || body.size() < NewGameBodyLength)
+  // Exactly one board: a longer one is no game this program can play.
+  if (CommandOf(body) != MsgCommand::NewGame || body.size() != NewGameBodyLength)
     return std::nullopt;
   const auto flag = [](char c) -> std::optional<bool> {
     if (c == '1')

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "net/HostAddress.h"
 #include "net/WireProtocol.h"
 #include "net/clsICallBackForm.h"
 #include "scoring/clsPlayerList.h"
@@ -194,6 +195,12 @@ bool clsMsgProcessor::Connect(const QString &remoteHost, quint16 remotePort,
   m_nickName = nickName;
   m_isServer = false;
   CloseAll();
+  // "[::1]:4000" and the like: a port typed with the address is the one used.
+  const auto typed = HostAddress::Parse(remoteHost.toStdString());
+  if (!typed)
+    return false;
+  if (typed->port)
+    remotePort = static_cast<quint16>(*typed->port);
   auto *socket = new QTcpSocket(this);
   m_slots.push_back({});
   m_slots.back().Socket = socket;
@@ -212,7 +219,7 @@ bool clsMsgProcessor::Connect(const QString &remoteHost, quint16 remotePort,
       loop.quit();
   });
   m_connecting = true;
-  socket->connectToHost(remoteHost.trimmed(), remotePort);
+  socket->connectToHost(QString::fromStdString(typed->host), remotePort);
   if (socket->state() != QAbstractSocket::ConnectedState &&
       socket->state() != QAbstractSocket::UnconnectedState) {
     exitPoll.start(ExitPollMs);

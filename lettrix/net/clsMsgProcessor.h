@@ -65,7 +65,8 @@ public:
   void StopListening();
 
   // Joining: connects to the host and lets events run until the connection
-  // is up, has failed, timed out or the program is exiting.
+  // is up, has failed, timed out or the program is exiting. remoteHost is
+  // as typed (see HostAddress); a port typed with it replaces remotePort.
   bool Connect(const QString &remoteHost, quint16 remotePort, const std::string &nickName);
 
   // Closes every socket without reporting anybody as lost.

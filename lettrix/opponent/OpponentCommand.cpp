@@ -97,6 +97,9 @@ int Run(const QStringList &arguments, const QString &language) {
     return SolveCommand::Fail(
         SolveCommand::SharedText(SolveCommand::SharedMessage::NoDictionary, language)
             .arg(dictionary));
+  if (const QString problem = SolveCommand::DictionaryProblem(path, dictionary, language);
+      !problem.isEmpty())
+    return SolveCommand::Fail(problem);
   if (!dict.HasWords())
     return SolveCommand::Fail(
         SolveCommand::SharedText(SolveCommand::SharedMessage::EmptyDictionary, language)

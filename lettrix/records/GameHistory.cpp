@@ -1,15 +1,24 @@
 #include "records/GameHistory.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace GameHistory {
 namespace {
 
 constexpr std::size_t kFields = 7;
+constexpr std::size_t kMostFields = 8;
+constexpr std::string_view kComputer = "computer";
 
 std::string oneLine(std::string_view text) {
   std::string out(text);
@@ -49,23 +58,42 @@ std::string FormatLine(const GameRecord &record) {
   line += std::to_string(record.score) + '\t';
   line += std::to_string(record.words) + '\t';
   line += std::to_string(record.boardScore);
+  switch (record.opponent) {
+  case Opponent::None: break;
+  case Opponent::Computer: line += '\t' + std::string(kComputer); break;
+  }
   return line;
 }
 
-std::optional<GameRecord> ParseLine(std::string_view line) {
+namespace {
+
+// A line's fields, pointing into the line.
+struct Fields {
+  std::string_view date;
+  std::string_view dictionary;
+  std::string_view code;
+  int minutes = 0;
+  std::int64_t score = 0;
+  std::int64_t words = 0;
+  std::int64_t boardScore = 0;
+  Opponent opponent = Opponent::None;
+};
+
+std::optional<Fields> parseFields(std::string_view line) {
   if (!line.empty() && line.back() == '\r')
     line.remove_suffix(1);
-  std::vector<std::string_view> fields;
+  std::array<std::string_view, kMostFields + 1> fields;
+  std::size_t count = 0;
   std::size_t start = 0;
-  while (fields.size() < kFields + 1) {
+  while (count < fields.size()) {
     const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+    fields[count++] = line.substr(start, tab == std::string_view::npos ? line.npos : tab - start);
     if (tab == std::string_view::npos)
       break;
     start = tab + 1;
   }
-  if (fields.size() != kFields || !looksLikeDate(fields[0]) || fields[1].empty() ||
-      fields[3].empty())
+  if (count < kFields || count > kMostFields || (count == kMostFields && fields[7] != kComputer) ||
+      !looksLikeDate(fields[0]) || fields[1].empty() || fields[3].empty())
     return std::nullopt;
   const auto minutes = number(fields[2]);
   const auto score = number(fields[4]);
@@ -73,14 +101,33 @@ std::optional<GameRecord> ParseLine(std::string_view line) {
   const auto boardScore = number(fields[6]);
   if (!minutes || !score || !words || !boardScore || *minutes < 1 || *minutes > 60)
     return std::nullopt;
+  Fields out;
+  out.date = fields[0];
+  out.dictionary = fields[1];
+  out.minutes = static_cast<int>(*minutes);
+  out.code = fields[3];
+  out.score = *score;
+  out.words = *words;
+  out.boardScore = *boardScore;
+  out.opponent = count == kMostFields ? Opponent::Computer : Opponent::None;
+  return out;
+}
+
+} // namespace
+
+std::optional<GameRecord> ParseLine(std::string_view line) {
+  const std::optional<Fields> fields = parseFields(line);
+  if (!fields)
+    return std::nullopt;
   GameRecord record;
-  record.date = std::string(fields[0]);
-  record.dictionary = std::string(fields[1]);
-  record.minutes = static_cast<int>(*minutes);
-  record.code = std::string(fields[3]);
-  record.score = *score;
-  record.words = *words;
-  record.boardScore = *boardScore;
+  record.date = std::string(fields->date);
+  record.dictionary = std::string(fields->dictionary);
+  record.minutes = fields->minutes;
+  record.code = std::string(fields->code);
+  record.score = fields->score;
+  record.words = fields->words;
+  record.boardScore = fields->boardScore;
+  record.opponent = fields->opponent;
   return record;
 }
 
@@ -144,10 +191,11 @@ bool Append(const std::string &path, const GameRecord &record) {
 }
 
 std::vector<BestScore> BestScores(const std::vector<GameRecord> &games) {
-  std::map<std::pair<std::string, int>, BestScore> best;
+  std::map<std::tuple<Opponent, std::string, int>, BestScore> best;
   for (const GameRecord &game : games) {
-    BestScore &entry = best[{game.dictionary, game.minutes}];
+    BestScore &entry = best[{game.opponent, game.dictionary, game.minutes}];
     if (entry.games == 0 || game.score > entry.score) {
+      entry.opponent = game.opponent;
       entry.dictionary = game.dictionary;
       entry.minutes = game.minutes;
       entry.score = game.score;
@@ -176,6 +224,230 @@ std::vector<ProgressPoint> Progress(const std::vector<GameRecord> &games, std::s
     if (i >= window)
       sum -= points[i - window].share;
     point.average = sum / static_cast<double>(std::min(window, i + 1));
+    points.push_back(point);
+  }
+  return points;
+}
+
+HistoryFile::HistoryFile(std::string path) : m_path(std::move(path)) {}
+
+void HistoryFile::reset() {
+  m_games.clear();
+  m_games.shrink_to_fit();
+  m_text.clear();
+  m_text.shrink_to_fit();
+  m_dictionaries.clear();
+  m_lines = m_damagedLines = m_firstDamagedLine = 0;
+  m_complete = {};
+}
+
+void HistoryFile::backTo(const Mark &mark) {
+  m_games.resize(mark.games);
+  m_text.resize(mark.text);
+  m_lines = mark.lines;
+  m_damagedLines = mark.damagedLines;
+  m_firstDamagedLine = mark.firstDamagedLine;
+}
+
+std::uint16_t HistoryFile::dictionaryIndex(std::string_view name) {
+  for (std::size_t i = m_dictionaries.size(); i-- > 0;)
+    if (m_dictionaries[i] == name)
+      return static_cast<std::uint16_t>(i);
+  m_dictionaries.emplace_back(name);
+  return static_cast<std::uint16_t>(m_dictionaries.size() - 1);
+}
+
+void HistoryFile::addLine(std::string_view line) {
+  ++m_lines;
+  if (line.empty() || line == "\r")
+    return;
+  const std::optional<Fields> record = parseFields(line);
+  // Texts too long for the compact record, numbers too big for it, or more
+  // dictionaries than it counts are damage no game of this program writes.
+  if (!record || record->date.size() > UINT16_MAX || record->code.size() > UINT16_MAX ||
+      record->score > UINT32_MAX || record->words > UINT32_MAX || record->boardScore > UINT32_MAX ||
+      m_text.size() + record->date.size() + record->code.size() > UINT32_MAX ||
+      (m_dictionaries.size() > UINT16_MAX &&
+       std::find(m_dictionaries.begin(), m_dictionaries.end(), record->dictionary) ==
+           m_dictionaries.end())) {
+    if (m_damagedLines == 0)
+      m_firstDamagedLine = m_lines;
+    ++m_damagedLines;
+    return;
+  }
+  Packed packed;
+  packed.text = static_cast<std::uint32_t>(m_text.size());
+  packed.dateLength = static_cast<std::uint16_t>(record->date.size());
+  packed.codeLength = static_cast<std::uint16_t>(record->code.size());
+  packed.dictionary = dictionaryIndex(record->dictionary);
+  packed.minutes = static_cast<std::uint8_t>(record->minutes);
+  packed.opponent = record->opponent;
+  packed.score = static_cast<std::uint32_t>(record->score);
+  packed.words = static_cast<std::uint32_t>(record->words);
+  packed.boardScore = static_cast<std::uint32_t>(record->boardScore);
+  m_text += record->date;
+  m_text += record->code;
+  m_games.push_back(packed);
+}
+
+bool HistoryFile::Refresh() {
+  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0)
+      ::close(fd);
+    const bool had = !m_games.empty() || m_damagedLines > 0;
+    reset();
+    m_seen = false;
+    return had;
+  }
+  const std::int64_t modified =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (m_seen && st.st_dev == m_device && st.st_ino == m_inode && size == m_size &&
+      modified == m_modified) {
+    ::close(fd);
+    return false;
+  }
+  // Another file in its place, or one cut shorter: everything again.
+  if (!m_seen || st.st_dev != m_device || st.st_ino != m_inode || size < m_complete.offset)
+    reset();
+  else
+    backTo(m_complete);
+  m_seen = true;
+  m_device = st.st_dev;
+  m_inode = st.st_ino;
+  m_size = size;
+  m_modified = modified;
+
+  // Room for what was added at once (a game's line is longer than 60 bytes,
+  // its date and code shorter than the line): no copying as the store grows,
+  // and room never written costs no memory.
+  constexpr std::uint64_t kMostReserved = std::uint64_t{256} << 20;
+  const std::uint64_t added = std::min(size - m_complete.offset, kMostReserved);
+  const std::size_t games = m_games.size() + static_cast<std::size_t>(added / 60) + 1;
+  if (games > m_games.capacity())
+    m_games.reserve(std::max(games, m_games.capacity() * 2));
+  const std::size_t text = m_text.size() + static_cast<std::size_t>(added);
+  if (text > m_text.capacity())
+    m_text.reserve(std::max(text, m_text.capacity() * 2));
+
+  // Whole lines from where the last whole line ended; the bytes of a line
+  // that a read cut in two wait in `partial`.
+  std::uint64_t offset = m_complete.offset;
+  std::string partial;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    offset += static_cast<std::uint64_t>(got);
+    std::string_view chunk(buffer, static_cast<std::size_t>(got));
+    std::size_t start = 0;
+    for (std::size_t end; (end = chunk.find('\n', start)) != std::string_view::npos;
+         start = end + 1) {
+      if (partial.empty()) {
+        addLine(chunk.substr(start, end - start));
+      } else {
+        partial.append(chunk.substr(start, end - start));
+        addLine(partial);
+        partial.clear();
+      }
+      m_complete.offset = offset - (chunk.size() - end - 1);
+    }
+    partial.append(chunk.substr(start));
+  }
+  ::close(fd);
+  m_complete.games = m_games.size();
+  m_complete.text = m_text.size();
+  m_complete.lines = m_lines;
+  m_complete.damagedLines = m_damagedLines;
+  m_complete.firstDamagedLine = m_firstDamagedLine;
+  if (!partial.empty())
+    addLine(partial);
+  return true;
+}
+
+GameRecord HistoryFile::Game(std::size_t index) const {
+  GameRecord record;
+  record.date = std::string(Date(index));
+  record.dictionary = Dictionary(index);
+  record.minutes = Minutes(index);
+  record.code = std::string(Code(index));
+  record.score = Score(index);
+  record.words = Words(index);
+  record.boardScore = BoardScore(index);
+  record.opponent = OpponentOf(index);
+  return record;
+}
+
+std::string_view HistoryFile::Date(std::size_t index) const {
+  const Packed &game = m_games[index];
+  return std::string_view(m_text).substr(game.text, game.dateLength);
+}
+
+std::string_view HistoryFile::Code(std::size_t index) const {
+  const Packed &game = m_games[index];
+  return std::string_view(m_text).substr(game.text + game.dateLength, game.codeLength);
+}
+
+const std::string &HistoryFile::Dictionary(std::size_t index) const {
+  return m_dictionaries[m_games[index].dictionary];
+}
+
+double HistoryFile::Share(std::size_t index) const {
+  const Packed &game = m_games[index];
+  return game.boardScore > 0
+             ? 100.0 * static_cast<double>(game.score) / static_cast<double>(game.boardScore)
+             : 0.0;
+}
+
+std::vector<BestScore> HistoryFile::BestScores() const {
+  // By index first: a handful of keys, one pass over the compact records.
+  std::map<std::tuple<Opponent, std::uint16_t, int>, std::size_t> bestGame;
+  std::map<std::tuple<Opponent, std::uint16_t, int>, std::size_t> count;
+  for (std::size_t i = 0; i < m_games.size(); ++i) {
+    const Packed &game = m_games[i];
+    const auto key = std::tuple{game.opponent, game.dictionary, int(game.minutes)};
+    const auto [at, added] = bestGame.try_emplace(key, i);
+    if (!added && game.score > m_games[at->second].score)
+      at->second = i;
+    ++count[key];
+  }
+  std::map<std::tuple<Opponent, std::string, int>, BestScore> best;
+  for (const auto &[key, index] : bestGame) {
+    BestScore entry;
+    entry.opponent = std::get<0>(key);
+    entry.dictionary = m_dictionaries[std::get<1>(key)];
+    entry.minutes = std::get<2>(key);
+    entry.score = Score(index);
+    entry.words = Words(index);
+    entry.date = std::string(Date(index));
+    entry.games = count[key];
+    best[{entry.opponent, entry.dictionary, entry.minutes}] = std::move(entry);
+  }
+  std::vector<BestScore> out;
+  for (auto &[key, entry] : best)
+    out.push_back(std::move(entry));
+  return out;
+}
+
+std::vector<ProgressPoint> HistoryFile::RecentProgress(std::size_t count,
+                                                       std::size_t window) const {
+  window = std::max<std::size_t>(window, 1);
+  const std::size_t first = m_games.size() - std::min(count, m_games.size());
+  std::vector<ProgressPoint> points;
+  points.reserve(m_games.size() - first);
+  for (std::size_t i = first; i < m_games.size(); ++i) {
+    ProgressPoint point;
+    point.share = Share(i);
+    const std::size_t from = i + 1 >= window ? i + 1 - window : 0;
+    double sum = 0;
+    for (std::size_t k = from; k <= i; ++k)
+      sum += Share(k);
+    point.average = sum / static_cast<double>(i + 1 - from);
     points.push_back(point);
   }
   return points;

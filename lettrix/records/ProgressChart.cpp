@@ -19,8 +19,10 @@ ProgressChart::ProgressChart(QWidget *parent) : QWidget(parent) {
   setAutoFillBackground(true);
 }
 
-void ProgressChart::SetPoints(std::vector<GameHistory::ProgressPoint> points) {
+void ProgressChart::SetPoints(std::vector<GameHistory::ProgressPoint> points,
+                              std::size_t firstGame) {
   m_points = std::move(points);
+  m_firstGame = std::max<std::size_t>(firstGame, 1);
   update();
 }
 
@@ -94,13 +96,16 @@ void ProgressChart::paintEvent(QPaintEvent *) {
   painter.drawLine(plot.bottomLeft(), plot.topLeft());
 
   // Game numbers: as many as fit without touching.
-  const int labelWidth = metrics.horizontalAdvance(QString::number(games)) + line;
+  const auto number = [this](int game) {
+    return QString::number(static_cast<qulonglong>(m_firstGame + static_cast<std::size_t>(game)));
+  };
+  const int labelWidth = metrics.horizontalAdvance(number(games - 1)) + line;
   const int every =
       std::max(1, (labelWidth * games + plot.width() - 1) / std::max(1, plot.width()));
   for (int g = 0; g < games; g += every)
     painter.drawText(
         QRectF(xOf(g) - labelWidth / 2.0, plot.bottom() + line / 4.0, labelWidth, line),
-        Qt::AlignCenter, QString::number(g + 1));
+        Qt::AlignCenter, number(g));
 
   const qreal thin = std::max(1.0, line / 12.0);
   QPainterPath shares, averages;

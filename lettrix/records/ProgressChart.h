@@ -7,7 +7,8 @@
 
 #include "records/GameHistory.h"
 
-// The share of the board's points found, game after game: one thin line with
+// The share of the board's points found, game after game (the latest ones of
+// a long history; the caller bounds their number): one thin line with
 // a dot per game and a thick line of the moving average, over a grid in per
 // cent. Every size comes from the font, so the chart reads the same at any
 // screen scale.
@@ -18,8 +19,11 @@ class ProgressChart final : public QWidget {
 public:
   explicit ProgressChart(QWidget *parent = nullptr);
 
-  void SetPoints(std::vector<GameHistory::ProgressPoint> points);
+  // The points of consecutive games, the first being game number firstGame
+  // (1-based) of the history: the axis shows the games' own numbers.
+  void SetPoints(std::vector<GameHistory::ProgressPoint> points, std::size_t firstGame = 1);
   const std::vector<GameHistory::ProgressPoint> &Points() const { return m_points; }
+  std::size_t FirstGame() const { return m_firstGame; }
   // Legend texts: the games' line, the average's line, and what the chart
   // shows when there is nothing to draw.
   void SetTexts(const QString &shareText, const QString &averageText, const QString &emptyText);
@@ -34,6 +38,7 @@ protected:
 
 private:
   std::vector<GameHistory::ProgressPoint> m_points;
+  std::size_t m_firstGame = 1;
   QString m_shareText;
   QString m_averageText;
   QString m_emptyText;

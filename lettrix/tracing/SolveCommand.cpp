@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/Cp1252.h"
 #include "common/Cp1252Qt.h"
 #include "common/ProgramFolders.h"
+#include "dictionary/LexBuilder.h"
 #include "dictionary/LexCollation.h"
 #include "dictionary/clsDictionary.h"
 #include "scoring/Scoring.h"
@@ -38,6 +40,44 @@ QString SharedText(SharedMessage m, const QString &language) {
                 : QStringLiteral("the dictionary '%1' holds no words");
   }
   return {};
+}
+
+QString DictionaryProblem(const QString &path, const QString &given, const QString &language) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QByteArray head = file.read(64 * 1024);
+  // A line the read cut in two is left out.
+  if (!file.atEnd()) {
+    const qsizetype end = std::max(head.lastIndexOf('\n'), head.lastIndexOf('\r'));
+    head.truncate(end < 0 ? 0 : end + 1);
+  }
+  const LexBuilder::ListCheck check =
+      LexBuilder::CheckWordListHead(std::string_view(head.constData(), head.size()));
+  const bool es = language == QLatin1String("es");
+  const bool it = language == QLatin1String("it");
+  QString text;
+  switch (check.fault) {
+  case LexBuilder::ListFault::None: return {};
+  case LexBuilder::ListFault::Binary:
+    text = es   ? QStringLiteral("'%1' no es un diccionario: contiene datos binarios (línea %2)")
+           : it ? QStringLiteral("'%1' non è un dizionario: contiene dati binari (riga %2)")
+                : QStringLiteral("'%1' is not a dictionary: it holds binary data (line %2)");
+    break;
+  case LexBuilder::ListFault::NotWords:
+    text = es ? QStringLiteral("'%1' no es un diccionario: sus líneas no son palabras (línea %2)")
+           : it ? QStringLiteral("'%1' non è un dizionario: le sue righe non sono parole (riga %2)")
+                : QStringLiteral("'%1' is not a dictionary: its lines are not words (line %2)");
+    break;
+  case LexBuilder::ListFault::OutOfOrder:
+    text =
+        es ? QStringLiteral("'%1' no es un diccionario: sus palabras no están en orden (línea %2)")
+        : it
+            ? QStringLiteral("'%1' non è un dizionario: le sue parole non sono in ordine (riga %2)")
+            : QStringLiteral("'%1' is not a dictionary: its words are not in order (line %2)");
+    break;
+  }
+  return text.arg(given).arg(check.line);
 }
 
 int Fail(const QString &message) {
@@ -109,6 +149,8 @@ int Run(const QStringList &arguments, const QString &language) {
   clsDictionary dict;
   if (path.isEmpty() || dict.LoadDictionary(QFile::encodeName(path).toStdString()) != 0)
     return Fail(SharedText(SharedMessage::NoDictionary, language).arg(dictionary));
+  if (const QString problem = DictionaryProblem(path, dictionary, language); !problem.isEmpty())
+    return Fail(problem);
   if (!dict.HasWords())
     return Fail(SharedText(SharedMessage::EmptyDictionary, language).arg(dictionary));
 

@@ -18,6 +18,10 @@ namespace SolveCommand {
 // language "es", "it" or else English; "%1" is the board or dictionary.
 enum class SharedMessage { BadBoard, NoDictionary, EmptyDictionary };
 QString SharedText(SharedMessage m, const QString &language);
+// Why the file at path cannot be a dictionary (binary data, lines that are
+// not words, words out of order), named as the user gave it; empty when it
+// may be one.
+QString DictionaryProblem(const QString &path, const QString &given, const QString &language);
 // Prints "lettrix: " and the message on standard error; returns exit code 2.
 int Fail(const QString &message);
 

@@ -55,7 +55,8 @@ std::vector<ScriptOptions::StartOption> networkStarts() {
   auto accepts = [](const std::string &setting, const std::string &value) {
     return setting != "port" || value.find_first_not_of("0123456789") == std::string::npos;
   };
-  return {{"host", false, {"port", "nick"}, accepts}, {"join", true, {"port", "nick"}, accepts}};
+  return {{"host", false, {"port", "nick"}, accepts, {}},
+          {"join", true, {"port", "nick"}, accepts, {}}};
 }
 
 TEST(ScriptOptions, StartOptionsStartTheProgramWithARequest) {
@@ -120,6 +121,28 @@ TEST(ScriptOptions, MistakesInStartOptionsEndBeforeAnythingStarts) {
     EXPECT_FALSE(o.start.has_value()) << c.name;
     EXPECT_EQ(o.err, c.err) << c.name;
   }
+  // An option that says why it refuses a value gets its own message, in the
+  // stored language; an empty reason falls back to the usual one.
+  ScriptOptions::StartOption code{
+      "code",
+      true,
+      {"port"},
+      [](const std::string &, const std::string &value) { return value == "good"; },
+      [](const std::string &setting, const std::string &value, const std::string &language) {
+        if (setting == "port")
+          return std::string();
+        return language == "es" ? "el código no sirve" : "the code is no good: " + value;
+      }};
+  ScriptOptions::Texts spanish = texts();
+  spanish.language = "es";
+  EXPECT_EQ(ScriptOptions::handle({"--code", "bad"}, texts(), {}, {code}).err,
+            "prog: --code 'bad': the code is no good: bad\n");
+  EXPECT_EQ(ScriptOptions::handle({"--code", "bad"}, spanish, {}, {code}).err,
+            "prog: --code 'bad': el código no sirve\n");
+  EXPECT_EQ(ScriptOptions::handle({"--code", "good", "--port", "x"}, texts(), {}, {code}).err,
+            "prog: invalid value 'x' for option '--port'\n");
+  EXPECT_TRUE(ScriptOptions::handle({"--code", "good"}, texts(), {}, {code}).start.has_value());
+
   // Without start options the same words are unknown options, as before.
   EXPECT_EQ(ScriptOptions::handle({"--host"}, texts()).exitCode, 2);
   // An earlier answering option still decides.

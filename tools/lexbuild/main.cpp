@@ -1,5 +1,8 @@
 // lexbuild: makes a ".lex" dictionary from a UTF-8 word list, or checks one.
 //   lexbuild --language en|es|it WORDLIST OUTPUT
+//            [--abbreviations LIST... [--words LIST...]]
+//     (the abbreviation lists' entries that no --words list holds are left
+//     out)
 //   lexbuild --check FILE
 //   lexbuild --tiers OUTPUT DICTIONARY.lex LIST.N...
 //     (English graded lists, N the list size; only the dictionary's words)
@@ -7,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@ bool readFile(const char *path, std::string &bytes) {
 
 int usage() {
   std::cerr << "usage: lexbuild --language en|es|it WORDLIST OUTPUT\n"
+               "                [--abbreviations LIST... [--words LIST...]]\n"
                "       lexbuild --check FILE\n"
                "       lexbuild --tiers OUTPUT DICTIONARY.lex LIST.N...\n";
   return 2;
@@ -45,7 +50,9 @@ int check(const char *path) {
   return problems.empty() ? 0 : 1;
 }
 
-int build(const std::string &language, const char *input, const char *output) {
+int build(const std::string &language, const char *input, const char *output,
+          const std::vector<std::string> &abbreviationFiles,
+          const std::vector<std::string> &wordFiles) {
   LexBuilder::Language lang;
   std::string name;
   if (language == "en") {
@@ -65,7 +72,20 @@ int build(const std::string &language, const char *input, const char *output) {
     std::cerr << "lexbuild: cannot read " << input << "\n";
     return 2;
   }
-  const auto result = LexBuilder::BuildLex(words, lang, " Lettrix " + name + " dictionary");
+  std::vector<std::string> abbreviationTexts(abbreviationFiles.size());
+  std::vector<std::string> wordTexts(wordFiles.size());
+  for (const auto &[files, texts] :
+       {std::pair{&abbreviationFiles, &abbreviationTexts}, std::pair{&wordFiles, &wordTexts}})
+    for (std::size_t i = 0; i < files->size(); ++i)
+      if (!readFile((*files)[i].c_str(), (*texts)[i])) {
+        std::cerr << "lexbuild: cannot read " << (*files)[i] << "\n";
+        return 2;
+      }
+  const std::set<std::string> leaveOut =
+      LexBuilder::AbbreviationsOnly({abbreviationTexts.begin(), abbreviationTexts.end()},
+                                    {wordTexts.begin(), wordTexts.end()}, lang);
+  const auto result =
+      LexBuilder::BuildLex(words, lang, " Lettrix " + name + " dictionary", leaveOut);
   const std::string temporary = std::string(output) + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -156,8 +176,22 @@ int main(int argc, char **argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "--check" && argc == 3)
     return check(argv[2]);
-  if (first == "--language" && argc == 5)
-    return build(argv[2], argv[3], argv[4]);
+  if (first == "--language" && argc >= 5) {
+    std::vector<std::string> abbreviations, words;
+    std::vector<std::string> *into = nullptr;
+    for (int i = 5; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg == "--abbreviations")
+        into = &abbreviations;
+      else if (arg == "--words" && into != nullptr)
+        into = &words;
+      else if (into != nullptr && !arg.starts_with("--"))
+        into->push_back(arg);
+      else
+        return usage();
+    }
+    return build(argv[2], argv[3], argv[4], abbreviations, words);
+  }
   if (first == "--tiers" && argc >= 5)
     return tiers(argv[2], argv[3], argc - 4, argv + 4);
   return usage();

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +96,81 @@ private slots:
       QCOMPARE(read(lex), before);
       QVERIFY(!QFile::exists(lex + QStringLiteral(".tmp")));
     }
+  }
+
+  // Abbreviations in lower case pass every spelling rule; the graded lists
+  // that name them leave out what only they hold, never a word a word list
+  // holds as well.
+  void abbreviationsOnlyInTheirListsAreLeftOut() {
+    const QString list = write(QStringLiteral("english.txt"),
+                               words("\n", "") + "recd\nmar\nsat\ngovt\ncorp\ncorp's\ncastle\n");
+    const QString abbreviations = write(QStringLiteral("english-abbreviations.50"),
+                                        "recd\nmar\nSAT\nsat\ngovt\nCorp\ncorp\ncorp's\n");
+    const QString graded = write(QStringLiteral("english-words.35"), "mar\nsat\ncastle\n");
+    const QString lex = m_dir.filePath(QStringLiteral("English.lex"));
+    const Result r =
+        run({QStringLiteral("--language"), QStringLiteral("en"), list, lex,
+             QStringLiteral("--abbreviations"), abbreviations, QStringLiteral("--words"), graded});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("(4 lines left out)")), qPrintable(r.out));
+    const QByteArray bytes = read(lex);
+    for (const char *kept : {"\r\nMAR\r\n", "\r\nSAT\r\n", "\r\nCASTLE\r\n"})
+      QVERIFY2(bytes.contains(kept), kept);
+    for (const char *gone : {"\r\nRECD\r\n", "\r\nGOVT\r\n", "\r\nCORP\r\n"})
+      QVERIFY2(!bytes.contains(gone), gone);
+    // A list option without lists, or lists without an option, is refused.
+    QCOMPARE(run({QStringLiteral("--language"), QStringLiteral("en"), list, lex,
+                  QStringLiteral("--words"), graded})
+                 .exitCode,
+             2);
+  }
+
+  // The shipped English dictionary keeps the rules its README gives: the
+  // reader's file rules, plain letters A to Z, at least two letters with a
+  // vowel, and no abbreviation that only SCOWL's abbreviation lists hold.
+  void shippedEnglishKeepsItsRules() {
+    const QString lex = QStringLiteral(TEST_BIN_DIR "/English.lex");
+    const QDir scowl(QStringLiteral("/usr/share/dict/scowl"));
+    if (!QFile::exists(lex) || !scowl.exists())
+      QSKIP("English.lex or the SCOWL lists are not there");
+    QCOMPARE(run({QStringLiteral("--check"), lex}).exitCode, 0);
+    QSet<QByteArray> entries;
+    const QList<QByteArray> lines = read(lex).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+      const QByteArray word = lines[i].trimmed();
+      if (word.isEmpty())
+        continue;
+      bool letters = word.size() >= 2, vowel = false;
+      for (const char c : word) {
+        letters = letters && c >= 'A' && c <= 'Z';
+        vowel = vowel || QByteArray("AEIOUY").contains(c);
+      }
+      QVERIFY2(letters && vowel, word.constData());
+      entries.insert(word);
+    }
+    QVERIFY(entries.size() > 50000);
+
+    // Lower-case entries of the abbreviation lists that no word list holds.
+    const auto entriesOf = [&](const QString &pattern) {
+      QSet<QByteArray> found;
+      for (const QString &name : scowl.entryList({pattern}, QDir::Files))
+        for (const QByteArray &line : read(scowl.filePath(name)).split('\n')) {
+          const QByteArray entry = line.trimmed();
+          if (!entry.isEmpty() && entry == entry.toLower())
+            found.insert(entry.toUpper());
+        }
+      return found;
+    };
+    QSet<QByteArray> abbreviations = entriesOf(QStringLiteral("english-abbreviations.*")) +
+                                     entriesOf(QStringLiteral("american-abbreviations.*"));
+    abbreviations -= entriesOf(QStringLiteral("english-words.*")) +
+                     entriesOf(QStringLiteral("american-words.*"));
+    QVERIFY(abbreviations.contains("RECD"));
+    QStringList kept;
+    for (const QByteArray &abbreviation : abbreviations)
+      if (entries.contains(abbreviation))
+        kept << QString::fromLatin1(abbreviation);
+    QVERIFY2(kept.isEmpty(), qPrintable(kept.join(QLatin1Char(' '))));
   }
 };
 

@@ -182,6 +182,10 @@ private slots:
       const QList<QByteArray> last = history.readAll().trimmed().split('\n').last().split('\t');
       QVERIFY2(last.size() >= 7, last.join(' ').constData());
       QCOMPARE(last.at(4).toInt(), Score(mine));
+      // Words counted by the rule that gave the score (the shared one left
+      // out), and the line says the computer played.
+      QCOMPARE(last.at(5).toInt(), 1);
+      QVERIFY2(last.size() == 8 && last.at(7) == "computer", last.join(' ').constData());
     }
     // Revealed at game over, every word in its row.
     QCOMPARE(g.Computer().GetWordCount(), static_cast<std::int32_t>(plan.size()));

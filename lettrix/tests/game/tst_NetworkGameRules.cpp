@@ -118,6 +118,14 @@ private slots:
     QVERIFY(host.accepts("nick", "Ann Lee"));
     QVERIFY(!host.accepts("nick", ""));
     QVERIFY(options[1].takesValue);
+    // --join takes an address as the join dialog does.
+    const auto &join = options[1];
+    for (const char *good : {"::1", "[::1]", "[::1]:2375", "[fe80::1%eth0]", "10.0.0.1",
+                             "10.0.0.1:2375", "host.example", " host.example "})
+      QVERIFY2(join.accepts("", good), good);
+    for (const char *bad :
+         {"", "[::1", "[::1]2375", "[::1]:", "[::1]:65536", "10.0.0.1:0", "host example", "[]"})
+      QVERIFY2(!join.accepts("", bad), bad);
   }
 };
 

@@ -2,10 +2,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -47,6 +51,10 @@ QString takeCodeProblem(frmMain &window) {
   const QString text = box->text();
   delete box;
   return text;
+}
+
+QString cellText(const QTableView *view, int row, int column) {
+  return view->model()->index(row, column).data().toString();
 }
 
 QString boardLetters(frmMain &window) {
@@ -96,7 +104,7 @@ private slots:
     game.window->ShowRecords();
     frmRecords *records = game.window->RecordsWindow();
     QVERIFY(records != nullptr && records->isVisible());
-    QCOMPARE(records->lvGames()->topLevelItemCount(), 2);
+    QCOMPARE(records->lvGames()->model()->rowCount(), 2);
     QVERIFY(records->lblDamaged()->isVisible());
     QCOMPARE(records->lblDamaged()->text(),
              LettrixLang::LoadLangString(241, {{QStringLiteral("|1"), QStringLiteral("2")},
@@ -143,18 +151,89 @@ private slots:
     QCOMPARE(records->picProgress()->ScaleTop(), 40);
 
     // Newest first; its board is played again from the list.
-    QTreeWidget *games = records->lvGames();
-    QCOMPARE(games->topLevelItemCount(), 4);
-    QCOMPARE(games->topLevelItem(0)->text(4), QStringLiteral("20"));
-    QCOMPARE(games->topLevelItem(0)->text(7), QStringLiteral("40.0 %"));
+    QTableView *games = records->lvGames();
+    QCOMPARE(games->model()->rowCount(), 4);
+    QCOMPARE(cellText(games, 0, 4), QStringLiteral("20"));
+    QCOMPARE(cellText(games, 0, 7), QStringLiteral("40.0 %"));
     QVERIFY(!records->cmdPlayAgain()->isEnabled());
     game.window->Board().CreateBoard("ABCDEFGHIJKLMNOPRSTUVWXYZ");
-    games->setCurrentItem(games->topLevelItem(0));
+    games->selectRow(0);
     QVERIFY(records->cmdPlayAgain()->isEnabled());
     records->cmdPlayAgain()->click();
     QVERIFY(game.window->Status().gameinprogress);
     QCOMPARE(boardLetters(*game.window), QString::fromLatin1(kSoloBoard));
     QVERIFY(!records->isVisible());
+  }
+
+  // Solo games and games against the computer have best scores of their own
+  // and say which is which; every column of both lists shows without
+  // scrolling sideways, in each language.
+  void everyColumnShowsInEachLanguage() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("history.tsv"));
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      const QByteArray code = soloCode().toUtf8();
+      file.write("2026-12-01T10:00:00Z\tEnglish\t3\t" + code + "\t10\t8\t100\n" +
+                 "2026-12-02T10:00:00Z\tEnglish\t3\t" + code + "\t30\t5\t100\tcomputer\n" +
+                 "2026-12-03T10:00:00Z\tEnglish\t3\t" + code + "\t20\t9\t100\n");
+    }
+    const std::int32_t languages[] = {LettrixLang::kSpanish, LettrixLang::kEnglish,
+                                      LettrixLang::kItalian};
+    for (const std::int32_t language : languages) {
+      LettrixLang::SetLangOffset(language);
+      frmRecords records;
+      records.ShowHistoryFile(QFile::encodeName(path).toStdString());
+      records.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&records));
+      const QString name = LettrixLang::LanguageCode();
+
+      QTreeWidget *best = records.lvBest();
+      QCOMPARE(best->topLevelItemCount(), 2);
+      QCOMPARE(best->topLevelItem(0)->text(2), QStringLiteral("20"));
+      QCOMPARE(best->topLevelItem(0)->text(6), LettrixLang::LoadLangString(257));
+      QCOMPARE(best->topLevelItem(1)->text(2), QStringLiteral("30"));
+      QCOMPARE(best->topLevelItem(1)->text(6), LettrixLang::LoadLangString(265));
+      QTableView *games = records.lvGames();
+      QCOMPARE(cellText(games, 1, 8), LettrixLang::LoadLangString(265));
+      QCOMPARE(cellText(games, 0, 8), LettrixLang::LoadLangString(257));
+
+      QVERIFY2(games->horizontalHeader()->length() <= games->viewport()->width(), qPrintable(name));
+      QVERIFY2(best->header()->length() <= best->viewport()->width(), qPrintable(name));
+      for (int column = 0; column < games->model()->columnCount(); ++column) {
+        const QString header = games->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(games->horizontalHeader()->sectionSize(column) >=
+                     games->fontMetrics().horizontalAdvance(header),
+                 qPrintable(name + QLatin1Char(' ') + header));
+      }
+    }
+    LettrixLang::SetLangOffset(LettrixLang::kEnglish);
+  }
+
+  // A code damaged in the file is not the player's typing: the message says
+  // the record is damaged, and nothing is played.
+  void damagedCodeInTheRecordIsNotPlayed() {
+    SoloGame game;
+    QVERIFY(game.exposed && game.loaded);
+    QString mistyped = soloCode();
+    mistyped[5] = mistyped[5] == QLatin1Char('B') ? QLatin1Char('C') : QLatin1Char('B');
+    writeHistory("2026-12-01T10:00:00Z\tEnglish\t3\t" + mistyped.toUtf8() + "\t10\t8\t100\n");
+    game.window->ShowRecords();
+    frmRecords *records = game.window->RecordsWindow();
+    QSignalSpy requested(records, &frmRecords::PlayCodeRequested);
+    records->lvGames()->selectRow(0);
+    records->cmdPlayAgain()->click();
+    auto *box = records->findChild<QMessageBox *>(QStringLiteral("RecordCodeProblem"));
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->text(), LettrixLang::LoadLangString(258));
+    QVERIFY(!box->text().contains(QStringLiteral("type it again")));
+    QCOMPARE(takeCodeProblem(*game.window), QString());
+    QCOMPARE(requested.count(), 0);
+    QVERIFY(!game.window->Status().gameinprogress);
+    QVERIFY(records->isVisible());
+    delete box;
   }
 
   void emptyHistory() {
@@ -163,7 +242,7 @@ private slots:
     game.window->ShowRecords();
     frmRecords *records = game.window->RecordsWindow();
     QCOMPARE(records->lvBest()->topLevelItemCount(), 0);
-    QCOMPARE(records->lvGames()->topLevelItemCount(), 0);
+    QCOMPARE(records->lvGames()->model()->rowCount(), 0);
     QVERIFY(records->picProgress()->Points().empty());
     QVERIFY(!records->lblDamaged()->isVisible());
   }
@@ -218,19 +297,38 @@ private slots:
     QCOMPARE(game.window->Options().Dictionary, QStringLiteral("English"));
   }
 
+  // A bad code on the command line gets the reason the dialog gives, and no
+  // window opens.
   void badCodeOnTheCommandLine() {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TEST_BIN_DIR "/lettrix"),
-            {QStringLiteral("--code"), QStringLiteral("EN-NOT-A-CODE")});
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 2);
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    QVERIFY2(err.contains(QStringLiteral("EN-NOT-A-CODE")) && err.contains(QStringLiteral("code")),
-             qPrintable(err));
+    LettrixLang::SetLangOffset(LettrixLang::kEnglish);
+    QString mistyped = soloCode();
+    mistyped[5] = mistyped[5] == QLatin1Char('B') ? QLatin1Char('C') : QLatin1Char('B');
+    struct Case {
+      const char *name;
+      QString code;
+      int message;
+    };
+    const Case cases[] = {
+        {"empty", QStringLiteral(" - "), 243},
+        {"unknown language", QStringLiteral("XX") + soloCode().mid(2), 244},
+        {"wrong length", QStringLiteral("EN-NOT-A-CODE"), 245},
+        {"not a tile", soloCode().left(4) + QStringLiteral("7") + soloCode().mid(5), 246},
+        {"wrong check letter", mistyped, 247},
+    };
+    for (const Case &c : cases) {
+      QProcess p;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.remove(QStringLiteral("DISPLAY"));
+      env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+      p.setProcessEnvironment(env);
+      p.start(QStringLiteral(TEST_BIN_DIR "/lettrix"), {QStringLiteral("--code"), c.code});
+      QVERIFY2(p.waitForFinished(30000), c.name);
+      QCOMPARE(p.exitCode(), 2);
+      const QString err = QString::fromUtf8(p.readAllStandardError());
+      QVERIFY2(err.contains(c.code) && err.contains(QStringLiteral("--code")), qPrintable(err));
+      QVERIFY2(err.trimmed().endsWith(LettrixLang::LoadLangString(c.message)),
+               qPrintable(QLatin1String(c.name) + QStringLiteral(": ") + err));
+    }
   }
 
   void screenshotOfTheRecords() {

@@ -102,12 +102,13 @@ TEST(WireProtocol, NewGameRoundTripAndDamagedPayloads) {
   EXPECT_EQ(parsed->Board, "QBCDEFGHIJKLMNOPQRSTUVWXY");
 
   const std::vector<std::string> damaged{
-      "NEWGAME ",                                   // no payload
-      "NEWGAME 1031  200ABCDEFGHIJKLMNOPQRSTUVWX",  // board one short
-      "NEWGAME x031  200ABCDEFGHIJKLMNOPQRSTUVWXY", // flag not 0 or 1
-      "NEWGAME 10x1  200ABCDEFGHIJKLMNOPQRSTUVWXY", // duration not a digit
-      "NEWGAME 1031 2x0 ABCDEFGHIJKLMNOPQRSTUVWXY", // limit not a number
-      "NEWGAME 1031     ABCDEFGHIJKLMNOPQRSTUVWXY", // limit missing
+      "NEWGAME ",                                         // no payload
+      "NEWGAME 1031  200ABCDEFGHIJKLMNOPQRSTUVWX",        // board one short
+      "NEWGAME 1031  200ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE", // 31 board letters
+      "NEWGAME x031  200ABCDEFGHIJKLMNOPQRSTUVWXY",       // flag not 0 or 1
+      "NEWGAME 10x1  200ABCDEFGHIJKLMNOPQRSTUVWXY",       // duration not a digit
+      "NEWGAME 1031 2x0 ABCDEFGHIJKLMNOPQRSTUVWXY",       // limit not a number
+      "NEWGAME 1031     ABCDEFGHIJKLMNOPQRSTUVWXY",       // limit missing
   };
   for (const std::string &body : damaged)
     EXPECT_FALSE(wire::ParseNewGame(body)) << body;

@@ -48,6 +48,7 @@ private slots:
   void longChatArrivesWholeInPieces();
   void windowMayReleaseTheProcessorInsideACallback();
   void clientRefusesAGameItCannotPlay();
+  void addressesJoinAsTyped();
   void peerThatStopsReadingIsCutOff();
 };
 
@@ -536,6 +537,7 @@ void tst_MsgProcessorNetwork::clientRefusesAGameItCannotPlay() {
       {"no time at all", "NEWGAME 1000  200" + Board, false},
       {"tournament mode 2", "NEWGAME 1022  200" + Board, false},
       {"damaged flags", "NEWGAME x020  200" + Board, false},
+      {"31 board letters", "NEWGAME 1020  200" + Board + "ABCDEF", false},
   };
   for (const Case &c : cases) {
     QTcpServer server;
@@ -566,6 +568,49 @@ void tst_MsgProcessorNetwork::clientRefusesAGameItCannotPlay() {
       // Nothing the host sent after it is taken.
       QVERIFY2(ana.Form.Words.empty(), c.Name);
     }
+  }
+}
+
+// An address joins however it is typed: IPv6 in brackets or not, with the
+// port after it (which then replaces the port given apart) or not.
+void tst_MsgProcessorNetwork::addressesJoinAsTyped() {
+  QTcpServer probe;
+  QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 closedPort = probe.serverPort();
+  probe.close();
+  struct Case {
+    const char *name;
+    std::string typed; // "PORT" stands for the host's port
+    bool portTyped;
+  };
+  const Case cases[] = {
+      {"IPv6", "::1", false},
+      {"IPv6 in brackets", "[::1]", false},
+      {"IPv6 in brackets with its port", "[::1]:PORT", true},
+      {"IPv6 with blanks around", "  [::1]  ", false},
+      {"IPv4 in brackets", "[127.0.0.1]", false},
+      {"IPv4 with its port", "127.0.0.1:PORT", true},
+      {"a name with its port", "localhost:PORT", true},
+  };
+  for (const Case &c : cases) {
+    TestProgram host("Hana"); // listens on every address, IPv4 and IPv6
+    QVERIFY(host.Host());
+    std::string typed = c.typed;
+    if (const auto at = typed.find("PORT"); at != std::string::npos)
+      typed.replace(at, 4, std::to_string(host.Port()));
+    TestProgram client("Ana");
+    QVERIFY2(client.Processor.Connect(QString::fromStdString(typed),
+                                      c.portTyped ? closedPort : host.Port(), "Ana"),
+             c.name);
+    QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  }
+  // What cannot be an address connects nowhere.
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  for (const char *typed : {"[::1", "[::1]x", "[::1]:0", "[::1]:99999", "127.0.0.1:", "a b"}) {
+    TestProgram client("Ana");
+    QVERIFY2(!client.Processor.Connect(QString::fromLatin1(typed), host.Port(), "Ana"), typed);
+    QCOMPARE(client.Processor.ConnectionCount(), 0);
   }
 }
 

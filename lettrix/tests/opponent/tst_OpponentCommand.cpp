@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -128,6 +129,48 @@ private slots:
       QVERIFY2(r.exitCode == 2, c.name);
       QVERIFY2(r.out.isEmpty(), c.name);
       QVERIFY2(r.err.startsWith(QStringLiteral("lettrix: ")), c.name);
+    }
+  }
+
+  // A file that is no dictionary is refused by both board commands, with the
+  // reason; a dictionary of one's own with LF line ends still serves.
+  void filesThatAreNoDictionaryAreRefused() {
+    const QString unordered = m_home.path() + QStringLiteral("/unordered.lex");
+    const QString own = m_home.path() + QStringLiteral("/own.lex");
+    {
+      QFile file(unordered);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("; words in the order they came to mind\nTEAR\nSTAR\nRATE\nNOTE\nSTONE\n");
+      QFile mine(own);
+      QVERIFY(mine.open(QIODevice::WriteOnly));
+      mine.write("; my own words, as an editor saves them\nRATE\nSTAR\nSTONE\nTEAR\n"
+                 "; a padding comment line to take the file past one hundred bytes\n");
+    }
+    struct Case {
+      const char *name;
+      QString path;
+      QString reason;
+    };
+    const Case cases[] = {
+        {"a program", QStringLiteral("/bin/ls"), QStringLiteral("binary data")},
+        {"a text file of other things", QStringLiteral("/etc/passwd"), QStringLiteral("not words")},
+        {"words out of order", unordered, QStringLiteral("not in order (line 3)")},
+    };
+    for (const QString &command : {QStringLiteral("--solve"), QStringLiteral("--opponent")}) {
+      QStringList common = {QLatin1String(kBoard)};
+      if (command == QLatin1String("--opponent"))
+        common << QStringLiteral("--level") << QStringLiteral("expert");
+      for (const Case &c : cases) {
+        const Result r = run(command, common + QStringList{QStringLiteral("--dict"), c.path});
+        const QString name = command + QLatin1Char(' ') + QLatin1String(c.name);
+        QVERIFY2(r.exitCode == 2, qPrintable(name + QLatin1Char(' ') + r.out));
+        QVERIFY2(r.out.isEmpty(), qPrintable(name));
+        QVERIFY2(r.err.contains(c.path) && r.err.contains(QStringLiteral("not a dictionary")) &&
+                     r.err.contains(c.reason),
+                 qPrintable(name + QStringLiteral(": ") + r.err));
+      }
+      const Result mine = run(command, common + QStringList{QStringLiteral("--dict"), own});
+      QVERIFY2(mine.exitCode == 0, qPrintable(command + QLatin1Char(' ') + mine.err));
     }
   }
 };

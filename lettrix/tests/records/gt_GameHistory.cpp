@@ -203,3 +203,158 @@ TEST(GameHistory, ProgressIsTheShareWithAMovingAverage) {
   }
   EXPECT_TRUE(GameHistory::Progress({}).empty());
 }
+
+// A game against the computer is marked on its line; a solo game's line stays
+// as it always was, and both kinds keep best scores of their own.
+TEST(GameHistory, GamesAgainstTheComputerAreToldApart) {
+  GameRecord computer = game("2026-12-02T10:00:00Z", "English", 3, 30, 100, 5);
+  computer.opponent = GameHistory::Opponent::Computer;
+  const GameRecord solo = game("2026-12-01T10:00:00Z", "English", 3, 20, 100, 9);
+  EXPECT_EQ(GameHistory::FormatLine(solo).find("computer"), std::string::npos);
+  EXPECT_EQ(GameHistory::FormatLine(computer),
+            "2026-12-02T10:00:00Z\tEnglish\t3\tEN-LETTQ-AFRDR-YIACI-RSDNX-ORUSM-P\t30\t5\t100\t"
+            "computer");
+  const auto back = GameHistory::ParseLine(GameHistory::FormatLine(computer));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(same(*back, computer));
+  EXPECT_EQ(back->opponent, GameHistory::Opponent::Computer);
+  EXPECT_EQ(GameHistory::ParseLine(GameHistory::FormatLine(solo))->opponent,
+            GameHistory::Opponent::None);
+
+  const auto best = GameHistory::BestScores({solo, computer});
+  ASSERT_EQ(best.size(), 2u);
+  EXPECT_EQ(best[0].opponent, GameHistory::Opponent::None);
+  EXPECT_EQ(best[0].score, 20);
+  EXPECT_EQ(best[1].opponent, GameHistory::Opponent::Computer);
+  EXPECT_EQ(best[1].score, 30);
+
+  TempHistory h;
+  ASSERT_TRUE(GameHistory::Append(h.file.string(), solo));
+  ASSERT_TRUE(GameHistory::Append(h.file.string(), computer));
+  GameHistory::HistoryFile file(h.file.string());
+  file.Refresh();
+  ASSERT_EQ(file.size(), 2u);
+  EXPECT_TRUE(same(file.Game(0), solo));
+  EXPECT_TRUE(same(file.Game(1), computer));
+  EXPECT_EQ(file.OpponentOf(1), GameHistory::Opponent::Computer);
+  const auto fileBest = file.BestScores();
+  ASSERT_EQ(fileBest.size(), 2u);
+  EXPECT_EQ(fileBest[1].opponent, GameHistory::Opponent::Computer);
+  EXPECT_EQ(fileBest[1].words, 5);
+}
+
+// The file as the records window keeps it: the same games, damage and best
+// scores as reading it whole, for every way the file can look.
+TEST(GameHistory, HistoryFileReadsTheSameAsLoad) {
+  const std::string good1 =
+      GameHistory::FormatLine(game("2026-12-01T10:00:00Z", "English", 3, 5, 50));
+  const std::string good2 =
+      GameHistory::FormatLine(game("2026-12-02T10:00:00Z", "Italiano", 2, 9, 60, 4));
+  struct Case {
+    const char *name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"two games", good1 + "\n" + good2 + "\n"},
+      {"CR LF and blank lines", good1 + "\r\n\r\n" + good2 + "\r\n"},
+      {"damage between", good1 + "\nnoise\n" + good2 + "\nmore noise\n"},
+      {"last line without its end", good1 + "\n" + good2},
+      {"cut last line", good1 + "\n" + good2.substr(0, 12)},
+      {"a line longer than a read", good1 + "\n" + std::string(200000, 'x') + "\n" + good2 + "\n"},
+  };
+  for (const Case &c : cases) {
+    TempHistory h;
+    h.write(c.text);
+    const auto whole = GameHistory::Load(h.file.string());
+    GameHistory::HistoryFile file(h.file.string());
+    file.Refresh();
+    ASSERT_EQ(file.size(), whole.games.size()) << c.name;
+    for (std::size_t i = 0; i < file.size(); ++i)
+      EXPECT_TRUE(same(file.Game(i), whole.games[i])) << c.name << " " << i;
+    EXPECT_EQ(file.DamagedLines(), whole.damagedLines) << c.name;
+    EXPECT_EQ(file.FirstDamagedLine(), whole.firstDamagedLine) << c.name;
+    const auto best = GameHistory::BestScores(whole.games);
+    const auto fileBest = file.BestScores();
+    ASSERT_EQ(fileBest.size(), best.size()) << c.name;
+    for (std::size_t i = 0; i < best.size(); ++i) {
+      EXPECT_EQ(fileBest[i].dictionary, best[i].dictionary) << c.name;
+      EXPECT_EQ(fileBest[i].score, best[i].score) << c.name;
+      EXPECT_EQ(fileBest[i].games, best[i].games) << c.name;
+      EXPECT_EQ(fileBest[i].date, best[i].date) << c.name;
+    }
+  }
+}
+
+// Reading again takes only what was appended: an earlier line changed in
+// place (which no program does) is not read again, a new game is. A file
+// replaced by another, or cut shorter, is read from the start.
+TEST(GameHistory, HistoryFileReadsOnlyWhatWasAdded) {
+  TempHistory h;
+  ASSERT_TRUE(
+      GameHistory::Append(h.file.string(), game("2026-12-01T10:00:00Z", "English", 3, 5, 50)));
+  GameHistory::HistoryFile file(h.file.string());
+  EXPECT_TRUE(file.Refresh());
+  EXPECT_FALSE(file.Refresh()); // nothing new
+  ASSERT_EQ(file.size(), 1u);
+
+  {
+    std::fstream in(h.file, std::ios::binary | std::ios::in | std::ios::out);
+    const std::string text = h.text();
+    in.seekp(static_cast<std::streamoff>(text.find("\t5\t")));
+    in << "\t7\t";
+  }
+  ASSERT_TRUE(
+      GameHistory::Append(h.file.string(), game("2026-12-02T10:00:00Z", "English", 3, 8, 80)));
+  EXPECT_TRUE(file.Refresh());
+  ASSERT_EQ(file.size(), 2u);
+  EXPECT_EQ(file.Score(0), 5);
+  EXPECT_EQ(file.Score(1), 8);
+
+  // A line being written shows as damage until it is whole.
+  const std::string third =
+      GameHistory::FormatLine(game("2026-12-03T10:00:00Z", "English", 3, 4, 40));
+  h.write(third.substr(0, 10));
+  EXPECT_TRUE(file.Refresh());
+  EXPECT_EQ(file.size(), 2u);
+  EXPECT_EQ(file.DamagedLines(), 1u);
+  h.write(third.substr(10) + "\n");
+  EXPECT_TRUE(file.Refresh());
+  ASSERT_EQ(file.size(), 3u);
+  EXPECT_EQ(file.Score(2), 4);
+  EXPECT_EQ(file.DamagedLines(), 0u);
+
+  // Another, shorter file in its place.
+  fs::remove(h.file);
+  ASSERT_TRUE(
+      GameHistory::Append(h.file.string(), game("2026-12-04T10:00:00Z", "Español", 2, 6, 30)));
+  EXPECT_TRUE(file.Refresh());
+  ASSERT_EQ(file.size(), 1u);
+  EXPECT_EQ(file.Dictionary(0), "Español");
+  fs::remove(h.file);
+  EXPECT_TRUE(file.Refresh());
+  EXPECT_TRUE(file.empty());
+}
+
+// The chart's points for the latest games average over the games before them
+// as well, exactly as over the whole history.
+TEST(GameHistory, RecentProgressIsTheEndOfTheWholeProgress) {
+  TempHistory h;
+  std::vector<GameRecord> games;
+  for (int i = 0; i < 40; ++i)
+    games.push_back(game("2026-12-01T10:00:00Z", "English", 3, (i * 7) % 30, 20 + i % 9));
+  for (const GameRecord &g : games)
+    ASSERT_TRUE(GameHistory::Append(h.file.string(), g));
+  GameHistory::HistoryFile file(h.file.string());
+  file.Refresh();
+  const auto whole = GameHistory::Progress(games);
+  for (const std::size_t count : {0u, 1u, 5u, 12u, 40u, 100u}) {
+    const auto recent = file.RecentProgress(count);
+    ASSERT_EQ(recent.size(), std::min<std::size_t>(count, 40)) << count;
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+      const auto &expected = whole[whole.size() - recent.size() + i];
+      EXPECT_DOUBLE_EQ(recent[i].share, expected.share) << count << " " << i;
+      EXPECT_NEAR(recent[i].average, expected.average, 1e-9) << count << " " << i;
+    }
+  }
+}
