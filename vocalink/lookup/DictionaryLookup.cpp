@@ -19,8 +19,7 @@ std::string joined(const std::vector<std::string> &folders) {
 
 } // namespace
 
-DictionaryLookup::DictionaryLookup(const WinetConfig &config, DictdLocator locator,
-                                   QObject *parent)
+DictionaryLookup::DictionaryLookup(const WinetConfig &config, DictdLocator locator, QObject *parent)
     : QObject(parent), m_local(std::move(locator)),
       m_client(std::make_unique<clsDictClient>(config)) {
   m_client->SetTextLookup([](int id) { return LoadLangText(id); });
@@ -85,4 +84,10 @@ void DictionaryLookup::Cancel() {
 bool DictionaryLookup::IsInstalled(const clsWebPageOptions &record) const {
   return SourceKindOf(record) == DictionarySourceKind::LocalDictd &&
          m_local.IsInstalled(LocalDatabaseOf(record));
+}
+
+std::string DictionaryLookup::HomePage(const clsWebPageOptions &record) {
+  if (SourceKindOf(record) != DictionarySourceKind::LocalDictd)
+    return {};
+  return m_local.HomePage(LocalDatabaseOf(record));
 }
