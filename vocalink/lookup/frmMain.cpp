@@ -62,7 +62,6 @@ frmMain::frmMain(const CatalogueData &catalogue, QWidget *parent)
     QMessageBox::information(this, QStringLiteral("Vocalink"), text, QMessageBox::Ok);
   };
   m_openUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
-  m_session.SetTexts(LookupTexts::FromStringTable());
   m_session.SetUserCataloguePath(cp1252::fromQString(UserCataloguePath()));
   buildControls();
   buildMenu();
@@ -240,6 +239,8 @@ void frmMain::buildMenu() {
 }
 
 void frmMain::ApplyCaptions() {
+  // The session's texts follow the interface language too.
+  m_session.SetTexts(LookupTexts::FromStringTable());
   ApplyTagCaptions(this);
   ApplyTagCaptions(m_mnuMenu);
 }

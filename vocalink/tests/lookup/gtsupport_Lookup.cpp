@@ -1,3 +1,5 @@
+// The catalogues of the lookup tests, for the GoogleTests and (through tstsupport_Lookup.cpp)
+// the Qt Tests alike.
 #include "LookupTestSupport.h"
 
 const CatalogueData &ShippedCatalogue() {
