@@ -49,7 +49,7 @@ DesktopIntegration::DesktopIntegration(frmMain &window, clsSettings &settings, S
   m_window.txtAlternatives()->installEventFilter(this);
   m_window.SetConfigureOpener([this] { OpenConfigure(); });
   m_window.SetFindOpener([this] { OpenFind(); });
-  if (auto *panes = m_window.findChild<ResultPanes *>())
+  if (ResultPanes *panes = m_window.Panes())
     connect(panes, &ResultPanes::findRequested, this, [this](RichTextPane *pane) {
       if (pane)
         m_lastFocus = pane;
@@ -136,19 +136,21 @@ void DesktopIntegration::RestoreWindow() {
 void DesktopIntegration::HotKeyPressed(int Index) {
   m_hotkeyTimer->stop();
   const QString word = m_readSelection ? m_readSelection().trimmed() : QString();
+  LookupSession &session = m_window.Session();
+  session.EditWord(word.toStdString());
   m_window.cboWord()->setEditText(word);
   RestoreWindow();
   if (Index != 0) {
     const std::string source = m_settings.GetFrom(Index);
     const std::string destination = m_settings.GetTo(Index);
     if (source != "0" && destination != "0")
-      m_window.SetSourceDestination(source, destination);
+      session.SetSourceDestination(source, destination);
     const int dictionary = m_settings.GetDict(Index);
-    if (dictionary < m_window.cboDictionary()->count())
-      m_window.cboDictionary()->setCurrentIndex(dictionary);
+    if (dictionary < static_cast<int>(session.Selection().Dictionaries().size()))
+      session.ChooseDictionary(dictionary);
   }
   if (!word.isEmpty())
-    m_window.SearchWord();
+    session.Search(word.toStdString());
   else
     m_window.cboWord()->setFocus();
 }

@@ -117,7 +117,7 @@ int Run(int argc, char **argv) {
   appearance.FontName = cp1252::fromQString(settings.FontName());
   appearance.FontSize = settings.FontSize();
   window.SetPaneAppearance(appearance);
-  sink.SetDictionarySource([&window] { return window.CurrentDictionary(); });
+  sink.SetSession(&window.Session());
   window.SetRequestSink(&sink);
   window.SetDictionaryLookup(&dictionaries);
   QObject::connect(&client, &clsWinet::StatusChange, &window, &frmMain::StatusChange);
@@ -142,10 +142,8 @@ int Run(int argc, char **argv) {
     window.showMinimized();
   else
     window.show();
-  if (!request.Word.empty()) {
-    window.cboWord()->setEditText(QString::fromStdString(request.Word));
-    window.SearchWord();
-  }
+  if (!request.Word.empty())
+    window.Session().Search(request.Word);
   const int code = QApplication::exec();
   settings.SaveSettings();
   store.sync();

@@ -4,20 +4,12 @@
 #include <QTcpSocket>
 
 #include "dictclient/DictProtocol.h"
-#include "http/AsciiText.h"
 #include "http/HttpDecoding.h"
 #include "http/HttpRequest.h"
+#include "http/ProxyAddress.h"
+#include "http/TransportCore.h"
 
 namespace {
-
-QString englishText(int id) {
-  switch (id) {
-  case 550: return QStringLiteral("Connecting to %1");
-  case 552: return QStringLiteral("Request completed. Waiting for an answer");
-  case 554: return QStringLiteral("Receiving response");
-  default: return {};
-  }
-}
 
 QString utf8(const std::string &bytes) {
   return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -29,28 +21,17 @@ constexpr std::size_t kMaxProxyHeader = 65536;
 } // namespace
 
 clsDictClient::clsDictClient(WinetConfig config, QObject *parent)
-    : QObject(parent), m_config(std::move(config)) {
-  // The proxy is "host:port" or "host" as the HTTP client reads it; a
-  // leading "http://" is tolerated.
-  std::string proxy = m_config.proxy;
-  if (AsciiText::startsWithNoCase(proxy, "http://"))
-    proxy.erase(0, 7);
-  while (!proxy.empty() && proxy.back() == '/')
-    proxy.pop_back();
-  if (!proxy.empty()) {
-    const std::size_t colon = proxy.find(':');
-    m_proxyHost = proxy.substr(0, colon);
-    m_proxyPort = 80; // a proxy given without a port listens on 80
-    if (colon != std::string::npos)
-      m_proxyPort = QString::fromStdString(proxy.substr(colon + 1)).toUShort();
+    : QObject(parent), m_config(std::move(config)),
+      m_timers(
+          m_config, this, [this] { onStalled(); }, [this] { onDeadline(); }) {
+  // The proxy setting is read as the HTTP client reads it; a setting that cannot be used
+  // fails every request that would go through it.
+  const ParsedProxyAddress proxy = ParseProxyAddress(m_config.proxy);
+  if (proxy.Address) {
+    m_proxyHost = proxy.Address->Host;
+    m_proxyPort = proxy.Address->Port;
   }
-
-  m_stallTimer.setSingleShot(true);
-  m_stallTimer.setInterval(m_config.timeoutMs);
-  connect(&m_stallTimer, &QTimer::timeout, this, &clsDictClient::onStalled);
-  m_deadlineTimer.setSingleShot(true);
-  m_deadlineTimer.setInterval(m_config.deadlineMs());
-  connect(&m_deadlineTimer, &QTimer::timeout, this, &clsDictClient::onDeadline);
+  m_proxyProblem = QString::fromStdString(proxy.Problem);
 }
 
 clsDictClient::~clsDictClient() {
@@ -62,10 +43,7 @@ void clsDictClient::SetTextLookup(TextLookup lookup) {
 }
 
 QString clsDictClient::text(int id, const QString &argument) const {
-  QString t = m_texts ? m_texts(id) : QString();
-  if (t.isEmpty())
-    t = englishText(id);
-  return argument.isNull() ? t : t.replace(QStringLiteral("%1"), argument);
+  return TransportCore::StatusText(m_texts, id, argument);
 }
 
 void clsDictClient::Lookup(const std::string &address, const std::string &word) {
@@ -79,8 +57,7 @@ void clsDictClient::ShowDatabases(const std::string &address) {
 void clsDictClient::Cancel() {
   ++m_requestNumber;
   dropSocket();
-  m_stallTimer.stop();
-  m_deadlineTimer.stop();
+  m_timers.Stop();
   m_session.reset();
   m_phase = Phase::Idle;
 }
@@ -94,13 +71,17 @@ void clsDictClient::start(const std::string &address, DictSession::Request reque
     return;
   }
   m_address = *parsed.address;
+  if (!m_proxyProblem.isEmpty() && !m_config.bypassesProxy(m_address.host)) {
+    fail(m_proxyProblem);
+    return;
+  }
   m_session =
       std::make_unique<DictSession>(request, m_address.database, word, m_config.maxResponseBytes);
   if (m_session->longestCommand() > DictProtocol::kMaxCommandLine) {
     fail(QStringLiteral("The word is too long for a DICT server"));
     return;
   }
-  m_deadlineTimer.start();
+  m_timers.StartDeadline();
   openConnection();
 }
 
@@ -127,12 +108,12 @@ void clsDictClient::openConnection() {
     fail(m_socket->errorString());
   });
   m_phase = Phase::Connecting;
-  m_stallTimer.start();
+  m_timers.Alive();
   m_socket->connectToHost(QString::fromStdString(host), port);
 }
 
 void clsDictClient::onConnected() {
-  m_stallTimer.start();
+  m_timers.Alive();
   if (m_viaProxy) {
     m_phase = Phase::Tunnelling;
     m_tunnelBuffer.clear();
@@ -151,7 +132,7 @@ void clsDictClient::onReadyRead() {
   const QByteArray data = m_socket->readAll();
   if (data.isEmpty())
     return;
-  m_stallTimer.start();
+  m_timers.Alive();
   std::string_view bytes(data.constData(), std::size_t(data.size()));
 
   if (m_phase == Phase::Tunnelling) {
@@ -208,8 +189,7 @@ void clsDictClient::apply(const DictSession::Step &step) {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     if (socket->state() == QAbstractSocket::UnconnectedState)
       socket->deleteLater();
-    m_stallTimer.stop();
-    m_deadlineTimer.stop();
+    m_timers.Stop();
     m_phase = Phase::Idle;
     const std::unique_ptr<DictSession> session = std::move(m_session);
     switch (session->request()) {
@@ -239,8 +219,7 @@ void clsDictClient::onDisconnected() {
 
 void clsDictClient::fail(const QString &description) {
   dropSocket();
-  m_stallTimer.stop();
-  m_deadlineTimer.stop();
+  m_timers.Stop();
   m_session.reset();
   m_phase = Phase::Idle;
   emit LookupFailed(description);
@@ -249,17 +228,13 @@ void clsDictClient::fail(const QString &description) {
 void clsDictClient::onStalled() {
   if (m_phase == Phase::Idle)
     return;
-  fail(QStringLiteral("No answer from %1 for %2 seconds")
-           .arg(utf8(m_viaProxy ? m_proxyHost : m_address.host))
-           .arg(QString::number(m_config.timeoutMs / 1000.0)));
+  fail(TransportCore::StalledText(utf8(m_viaProxy ? m_proxyHost : m_address.host), m_config));
 }
 
 void clsDictClient::onDeadline() {
   if (m_phase == Phase::Idle)
     return;
-  fail(QStringLiteral("The answer from %1 did not arrive within %2 seconds")
-           .arg(utf8(m_address.host))
-           .arg(QString::number(m_config.deadlineMs() / 1000.0)));
+  fail(TransportCore::DeadlineText(utf8(m_address.host), m_config));
 }
 
 void clsDictClient::dropSocket() {

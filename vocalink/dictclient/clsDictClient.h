@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "dictclient/DictSession.h"
 #include "dictd/DictEntry.h"
 #include "http/ProxyConfig.h"
+#include "http/TransportCore.h"
 
 class QTcpSocket;
 
@@ -30,7 +30,7 @@ class clsDictClient final : public QObject {
 public:
   // Gives the interface text of an id (550 "Connecting to %1", 552, 554);
   // the default gives the English texts.
-  using TextLookup = std::function<QString(int textId)>;
+  using TextLookup = TransportCore::TextLookup;
 
   explicit clsDictClient(WinetConfig config = {}, QObject *parent = nullptr);
   ~clsDictClient() override;
@@ -79,9 +79,9 @@ private:
   TextLookup m_texts;
   std::string m_proxyHost; // from m_config.proxy; empty: connect directly
   quint16 m_proxyPort = 0;
+  QString m_proxyProblem; // why the proxy setting cannot be used
   QTcpSocket *m_socket = nullptr;
-  QTimer m_stallTimer;    // restarted by every sign of life of the server
-  QTimer m_deadlineTimer; // runs from the start to the end of the request
+  TransportCore::Timers m_timers; // the deadline runs from the start to the end of the request
   Phase m_phase = Phase::Idle;
   bool m_viaProxy = false;
   DictAddress m_address;

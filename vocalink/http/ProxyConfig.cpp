@@ -127,11 +127,12 @@ WinetConfig load(const IniFiles &files, const QProcessEnvironment &environment) 
     config.proxy = proxy->server;
     config.proxyUserName = proxy->userName;
     config.proxyPassword = proxy->password;
-    QString noProxy = environment.value(QStringLiteral("no_proxy"));
-    if (noProxy.isEmpty())
-      noProxy = environment.value(QStringLiteral("NO_PROXY"));
-    config.noProxy = noProxy.toStdString();
   }
+  // The hosts reached directly, whichever proxy is set.
+  QString noProxy = environment.value(QStringLiteral("no_proxy"));
+  if (noProxy.isEmpty())
+    noProxy = environment.value(QStringLiteral("NO_PROXY"));
+  config.noProxy = noProxy.toStdString();
   config.caFile = ReadIniValue(QStringLiteral("CaFile"), files);
   bool ok = false;
   const double seconds = ReadIniValue(QStringLiteral("Timeout"), files).toDouble(&ok);

@@ -7,32 +7,18 @@
 #include <QSslSocket>
 
 #include "common/Cp1252Qt.h"
+#include "http/AsciiText.h"
 #include "http/CWinInet_URL.h"
 #include "http/HttpDecoding.h"
+#include "http/ProxyAddress.h"
+#include "http/TransportCore.h"
 
 namespace {
 
 constexpr int kMaxRedirects = 20;
 
-QString englishText(int id) {
-  switch (id) {
-  case 550: return QStringLiteral("Connecting to %1");
-  case 552: return QStringLiteral("Request completed. Waiting for an answer");
-  case 553: return QStringLiteral("Sending request");
-  case 554: return QStringLiteral("Receiving response");
-  case 555: return QStringLiteral("Redirecting");
-  default: return {};
-  }
-}
-
 QString latin(const std::string &bytes) {
   return cp1252::toQString(bytes);
-}
-
-bool startsWithNoCase(const std::string &s, std::string_view prefix) {
-  return QByteArrayView(s.data(), qsizetype(std::min(s.size(), prefix.size())))
-             .compare(QByteArrayView(prefix.data(), qsizetype(prefix.size())),
-                      Qt::CaseInsensitive) == 0;
 }
 
 QString megabytes(std::size_t bytes) {
@@ -42,18 +28,19 @@ QString megabytes(std::size_t bytes) {
 } // namespace
 
 clsWinet::clsWinet(WinetConfig config, QObject *parent)
-    : QObject(parent), m_config(std::move(config)), m_response(m_config.maxResponseBytes) {
-  // The proxy string is "host:port"; a leading "http://" is tolerated.
-  std::string proxy = m_config.proxy;
-  if (startsWithNoCase(proxy, "http://"))
-    proxy.erase(0, 7);
-  while (!proxy.empty() && proxy.back() == '/')
-    proxy.pop_back();
-  if (!proxy.empty()) {
-    const std::size_t colon = proxy.find(':');
-    ProxyServer = proxy.substr(0, colon);
-    if (colon != std::string::npos)
-      ProxyPort = static_cast<quint16>(QString::fromStdString(proxy.substr(colon + 1)).toUShort());
+    : QObject(parent), m_config(std::move(config)),
+      m_timers(
+          m_config, this, [this] { onStalled(); }, [this] { onDeadline(); }),
+      m_response(m_config.maxResponseBytes) {
+  // The proxy setting is read as the DICT client reads it; a setting that cannot be used
+  // fails every request that would go through it.
+  const ParsedProxyAddress proxy = ParseProxyAddress(m_config.proxy);
+  if (proxy.Address || !proxy.Problem.empty()) {
+    if (proxy.Address) {
+      ProxyServer = proxy.Address->Host;
+      ProxyPort = proxy.Address->Port;
+    }
+    m_proxyProblem = QString::fromStdString(proxy.Problem);
     ProxyUserName = m_config.proxyUserName;
     ProxyPassword = m_config.proxyPassword;
     UseProxy = true;
@@ -68,13 +55,6 @@ clsWinet::clsWinet(WinetConfig config, QObject *parent)
       m_extraTrust = true;
     }
   }
-
-  m_stallTimer.setSingleShot(true);
-  m_stallTimer.setInterval(m_config.timeoutMs);
-  connect(&m_stallTimer, &QTimer::timeout, this, &clsWinet::onStalled);
-  m_deadlineTimer.setSingleShot(true);
-  m_deadlineTimer.setInterval(m_config.deadlineMs());
-  connect(&m_deadlineTimer, &QTimer::timeout, this, &clsWinet::onDeadline);
 }
 
 clsWinet::~clsWinet() {
@@ -86,10 +66,7 @@ void clsWinet::SetTextLookup(TextLookup lookup) {
 }
 
 QString clsWinet::text(int id, const QString &argument) const {
-  QString t = m_texts ? m_texts(id) : QString();
-  if (t.isEmpty())
-    t = englishText(id);
-  return argument.isNull() ? t : t.replace(QStringLiteral("%1"), argument);
+  return TransportCore::StatusText(m_texts, id, argument);
 }
 
 void clsWinet::OpenURL(const std::string &strURL1, const std::string &strURL2, bool SendCookie,
@@ -99,14 +76,13 @@ void clsWinet::OpenURL(const std::string &strURL1, const std::string &strURL2, b
   const std::string cookie =
       HttpRequest::applyCookieDate(Cookie, today.year(), today.month(), today.day());
   m_redirects = 0;
-  m_deadlineTimer.start();
+  m_timers.StartDeadline();
   startRequest(strURL1, strURL2, SendCookie || !cookie.empty(), cookie, Post, sReferer);
 }
 
 void clsWinet::Cancel() {
   dropSocket();
-  m_stallTimer.stop();
-  m_deadlineTimer.stop();
+  m_timers.Stop();
   m_phase = Phase::Idle;
 }
 
@@ -139,6 +115,10 @@ bool clsWinet::resolveTarget(const std::string &url) {
   m_target = *parsed.target;
   Endpoint e;
   e.tls = m_target.tls;
+  if (UseProxy && ProxyServer.empty() && !m_config.bypassesProxy(m_target.host)) {
+    fail(m_proxyProblem);
+    return false;
+  }
   e.viaProxy = UseProxy && !ProxyServer.empty() && !m_config.bypassesProxy(m_target.host);
   if (e.viaProxy) {
     e.host = ProxyServer;
@@ -193,7 +173,7 @@ void clsWinet::openConnection() {
   });
 
   m_phase = Phase::Connecting;
-  m_stallTimer.start();
+  m_timers.Alive();
   const QString host = QString::fromStdString(m_endpoint.host);
   if (m_endpoint.tls && !m_endpoint.viaProxy)
     m_socket->connectToHostEncrypted(host, m_endpoint.port);
@@ -202,7 +182,7 @@ void clsWinet::openConnection() {
 }
 
 void clsWinet::onConnected() {
-  m_stallTimer.start();
+  m_timers.Alive();
   if (m_endpoint.tls && m_endpoint.viaProxy) {
     m_phase = Phase::Tunnelling;
     m_tunnelBuffer.clear();
@@ -217,7 +197,7 @@ void clsWinet::onConnected() {
 }
 
 void clsWinet::onEncrypted() {
-  m_stallTimer.start();
+  m_timers.Alive();
   sendRequest();
 }
 
@@ -249,7 +229,7 @@ void clsWinet::sendRequest() {
   m_responseDone = false;
   m_cookiesTaken = false;
   m_phase = Phase::Exchanging;
-  m_stallTimer.start();
+  m_timers.Alive();
   m_socket->write(request.data(), qint64(request.size()));
 }
 
@@ -267,7 +247,7 @@ void clsWinet::onReadyRead() {
   const QByteArray data = m_socket->readAll();
   if (data.isEmpty())
     return;
-  m_stallTimer.start();
+  m_timers.Alive();
   const std::string_view bytes(data.constData(), std::size_t(data.size()));
 
   if (m_phase == Phase::Tunnelling) {
@@ -409,8 +389,7 @@ void clsWinet::complete(bool byClose) {
     if (utf8Declared)
       body += HttpDecoding::kUtf8Marker;
     dropSocket();
-    m_stallTimer.stop();
-    m_deadlineTimer.stop();
+    m_timers.Stop();
     m_phase = Phase::Idle;
     m_responseDone = true;
     m_cookieString.clear();
@@ -431,7 +410,8 @@ void clsWinet::followRedirect(const std::string &header, bool connectionReusable
     return;
   }
   std::string base = m_requestUrl;
-  if (!startsWithNoCase(base, "http://") && !startsWithNoCase(base, "https://"))
+  if (!AsciiText::startsWithNoCase(base, "http://") &&
+      !AsciiText::startsWithNoCase(base, "https://"))
     base = "http://" + base;
   const std::string target = CWinInet_URL::CombineUrl(base, location, CWinInet_URL::kNoEncode);
   if (target.empty()) {
@@ -465,8 +445,7 @@ void clsWinet::continueOn(const std::string &url, bool connectionReusable) {
 
 void clsWinet::fail(const QString &description) {
   dropSocket();
-  m_stallTimer.stop();
-  m_deadlineTimer.stop();
+  m_timers.Stop();
   m_phase = Phase::Idle;
   m_responseDone = true;
   emit ConnectionError(description);
@@ -475,17 +454,13 @@ void clsWinet::fail(const QString &description) {
 void clsWinet::onStalled() {
   if (m_phase == Phase::Idle)
     return;
-  fail(QStringLiteral("No answer from %1 for %2 seconds")
-           .arg(latin(m_endpoint.host))
-           .arg(QString::number(m_config.timeoutMs / 1000.0)));
+  fail(TransportCore::StalledText(latin(m_endpoint.host), m_config));
 }
 
 void clsWinet::onDeadline() {
   if (m_phase == Phase::Idle)
     return;
-  fail(QStringLiteral("The answer from %1 did not arrive within %2 seconds")
-           .arg(latin(m_endpoint.host))
-           .arg(QString::number(m_config.deadlineMs() / 1000.0)));
+  fail(TransportCore::DeadlineText(latin(m_endpoint.host), m_config));
 }
 
 void clsWinet::dropSocket() {

@@ -12,6 +12,7 @@
 #include "http/HttpRequest.h"
 #include "http/HttpResponseParser.h"
 #include "http/ProxyConfig.h"
+#include "http/TransportCore.h"
 
 class QSslSocket;
 
@@ -29,7 +30,7 @@ class clsWinet final : public QObject {
 public:
   // Gives the interface text of an id (550 "Connecting to %1", 552, 553,
   // 554, 555); the default gives the English texts.
-  using TextLookup = std::function<QString(int textId)>;
+  using TextLookup = TransportCore::TextLookup;
 
   explicit clsWinet(WinetConfig config = {}, QObject *parent = nullptr);
   ~clsWinet() override;
@@ -112,12 +113,12 @@ public:
 
 private:
   WinetConfig m_config;
+  TransportCore::Timers m_timers; // the deadline runs from OpenURL to the end of the request
+  QString m_proxyProblem; // why the proxy setting cannot be used (ProxyServer is then empty)
   TextLookup m_texts;
   QList<QSslCertificate> m_trusted; // system certificates plus the CaFile ones
   bool m_extraTrust = false;
   QSslSocket *m_socket = nullptr;
-  QTimer m_stallTimer;    // restarted by every sign of life of the server
-  QTimer m_deadlineTimer; // runs from OpenURL to the end of the request
   Phase m_phase = Phase::Idle;
   Endpoint m_endpoint;
   HttpRequest::UrlTarget m_target;

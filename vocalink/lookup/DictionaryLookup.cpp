@@ -95,3 +95,9 @@ bool DictionaryLookup::IsInstalled(const clsWebPageOptions &record) const {
   return SourceKindOf(record) == DictionarySourceKind::LocalDictd &&
          m_local.IsInstalled(LocalDatabaseOf(record));
 }
+
+std::string DictionaryLookup::HomePage(const clsWebPageOptions &record) {
+  if (SourceKindOf(record) != DictionarySourceKind::LocalDictd)
+    return {};
+  return m_local.HomePage(LocalDatabaseOf(record));
+}

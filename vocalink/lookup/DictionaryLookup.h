@@ -10,6 +10,7 @@
 #include "dictd/DictEntry.h"
 #include "http/ProxyConfig.h"
 #include "lookup/LocalDictionaries.h"
+#include "lookup/session/DictdSource.h"
 
 class clsDictClient;
 
@@ -17,7 +18,7 @@ class clsDictClient;
 // on this machine through the local reader, those on a DICT server through
 // the program's DICT client. Shared by the window and the headless lookup.
 // Every lookup ends with one signal, never before Start returns.
-class DictionaryLookup final : public QObject {
+class DictionaryLookup final : public QObject, public DictdSource {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(DictionaryLookup)
 
@@ -29,12 +30,13 @@ public:
   static DictdLocator ProgramLocator();
 
   // Starts looking the word (UTF-8) up in the record's dictionary.
-  void Start(const clsWebPageOptions &record, const std::string &wordUtf8);
+  void Start(const clsWebPageOptions &record, const std::string &wordUtf8) override;
   // Abandons the running lookup without any signal.
-  void Cancel();
+  void Cancel() override;
   // Whether a local record's files are on this machine (false for others).
-  bool IsInstalled(const clsWebPageOptions &record) const;
-  LocalDictionaries &Local() { return m_local; }
+  bool IsInstalled(const clsWebPageOptions &record) const override;
+  // The address a local dictionary's files name as its home page, if any.
+  std::string HomePage(const clsWebPageOptions &record) override;
 
 signals:
   void StatusChange(const QString &NewStatus);

@@ -13,11 +13,9 @@
 #include "common/Cp1252Qt.h"
 #include "http/HttpFunctions.h"
 #include "http/clsWinet.h"
-#include "lookup/AddressSpelling.h"
 #include "lookup/DictionaryLookup.h"
-#include "lookup/LookupFlow.h"
-#include "lookup/UnavailableDictionary.h"
-#include "processing/DictAnswerText.h"
+#include "lookup/LookupRequestSink.h"
+#include "lookup/session/LookupSession.h"
 #include "processing/PageConversion.h"
 #include "settings/LangStrings.h"
 
@@ -47,173 +45,107 @@ Rtf::Document plainDocument(const std::string &utf8) {
   return document;
 }
 
-// The window's lookup without the window: the panes are documents, the follow-up timer a
-// queued call, and the client the real one.
-class HeadlessLookup {
+// The command line's view of a lookup session: the panes are documents, the follow-up timer
+// a queued call, and the clients the real ones. It ends its loop when the lookup ends.
+class HeadlessLookup final : public LookupView, public LookupRequestSink {
 public:
-  HeadlessLookup(const clsWebPageOptions &dictionary, const QString &word,
-                 const WinetConfig &config, const ProcessTexts &texts,
-                 const std::string &connectionError)
+  HeadlessLookup(const clsWebPageOptions &dictionary, const CatalogueData &catalogue,
+                 const QString &word, const WinetConfig &config, LookupTexts texts)
       : m_dictionary(dictionary), m_word(word), m_winet(config),
-        m_dictionaries(config, DictionaryLookup::ProgramLocator()), m_texts(texts),
-        m_connectionError(connectionError), m_cataloguePath(UserCataloguePath()) {
-    const std::string envelope = Envelope();
-    m_prologue = envelope.substr(0, envelope.size() - 11);
-    m_epilogue = envelope.substr(envelope.size() - 3);
+        m_dictionaries(config, DictionaryLookup::ProgramLocator()), m_session(catalogue, *this),
+        m_envelope(Rtf::SplitEnvelope(Envelope())) {
+    m_session.SetRequestSink(this);
+    m_session.SetDictdSource(&m_countedDictionaries);
+    m_session.SetTexts(std::move(texts));
+    m_session.SetUserCataloguePath(cp1252::fromQString(UserCataloguePath()));
+    m_session.UseDictionary(dictionary);
     QObject::connect(&m_winet, &clsWinet::DocumentReceived, &m_loop,
-                     [this](const std::string &page) { documentReceived(page); });
-    QObject::connect(&m_winet, &clsWinet::ConnectionError, &m_loop,
-                     [this](const QString &desc) { connectionFailed(desc); });
+                     [this](const std::string &page) { m_session.OnPage(page); });
+    QObject::connect(&m_winet, &clsWinet::ConnectionError, &m_loop, [this](const QString &desc) {
+      m_session.OnConnectionError(cp1252::fromQString(desc));
+    });
     QObject::connect(&m_dictionaries, &DictionaryLookup::AnswerReceived, &m_loop,
-                     [this](const DictAnswer &answer) { answerReceived(answer); });
-    QObject::connect(&m_dictionaries, &DictionaryLookup::ConnectionFailed, &m_loop,
-                     [this](const QString &desc) { connectionFailed(desc); });
+                     [this](const DictAnswer &answer) { m_session.OnDictAnswer(answer); });
+    QObject::connect(
+        &m_dictionaries, &DictionaryLookup::ConnectionFailed, &m_loop,
+        [this](const QString &desc) { m_session.OnConnectionError(cp1252::fromQString(desc)); });
     QObject::connect(&m_dictionaries, &DictionaryLookup::DictionaryUnavailable, &m_loop,
-                     [this](const std::string &message) {
-                       m_result.Failure = message;
-                       showFailure(message);
-                       finish(ConnectionFailed);
-                     });
+                     [this](const std::string &message) { m_session.OnUnavailable(message); });
   }
 
   LookupResult Run() {
-    search();
+    m_session.Search(m_word.toStdString());
     if (!m_done)
       m_loop.exec();
     return m_result;
   }
 
-private:
-  std::string encodedWord() const {
-    return HttpFunctions::EncodeWordFromUtf8(AddressSpelling(m_dictionary, m_word.toStdString()),
-                                             m_dictionary.UTF8);
-  }
-
-  void open(const LookupFlow::UrlRequest &r) {
+  // LookupRequestSink: each request with the dictionary's User-Agent.
+  void OpenURL(const std::string &strURL1, const std::string &strURL2, bool SendCookie,
+               const std::string &Cookie, const std::string &Post,
+               const std::string &sReferer) override {
     ++m_result.Requests;
     m_winet.UserAgent = m_dictionary.UserAgent;
-    m_winet.OpenURL(r.strURL1, r.strURL2, r.SendCookie, r.Cookie, r.Post, r.sReferer);
+    m_winet.OpenURL(strURL1, strURL2, SendCookie, Cookie, Post, sReferer);
   }
 
-  void clearDefinition() {
-    m_result.Definition = Rtf::Read(m_prologue + "\\b0 \\i0 \\nosupersub  " + m_epilogue);
+  // LookupView.
+  void ShowDefinition(const PaneUpdate &update) override { show(m_result.Definition, update); }
+  void ShowAlternatives(const PaneUpdate &update) override { show(m_result.Alternatives, update); }
+  void ClearDefinition() override {
+    m_result.Definition = Rtf::Read(m_envelope.Wrap("\\b0 \\i0 \\nosupersub  "));
   }
-
-  void search() {
-    clearDefinition();
-    m_page.Links.reset();
-    m_page.SavedLinks.reset();
-    if (m_dictionary.LowerCase)
-      m_word = m_word.toLower();
-    if (m_dictionary.Unavailable) {
-      showFailure(UnavailableDictionary::Message(m_dictionary));
-      finish(UsageError);
-      return;
+  void ResetAlternatives() override {}
+  std::string DefinitionRtf() const override { return writePane(m_result.Definition); }
+  void ShowWord(const std::string &) override {}
+  void ShowHistory(const std::vector<std::string> &) override {}
+  void SearchStarted() override {}
+  void SetBusy(bool) override {}
+  void SelectionChanged() override {}
+  void Message(const std::string &) override {}
+  void ArmFollowUp() override {
+    QTimer::singleShot(1, &m_loop, [this] { m_session.FollowUpDue(); });
+  }
+  void LookupEnded(const LookupEnding &ending) override {
+    switch (ending.End) {
+    case LookupEnd::DefinitionShown: m_result.Code = DefinitionShown; break;
+    case LookupEnd::NotFoundShown: m_result.Code = NotFoundShown; break;
+    case LookupEnd::ConnectionFailed: m_result.Code = ConnectionFailed; break;
+    case LookupEnd::NotAsked: m_result.Code = UsageError; break;
     }
-    if (!HasLookupAddress(m_dictionary)) {
-      noAddress();
-      return;
+    m_result.WholePageShown = ending.WholePageShown;
+    m_result.Failure = ending.Failure;
+    m_done = true;
+    m_loop.quit();
+  }
+
+private:
+  // The dictd-format lookups, counted as requests.
+  class CountedSource final : public DictdSource {
+  public:
+    explicit CountedSource(HeadlessLookup &owner) : m_owner(owner) {}
+    void Start(const clsWebPageOptions &record, const std::string &wordUtf8) override {
+      ++m_owner.m_result.Requests;
+      m_owner.m_dictionaries.Start(record, wordUtf8);
     }
-    if (SourceKindOf(m_dictionary) != DictionarySourceKind::Web) {
-      ++m_result.Requests;
-      m_dictionaries.Start(m_dictionary, m_word.trimmed().toStdString());
-      return;
+    void Cancel() override { m_owner.m_dictionaries.Cancel(); }
+    bool IsInstalled(const clsWebPageOptions &record) const override {
+      return m_owner.m_dictionaries.IsInstalled(record);
     }
-    open(LookupFlow::SearchRequest(m_dictionary, encodedWord()));
-  }
-
-  void answerReceived(const DictAnswer &answer) {
-    const PageOutcome outcome =
-        DictAnswerOutcome(m_page, answer, m_word.trimmed().toStdString(), m_texts);
-    show(m_result.Definition, outcome.Definition);
-    show(m_result.Alternatives, outcome.Alternatives);
-    finish(outcome.NotFound ? NotFoundShown : DefinitionShown);
-  }
-
-  // A dictionary without an address is the configuration's fault: nothing is asked.
-  void noAddress() {
-    showFailure(LookupFlow::NoAddressMessage(m_dictionary, cp1252::fromQString(m_cataloguePath)));
-    finish(UsageError);
-  }
-
-  void followLink(const std::string &address) {
-    m_page.SavedLinks = m_page.Links;
-    clearDefinition();
-    open(LookupFlow::FollowLinkRequest(&m_dictionary, address));
-  }
-
-  void followUpTimer() {
-    const LookupFlow::TimerAction a =
-        LookupFlow::FollowUpTimer(m_page, m_dictionary, encodedWord());
-    switch (a.Step) {
-    case LookupFlow::TimerStep::SearchWord: search(); break;
-    case LookupFlow::TimerStep::FollowChosenLink: followLink(m_page.ChosenLink.Link); break;
-    case LookupFlow::TimerStep::FetchFrame: open(a.Request); break;
-    case LookupFlow::TimerStep::RequestPage:
-      if (HasLookupAddress(m_dictionary))
-        open(a.Request);
-      else
-        noAddress();
-      break;
+    std::string HomePage(const clsWebPageOptions &record) override {
+      return m_owner.m_dictionaries.HomePage(record);
     }
-  }
+
+  private:
+    HeadlessLookup &m_owner;
+  };
 
   void show(Rtf::Document &pane, const PaneUpdate &update) {
     switch (update.Kind) {
     case PaneKind::Unchanged: break;
-    case PaneKind::Rtf: pane = Rtf::Read(m_prologue + update.Text + m_epilogue); break;
+    case PaneKind::Rtf: pane = Rtf::Read(m_envelope.Wrap(update.Text)); break;
     case PaneKind::PlainText: pane = plainDocument(cp1252::toUtf8(update.Text)); break;
     }
-  }
-
-  void documentReceived(const std::string &page) {
-    const PageOutcome outcome =
-        ::DocumentReceived(m_page, m_dictionary, cp1252::fromQString(m_word), page, m_texts);
-    show(m_result.Definition, outcome.Definition);
-    show(m_result.Alternatives, outcome.Alternatives);
-    if (outcome.WordBoxText)
-      m_word = cp1252::toQString(*outcome.WordBoxText);
-    m_result.WholePageShown = outcome.WholePageShown;
-    switch (outcome.Next) {
-    case FollowUp::None:
-      finish(outcome.Finished && !outcome.NotFound ? DefinitionShown : NotFoundShown);
-      break;
-    case FollowUp::FetchFrame:
-    case FollowUp::RepeatSearch:
-    case FollowUp::FollowLink:
-    case FollowUp::LookUpWord: QTimer::singleShot(1, &m_loop, [this] { followUpTimer(); }); break;
-    }
-  }
-
-  void connectionFailed(const QString &desc) {
-    m_result.Failure = cp1252::fromQString(desc);
-    std::string message = m_connectionError;
-    if (!desc.isEmpty())
-      message += ": '" + cp1252::fromQString(desc) + "'";
-    showFailure(message);
-    finish(ConnectionFailed);
-  }
-
-  // The message in bold red, as the window shows a failed lookup.
-  void showFailure(const std::string &message) {
-    // The text may come from the network: braces and backslashes stay text.
-    std::string escaped;
-    for (const char c : message) {
-      if (c == '\\' || c == '{' || c == '}')
-        escaped += '\\';
-      escaped += c;
-    }
-    m_result.Definition =
-        Rtf::Read(m_prologue + " {\\colortbl ;\\red255\\green0\\blue0;}  {\\cf1 \\b  " + escaped +
-                  " \\b0 } \\par  " + m_epilogue);
-    m_page.FollowingAlternative = false;
-    m_page.RepeatSearchDone = false;
-  }
-
-  void finish(ExitCode code) {
-    m_result.Code = code;
-    m_done = true;
-    m_loop.quit();
   }
 
   const clsWebPageOptions &m_dictionary;
@@ -221,15 +153,17 @@ private:
   QEventLoop m_loop;
   clsWinet m_winet;
   DictionaryLookup m_dictionaries;
-  ProcessTexts m_texts;
-  std::string m_connectionError;
-  QString m_cataloguePath;
-  std::string m_prologue;
-  std::string m_epilogue;
-  clsPageState m_page;
+  CountedSource m_countedDictionaries{*this};
+  LookupSession m_session;
+  Rtf::Envelope m_envelope;
   LookupResult m_result;
   bool m_done = false;
 };
+
+const CatalogueData &noCatalogue() {
+  static const CatalogueData empty;
+  return empty;
+}
 
 struct Arguments {
   std::map<QString, QString> values;
@@ -297,8 +231,12 @@ std::string Envelope() {
 
 LookupResult RunLookup(const clsWebPageOptions &dictionary, const QString &word,
                        const WinetConfig &config, const ProcessTexts &texts,
-                       const std::string &connectionError) {
-  HeadlessLookup lookup(dictionary, word, config, texts, connectionError);
+                       const std::string &connectionError, const CatalogueData *catalogue) {
+  LookupTexts all = LookupTexts::FromStringTable();
+  all.Process = texts;
+  all.ConnectionError = connectionError;
+  HeadlessLookup lookup(dictionary, catalogue ? *catalogue : noCatalogue(), word, config,
+                        std::move(all));
   return lookup.Run();
 }
 
@@ -364,8 +302,9 @@ int Lookup(const QStringList &arguments, const QString &language) {
   ProcessTexts texts;
   texts.NotFound = LoadLangString(562);
   texts.AlternativesFound = LoadLangString(564);
-  const LookupResult result = RunLookup(*record, args->values.at(QStringLiteral("--lookup")),
-                                        ProxyConfig::loadDefault(), texts, LoadLangString(563));
+  const LookupResult result =
+      RunLookup(*record, args->values.at(QStringLiteral("--lookup")), ProxyConfig::loadDefault(),
+                texts, LoadLangString(563), &load.Catalogue);
   if (result.Code == UsageError) {
     // The dictionary cannot be asked: a fault of the configuration, told like the others.
     printError(QString::fromStdString(result.Definition.PlainText()).trimmed());

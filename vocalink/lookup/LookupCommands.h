@@ -9,6 +9,7 @@
 #include "lookup/RtfDocument.h"
 #include "processing/PageProcessing.h"
 
+struct CatalogueData;
 struct clsWebPageOptions;
 
 // The command-line checks of a dictionary's rules, through the code the window uses:
@@ -38,10 +39,12 @@ struct LookupResult {
 
 // Runs one lookup of word (as typed) with the dictionary, on the HTTP client configured by
 // config, and waits for its end in a local event loop. texts are the interface texts shown in
-// the definition pane; connectionError is text 563.
+// the definition pane; connectionError is text 563. The catalogue's other dictionaries of
+// the pair are offered when this one fails or is unavailable, as in the window.
 LookupResult RunLookup(const clsWebPageOptions &dictionary, const QString &word,
                        const WinetConfig &config, const ProcessTexts &texts,
-                       const std::string &connectionError);
+                       const std::string &connectionError,
+                       const CatalogueData *catalogue = nullptr);
 
 // The envelope the panes wrap generated RTF in, for the default pane font.
 std::string Envelope();

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,7 +14,7 @@
 #include "catalogue/clsWebPageOptions.h"
 #include "common/Cp1252Qt.h"
 #include "lookup/RichTextPane.h"
-#include "lookup/frmMain.h"
+#include "lookup/session/LookupSession.h"
 #include "settings/LangStrings.h"
 
 namespace {
@@ -53,9 +52,10 @@ QString lang(int id, const LangPairs &pairs = {}) {
 
 } // namespace
 
-ResultPanes::ResultPanes(frmMain &window)
-    : QObject(&window), m_window(window), m_definition(window.txtDefinition()),
-      m_alternatives(window.txtAlternatives()), m_lastFocus(window.txtDefinition()) {
+ResultPanes::ResultPanes(RichTextPane *definition, RichTextPane *alternatives, QMenu *mainMenu,
+                         const LookupSession &session, QWidget *parent)
+    : QObject(parent), m_session(session), m_definition(definition), m_alternatives(alternatives),
+      m_lastFocus(definition) {
   setObjectName(QStringLiteral("ResultPanes"));
   m_runMenu = [](QMenu *menu, const QPoint &at) { menu->exec(at); };
   for (RichTextPane *pane : {m_definition, m_alternatives}) {
@@ -69,7 +69,7 @@ ResultPanes::ResultPanes(frmMain &window)
   connect(m_alternatives, &QTextEdit::selectionChanged, this,
           &ResultPanes::alternativesSelectionChanged);
 
-  m_mnuPopUp = new QMenu(&window);
+  m_mnuPopUp = new QMenu(parent);
   m_mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
   m_mnuSearch = m_mnuPopUp->addAction(QString());
   m_mnuPopUp->addSeparator();
@@ -92,13 +92,19 @@ ResultPanes::ResultPanes(frmMain &window)
   connect(m_mnuCopyDefinition, &QAction::triggered, this, &ResultPanes::CopyDefinition);
 
   // Views of the page strings for checking a dictionary's rules; never shown to users.
-  QMenu *main = window.mnuMenu();
-  QAction **views[] = {&m_mnuShowHTML, &m_mnuShowTXT, &m_mnuShowRTF, &m_mnuShowParsed};
-  const char *names[] = {"Show HTML", "Show Text", "Show RTF", "Show Parsed"};
-  for (int i = 0; i < 4; ++i) {
-    *views[i] = main->addAction(QString::fromLatin1(names[i]));
-    (*views[i])->setVisible(false);
-    connect(*views[i], &QAction::triggered, this, [this, i] { showPage(i); });
+  QMenu *main = mainMenu;
+  const struct {
+    QAction **action;
+    const char *name;
+    PageView view;
+  } views[] = {{&m_mnuShowHTML, "Show HTML", PageView::Html},
+               {&m_mnuShowTXT, "Show Text", PageView::Text},
+               {&m_mnuShowRTF, "Show RTF", PageView::Rtf},
+               {&m_mnuShowParsed, "Show Parsed", PageView::Parsed}};
+  for (const auto &v : views) {
+    *v.action = main->addAction(QString::fromLatin1(v.name));
+    (*v.action)->setVisible(false);
+    connect(*v.action, &QAction::triggered, this, [this, view = v.view] { showPage(view); });
   }
 }
 
@@ -124,7 +130,7 @@ void ResultPanes::ExpandToWord(RichTextPane *pane) {
 }
 
 bool ResultPanes::SelectCrossReference() {
-  const clsWebPageOptions *dictionary = m_window.CurrentDictionary();
+  const clsWebPageOptions *dictionary = m_session.CurrentDictionary();
   if (!dictionary || SourceKindOf(*dictionary) == DictionarySourceKind::Web)
     return false;
   const QString text = m_definition->document()->toRawText();
@@ -149,7 +155,7 @@ bool ResultPanes::SelectCrossReference() {
 }
 
 int ResultPanes::SelectAlternativeLine() {
-  const clsPageState &page = m_window.PageState();
+  const clsPageState &page = m_session.Page();
   if (!page.Links || page.Links->empty())
     return 0;
   const std::vector<clsLink> &links = *page.Links;
@@ -186,7 +192,7 @@ void ResultPanes::ShowPaneMenu(RichTextPane *pane, const QPoint &viewportPos) {
 
   if (oldLength > 0 && oldStart <= caret && caret <= oldStart + oldLength) {
     select(pane, oldStart, oldLength);
-  } else if (pane == m_definition || !m_window.AlternativesAreLinks()) {
+  } else if (pane == m_definition || !m_session.AlternativesAreLinks()) {
     select(pane, caret, 1);
     ExpandToWord(pane);
   } else {
@@ -212,14 +218,13 @@ void ResultPanes::ShowPaneMenu(RichTextPane *pane, const QPoint &viewportPos) {
 void ResultPanes::LookUp() {
   RichTextPane *pane = m_lastFocus ? m_lastFocus.data() : m_definition;
   const QString word = selectedText(pane).trimmed();
-  m_window.cboWord()->setEditText(word);
   const int index = m_selectedAlternative;
   m_selectedAlternative = -1;
-  const clsPageState &page = m_window.PageState();
+  const clsPageState &page = m_session.Page();
   if (index >= 1 && page.Links && index <= static_cast<int>(page.Links->size()))
-    m_window.FollowLink((*page.Links)[static_cast<std::size_t>(index - 1)].Link);
+    emit alternativeChosen(index);
   else
-    m_window.SearchWord();
+    emit lookUpRequested(word);
 }
 
 QMimeData *ResultPanes::MimeFor(RichTextPane *pane, bool wholeText) {
@@ -261,18 +266,18 @@ void ResultPanes::CopyDefinition() {
   QApplication::clipboard()->setMimeData(MimeFor(m_definition, true));
 }
 
-void ResultPanes::showPage(int which) {
-  const clsPageState &page = m_window.PageState();
-  m_window.ClearDefinition();
-  switch (which) {
-  case 0: m_definition->SetPlainContent(cp1252::toQString(page.PageHtml)); break;
-  case 1: m_definition->SetPlainContent(cp1252::toQString(page.PageText)); break;
-  case 2: m_definition->SetPlainContent(cp1252::toQString(page.PageRtf)); break;
-  default:
+void ResultPanes::showPage(PageView view) {
+  const clsPageState &page = m_session.Page();
+  m_definition->ClearBody();
+  switch (view) {
+  case PageView::Html: m_definition->SetPlainContent(cp1252::toQString(page.PageHtml)); break;
+  case PageView::Text: m_definition->SetPlainContent(cp1252::toQString(page.PageText)); break;
+  case PageView::Rtf: m_definition->SetPlainContent(cp1252::toQString(page.PageRtf)); break;
+  case PageView::Parsed:
     if (page.PageRtf.starts_with("{\\rtf"))
       m_definition->SetRtf(page.PageRtf);
     else
-      m_definition->SetRtf(m_window.RtfPrologue() + page.PageRtf + m_window.RtfEpilogue());
+      m_definition->SetBody(page.PageRtf);
     break;
   }
 }
@@ -295,15 +300,11 @@ void ResultPanes::alternativesSelectionChanged() {
   if (!doubleClick || selectedText(m_alternatives).trimmed().isEmpty())
     return;
   m_lastFocus = m_alternatives;
-  if (m_window.AlternativesAreLinks()) {
-    const int index = SelectAlternativeLine();
-    const clsLink &link = (*m_window.PageState().Links)[static_cast<std::size_t>(index - 1)];
-    m_window.cboWord()->setEditText(cp1252::toQString(link.Word));
-    m_window.FollowLink(link.Link);
+  if (m_session.AlternativesAreLinks()) {
+    emit alternativeChosen(SelectAlternativeLine());
   } else {
     ExpandToWord(m_alternatives);
-    m_window.cboWord()->setEditText(selectedText(m_alternatives).trimmed());
-    m_window.SearchWord();
+    emit lookUpRequested(selectedText(m_alternatives).trimmed());
   }
 }
 

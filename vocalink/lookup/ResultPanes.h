@@ -9,14 +9,14 @@
 class QAction;
 class QMenu;
 class QMimeData;
-class frmMain;
+class LookupSession;
 class RichTextPane;
 
 // What the two result panes of the main window do besides showing a lookup: a double-click
 // looks up the word under it (or follows the alternative's link), the right button opens the
 // pane menu on the word under the pointer, and Copy and Copy Definition put the text on the
 // clipboard as rich text and plain text. It also holds the diagnostic views of the page
-// strings, which stay hidden. It is a child of the window and works on its controls.
+// strings, which stay hidden. It reads the session's page and asks for lookups by its signals.
 class ResultPanes final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(ResultPanes)
@@ -25,7 +25,9 @@ public:
   // Opens a menu at a screen position; tests replace it to act on the prepared menu.
   using MenuRunner = std::function<void(QMenu *menu, const QPoint &globalPos)>;
 
-  explicit ResultPanes(frmMain &window);
+  // The panes, the main menu (which gets the hidden views) and the session must outlive it.
+  ResultPanes(RichTextPane *definition, RichTextPane *alternatives, QMenu *mainMenu,
+              const LookupSession &session, QWidget *parent);
   ~ResultPanes() override;
 
   // Widens a non-empty selection to the whole word it touches: words end at a blank, a line
@@ -65,6 +67,10 @@ public:
   QAction *mnuShowParsed() const { return m_mnuShowParsed; }
 
 signals:
+  // A word is to be looked up (a double-click or Look up on a word of a pane).
+  void lookUpRequested(const QString &word);
+  // The alternative of the 1-based index is to be followed.
+  void alternativeChosen(int index);
   // Find... was chosen for this pane; the window also gets its find key (Ctrl+F) for it.
   void findRequested(RichTextPane *pane);
 
@@ -74,9 +80,11 @@ protected:
 private:
   void definitionSelectionChanged();
   void alternativesSelectionChanged();
-  void showPage(int which);
+  // The diagnostic views of the page strings, in menu order.
+  enum class PageView { Html, Text, Rtf, Parsed };
+  void showPage(PageView view);
 
-  frmMain &m_window;
+  const LookupSession &m_session;
   RichTextPane *m_definition;
   RichTextPane *m_alternatives;
   QPointer<RichTextPane> m_lastFocus;

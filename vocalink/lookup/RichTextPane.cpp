@@ -166,3 +166,17 @@ void RichTextPane::ClearUnderline() {
   caret.setPosition(caret.selectionStart());
   setTextCursor(caret);
 }
+
+void RichTextPane::TakeEnvelope() {
+  QTextCharFormat notBold;
+  notBold.setFontWeight(QFont::Normal);
+  mergeCurrentCharFormat(notBold);
+  SetPlainContent(QStringLiteral("a"));
+  SetPlainContent(QString());
+  m_envelope = Rtf::SplitEnvelope(Rtf());
+}
+
+void RichTextPane::ClearBody() {
+  SetBody("\\b0 \\i0 \\nosupersub  ");
+  ClearEmphasis();
+}

@@ -21,6 +21,15 @@ public:
 
   // Replaces the content with the RTF (header, font and colour tables optional).
   void SetRtf(std::string_view rtf);
+  // The envelope generated RTF bodies are wrapped in: taken from this pane made empty (after
+  // its font is applied), or given (the other pane's).
+  void TakeEnvelope();
+  void SetEnvelope(Rtf::Envelope envelope) { m_envelope = std::move(envelope); }
+  const Rtf::Envelope &Envelope() const { return m_envelope; }
+  // Replaces the content with an RTF body in the pane's envelope.
+  void SetBody(std::string_view body) { SetRtf(m_envelope.Wrap(body)); }
+  // Empties the pane for a new lookup: no emphasis left for what comes.
+  void ClearBody();
   // The content as RTF, with the pane's font and size in the header.
   std::string Rtf() const;
   // The content as the RTF reader's plain data, for checks and copying.
@@ -42,4 +51,6 @@ public:
 
 private:
   QTextCharFormat formatFor(const Rtf::CharFormat &format) const;
+
+  Rtf::Envelope m_envelope;
 };

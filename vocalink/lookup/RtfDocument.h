@@ -60,4 +60,13 @@ Document Read(std::string_view rtf);
 std::string Write(const Document &document, std::string_view defaultFontName,
                   int defaultHalfPoints);
 
+// What generated RTF bodies are wrapped in, cut from the RTF of an empty pane (see Write).
+struct Envelope {
+  std::string Prologue;
+  std::string Epilogue = "}";
+
+  std::string Wrap(std::string_view body) const;
+};
+Envelope SplitEnvelope(std::string_view emptyPaneRtf);
+
 } // namespace Rtf

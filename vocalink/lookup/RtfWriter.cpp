@@ -147,4 +147,26 @@ std::string Write(const Document &document, std::string_view defaultFontName,
   return out;
 }
 
+std::string Envelope::Wrap(std::string_view body) const {
+  std::string rtf;
+  rtf.reserve(Prologue.size() + body.size() + Epilogue.size());
+  rtf += Prologue;
+  rtf += body;
+  rtf += Epilogue;
+  return rtf;
+}
+
+Envelope SplitEnvelope(std::string_view emptyPaneRtf) {
+  // The empty pane's RTF ends with its last paragraph mark and the closing brace; generated
+  // text goes between the two parts.
+  constexpr std::size_t kTail = 11;    // "\r\n\\par\r\n}\r\n"
+  constexpr std::size_t kEpilogue = 3; // "}\r\n"
+  Envelope envelope;
+  if (emptyPaneRtf.size() > kTail)
+    envelope.Prologue = std::string(emptyPaneRtf.substr(0, emptyPaneRtf.size() - kTail));
+  if (emptyPaneRtf.size() >= kEpilogue)
+    envelope.Epilogue = std::string(emptyPaneRtf.substr(emptyPaneRtf.size() - kEpilogue));
+  return envelope;
+}
+
 } // namespace Rtf

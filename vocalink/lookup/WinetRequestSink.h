@@ -1,24 +1,21 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "lookup/LookupRequestSink.h"
 
 class clsWinet;
-struct clsWebPageOptions;
+class LookupSession;
 
-// The window's requests go to the HTTP client, each with the User-Agent of the dictionary
-// selected when it is sent (some sites refuse the client's own); the user's UserAgent setting
-// in the client's configuration still wins.
+// A lookup session's requests go to the HTTP client, each with the User-Agent of the
+// session's dictionary when it is sent (some sites refuse the client's own); the user's
+// UserAgent setting in the client's configuration still wins.
 class WinetRequestSink final : public LookupRequestSink {
 public:
-  using DictionarySource = std::function<const clsWebPageOptions *()>;
-
   explicit WinetRequestSink(clsWinet &client) : m_client(client) {}
-  // Where the selected dictionary is read from (the main window); without one the client's
-  // default User-Agent goes with every request.
-  void SetDictionarySource(DictionarySource source) { m_dictionary = std::move(source); }
+  // The session whose dictionary is read; without one the client's default User-Agent goes
+  // with every request.
+  void SetSession(const LookupSession *session) { m_session = session; }
 
   void OpenURL(const std::string &strURL1, const std::string &strURL2, bool SendCookie,
                const std::string &Cookie, const std::string &Post,
@@ -26,5 +23,5 @@ public:
 
 private:
   clsWinet &m_client;
-  DictionarySource m_dictionary;
+  const LookupSession *m_session = nullptr;
 };

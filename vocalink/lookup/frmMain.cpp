@@ -21,31 +21,22 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueServices.h"
 #include "common/Cp1252Qt.h"
-#include "http/HttpFunctions.h"
-#include "lookup/AddressSpelling.h"
 #include "lookup/DictionaryLookup.h"
 #include "lookup/ImageButton.h"
-#include "lookup/LookupFlow.h"
-#include "lookup/LookupRequestSink.h"
 #include "lookup/ResultPanes.h"
 #include "lookup/RichTextPane.h"
-#include "lookup/UnavailableDictionary.h"
 #include "lookup/frmQuickSwitch.h"
-#include "processing/DictAnswerText.h"
 #include "settings/LangCaptions.h"
-#include "settings/LangStrings.h"
 
 namespace {
 
 constexpr int MaxHistory = 21;
+constexpr Button kButtons[] = {Button::Search, Button::Site, Button::Alternatives,
+                               Button::Direction, Button::Menu};
 constexpr int RowTop = 4;
 constexpr int RowHeight = 25;
 constexpr int SeparatorWidth = 5;
 constexpr int Margin = 4;
-
-QString lang(int id, const LangPairs &pairs = {}) {
-  return cp1252::toQString(LoadLangString(id, pairs));
-}
 
 QColor fromBgr(std::uint32_t bgr) {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -64,16 +55,22 @@ QIcon frmMain::ProgramIcon() {
 }
 
 frmMain::frmMain(const CatalogueData &catalogue, QWidget *parent)
-    : QMainWindow(parent), m_catalogue(catalogue) {
+    : QMainWindow(parent), m_session(catalogue, *this), m_catalogue(catalogue) {
   setWindowTitle(QStringLiteral("Vocalink"));
   setWindowIcon(ProgramIcon());
   m_message = [this](const QString &text) {
     QMessageBox::information(this, QStringLiteral("Vocalink"), text, QMessageBox::Ok);
   };
   m_openUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
+  m_session.SetUserCataloguePath(cp1252::fromQString(UserCataloguePath()));
   buildControls();
   buildMenu();
-  new ResultPanes(*this); // double-click look-up, context menu and copy of both panes
+  // Double-click look-up, context menu and copy of both panes.
+  m_panes = new ResultPanes(m_txtDefinition, m_txtAlternatives, m_mnuMenu, m_session, this);
+  connect(m_panes, &ResultPanes::lookUpRequested, this,
+          [this](const QString &word) { m_session.Search(word.toStdString()); });
+  connect(m_panes, &ResultPanes::alternativeChosen, this,
+          [this](int index) { m_session.FollowAlternative(index); });
   qApp->installEventFilter(this);
   resize(760, 440);
 }
@@ -81,7 +78,7 @@ frmMain::frmMain(const CatalogueData &catalogue, QWidget *parent)
 frmMain::~frmMain() {
   m_exiting = true;
   qApp->removeEventFilter(this);
-  busy(false);
+  SetBusy(false);
 }
 
 void frmMain::SetMessageHandler(std::function<void(const QString &)> handler) {
@@ -151,24 +148,34 @@ void frmMain::buildControls() {
   m_txtDefinition->installEventFilter(this);
   m_txtAlternatives->installEventFilter(this);
 
-  connect(m_cboSource, &QComboBox::currentIndexChanged, this, [this] { sourceChosen(); });
-  connect(m_cboDestination, &QComboBox::currentIndexChanged, this, [this] { destinationChosen(); });
-  connect(m_cboDictionary, &QComboBox::currentIndexChanged, this, [this] { dictionaryChosen(); });
+  // The boxes show the session's selection; a choice in one goes to the session, which may
+  // change all three.
+  connect(m_cboSource, &QComboBox::currentIndexChanged, this,
+          [this](int index) { m_session.ChooseSource(index); });
+  connect(m_cboDestination, &QComboBox::currentIndexChanged, this,
+          [this](int index) { m_session.ChooseDestination(index); });
+  connect(m_cboDictionary, &QComboBox::currentIndexChanged, this,
+          [this](int index) { m_session.ChooseDictionary(index); });
+  connect(m_cboWord, &QComboBox::editTextChanged, this,
+          [this](const QString &text) { m_session.EditWord(text.toStdString()); });
 
-  m_timer1 = new QTimer(this);
-  m_timer1->setSingleShot(true);
-  m_timer1->setInterval(1);
-  connect(m_timer1, &QTimer::timeout, this, [this] { followUpTimer(); });
+  m_followUpTimer = new QTimer(this);
+  m_followUpTimer->setSingleShot(true);
+  m_followUpTimer->setInterval(1);
+  connect(m_followUpTimer, &QTimer::timeout, this, [this] {
+    m_followUpTimer->stop();
+    m_session.FollowUpDue();
+  });
   m_tmrButtons = new QTimer(this);
   m_tmrButtons->setInterval(100);
   connect(m_tmrButtons, &QTimer::timeout, this, [this] { buttonTimerTick(); });
 
   // Start state: every button drawn once, the word list panel latched while it shows.
-  for (int i = 1; i <= 5; ++i)
-    m_buttonStates[i] = 2;
-  for (int i : {1, 2, 4, 5})
-    SetButtonState(i, 0);
-  SetButtonState(3, 3);
+  for (const Button b : kButtons)
+    stateOf(b) = ButtonLook::Hover;
+  for (const Button b : {Button::Search, Button::Site, Button::Direction, Button::Menu})
+    SetButtonState(b, ButtonLook::Normal);
+  SetButtonState(Button::Alternatives, ButtonLook::Latched);
 }
 
 void frmMain::buildMenu() {
@@ -212,7 +219,7 @@ void frmMain::buildMenu() {
     m_cboWord->setFocus();
     m_cboWord->setEditText(QString());
   });
-  connect(m_mnuCopyDefinition1, &QAction::triggered, this, [this] { copyDefinition(); });
+  connect(m_mnuCopyDefinition1, &QAction::triggered, this, [this] { m_panes->CopyDefinition(); });
   connect(m_mnuConfigure, &QAction::triggered, this, [this] {
     if (m_openConfigure)
       m_openConfigure();
@@ -232,24 +239,25 @@ void frmMain::buildMenu() {
 }
 
 void frmMain::ApplyCaptions() {
+  // The session's texts follow the interface language too.
+  m_session.SetTexts(LookupTexts::FromStringTable());
   ApplyTagCaptions(this);
   ApplyTagCaptions(m_mnuMenu);
 }
 
 void frmMain::Load(const StartSelection &start) {
   UpdateProperties();
-  m_lastFocus = m_txtDefinition;
   ApplyCaptions();
   m_txtDefinition->SetPlainContent(QStringLiteral("a"));
   ApplyPaneFonts();
-  BuildRtfEnvelope();
+  m_txtDefinition->TakeEnvelope();
+  m_txtAlternatives->SetEnvelope(m_txtDefinition->Envelope());
   if (start.Minimised)
     setWindowState(windowState() | Qt::WindowMinimized);
   Relayout();
   SetSourceDestination(start.SourceKey, start.DestinationKey);
   if (start.DictionaryIndex >= 0 && start.DictionaryIndex < m_cboDictionary->count())
-    m_cboDictionary->setCurrentIndex(start.DictionaryIndex);
-  m_selectedAlternative = -1;
+    m_session.ChooseDictionary(start.DictionaryIndex);
   m_cboWord->setFocus();
 }
 
@@ -261,7 +269,8 @@ void frmMain::UpdateProperties() {
   m_txtAlternatives->SetBackColor(back);
   const std::string kept = m_txtDefinition->Rtf();
   ApplyPaneFonts();
-  BuildRtfEnvelope();
+  m_txtDefinition->TakeEnvelope();
+  m_txtAlternatives->SetEnvelope(m_txtDefinition->Envelope());
   m_txtDefinition->SetRtf(kept);
   ApplyPaneFonts();
   for (RichTextPane *pane : {m_txtDefinition, m_txtAlternatives}) {
@@ -277,178 +286,70 @@ void frmMain::ApplyPaneFonts() {
     pane->ApplyFont(family, m_appearance.FontSize);
 }
 
-void frmMain::BuildRtfEnvelope() {
-  QTextCharFormat notBold;
-  notBold.setFontWeight(QFont::Normal);
-  m_txtDefinition->mergeCurrentCharFormat(notBold);
-  m_txtDefinition->SetPlainContent(QStringLiteral("a"));
-  m_txtDefinition->SetPlainContent(QString());
-  const std::string rtf = m_txtDefinition->Rtf();
-  // The empty pane's RTF ends with its last paragraph mark and the closing brace; generated
-  // text goes between the two parts.
-  m_rtfPrologue = rtf.size() > 11 ? rtf.substr(0, rtf.size() - 11) : std::string();
-  m_rtfEpilogue = rtf.size() >= 3 ? rtf.substr(rtf.size() - 3) : std::string("}");
+std::string frmMain::RtfPrologue() const {
+  return m_txtDefinition->Envelope().Prologue;
+}
+std::string frmMain::RtfEpilogue() const {
+  return m_txtDefinition->Envelope().Epilogue;
 }
 
 void frmMain::ClearDefinition() {
-  m_txtDefinition->SetRtf(m_rtfPrologue + "\\b0 \\i0 \\nosupersub  " + m_rtfEpilogue);
-  m_txtDefinition->ClearEmphasis();
+  m_txtDefinition->ClearBody();
 }
 
 void frmMain::ResetAlternatives() {
-  m_page.Links.reset();
-  m_page.SavedLinks.reset();
-  m_page.LinksLookWordsUp = false;
   QTextCursor all(m_txtAlternatives->document());
   all.select(QTextCursor::Document);
   m_txtAlternatives->setTextCursor(all);
   m_txtAlternatives->ClearUnderline();
 }
 
-bool frmMain::AlternativesAreLinks() const {
-  return LookupFlow::AlternativesAreLinks(m_currentDictionary, m_page);
-}
+// ---- The view of the session ----------------------------------------------------------------
 
-void frmMain::copyDefinition() {
-  auto *data = new QMimeData;
-  const std::string rtf = m_txtDefinition->Rtf();
-  data->setData(QStringLiteral("text/rtf"), QByteArray(rtf.data(), static_cast<int>(rtf.size())));
-  data->setText(m_txtDefinition->Text());
-  QApplication::clipboard()->setMimeData(data);
-}
-
-// ---- Language, pair and dictionary boxes ----------------------------------------------------
-
-std::string frmMain::keyOf(const QComboBox *combo) const {
-  if (combo->currentIndex() < 0)
-    return {};
-  const clsCategory *language = m_catalogue.Languages.at(combo->currentData().toInt());
-  return language ? language->Key : std::string();
-}
-
-void frmMain::FillLanguageCombo(QComboBox *combo, const std::vector<std::string> *allowed,
-                                std::string &selectKey) {
-  if (selectKey.empty() && combo->count() > 0)
-    selectKey = keyOf(combo);
-  int first = -1;
-  int chosen = -1;
-  {
-    const QSignalBlocker block(combo);
-    combo->clear();
-    for (const clsCategory &language : m_catalogue.Languages) {
-      const bool ok =
-          allowed && std::find(allowed->begin(), allowed->end(), language.Key) != allowed->end();
-      const QString name = cp1252::toQString(language.Name);
-      combo->addItem(ok ? name : QStringLiteral("* ") + name, language.Position);
-      if (ok && first < 0)
-        first = combo->count() - 1;
-      if (ok && language.Key == selectKey)
-        chosen = combo->count() - 1;
-    }
-    combo->setCurrentIndex(-1);
-  }
-  // Selecting raises the box's own choice handling, as a click would.
-  combo->setCurrentIndex(chosen >= 0 ? chosen : first);
-}
-
-void frmMain::sourceChosen() {
-  const std::string key = keyOf(m_cboSource);
-  if (key.empty())
-    return;
-  if (key != m_lastSourceKey) {
-    m_lastSourceKey = key;
-    std::string none;
-    FillLanguageCombo(m_cboDestination, m_catalogue.DestinationsBySource.find(key), none);
-  }
-  UpdatePair();
-}
-
-void frmMain::destinationChosen() {
-  const std::string key = keyOf(m_cboDestination);
-  if (key.empty())
-    return;
-  if (key != m_lastDestinationKey) {
-    m_lastDestinationKey = key;
-    std::string none;
-    FillLanguageCombo(m_cboSource, m_catalogue.SourcesByDestination.find(key), none);
-  }
-  UpdatePair();
-}
-
-void frmMain::UpdatePair() {
-  m_currentPair = keyOf(m_cboSource) + keyOf(m_cboDestination);
-  if (m_currentPair.size() == 4)
-    UpdateDictionaries();
-}
-
-void frmMain::UpdateDictionaries() {
-  if (m_currentPair == m_loadedPair)
-    return;
-  m_loadedPair = m_currentPair;
-  {
-    const QSignalBlocker block(m_cboDictionary);
-    m_cboDictionary->clear();
-  }
-  const std::vector<clsWebPageOptions> *records = m_catalogue.Dictionaries.find(m_currentPair);
-  if (!records || records->empty()) {
-    m_imgButton[1]->setEnabled(false);
-    if (m_message)
-      m_message(lang(561));
-    return;
-  }
-  {
-    const QSignalBlocker block(m_cboDictionary);
-    for (const clsWebPageOptions &record : *records)
-      m_cboDictionary->addItem(cp1252::toQString(record.Title));
-    m_cboDictionary->setCurrentIndex(-1);
-  }
-  m_cboDictionary->setCurrentIndex(0);
-  m_imgButton[1]->setEnabled(true);
-}
-
-void frmMain::dictionaryChosen() {
-  const int index = m_cboDictionary->currentIndex();
-  if (index < 0)
-    return;
-  if (const clsWebPageOptions *record = m_catalogue.Dictionaries.record(m_loadedPair, index + 1))
-    m_currentDictionary = record;
-  ResetAlternatives();
-}
-
-void frmMain::SetSourceDestination(const std::string &src, const std::string &dest) {
-  auto selectByName = [this](QComboBox *combo, const std::string &key) {
-    const clsCategory *language = m_catalogue.Languages.find(key);
-    if (!language)
-      return;
-    const int index = combo->findText(cp1252::toQString(language->Name), Qt::MatchExactly);
-    if (index >= 0)
-      combo->setCurrentIndex(index);
-  };
-  if (!dest.empty()) {
-    std::string selectKey = src;
-    FillLanguageCombo(m_cboSource, m_catalogue.SourcesByDestination.find(dest), selectKey);
-    selectByName(m_cboDestination, dest);
-  } else if (!src.empty()) {
-    std::string selectKey = dest;
-    FillLanguageCombo(m_cboDestination, m_catalogue.DestinationsBySource.find(src), selectKey);
-    selectByName(m_cboSource, src);
+void frmMain::showPane(RichTextPane *pane, const PaneUpdate &update) {
+  switch (update.Kind) {
+  case PaneKind::Unchanged: break;
+  case PaneKind::Rtf: pane->SetBody(update.Text); break;
+  case PaneKind::PlainText: pane->SetPlainContent(cp1252::toQString(update.Text)); break;
   }
 }
 
-// ---- Lookups --------------------------------------------------------------------------------
-
-std::string frmMain::wordBytes() const {
-  return cp1252::fromQString(m_cboWord->currentText());
+void frmMain::ShowDefinition(const PaneUpdate &update) {
+  showPane(m_txtDefinition, update);
 }
 
-std::string frmMain::EncodedWord() const {
-  const bool utf8 = m_currentDictionary && m_currentDictionary->UTF8;
-  const std::string word = m_cboWord->currentText().toStdString();
-  return HttpFunctions::EncodeWordFromUtf8(
-      m_currentDictionary ? AddressSpelling(*m_currentDictionary, word) : word, utf8);
+void frmMain::ShowAlternatives(const PaneUpdate &update) {
+  showPane(m_txtAlternatives, update);
 }
 
-void frmMain::busy(bool on) {
+std::string frmMain::DefinitionRtf() const {
+  return m_txtDefinition->Rtf();
+}
+
+std::string frmMain::wordText() const {
+  return m_cboWord->currentText().toStdString();
+}
+
+void frmMain::ShowWord(const std::string &wordUtf8) {
+  const QString text = QString::fromStdString(wordUtf8);
+  if (m_cboWord->currentText() != text)
+    m_cboWord->setEditText(text);
+}
+
+void frmMain::SearchStarted() {
+  m_cboWord->setFocus();
+}
+
+void frmMain::ShowHistory(const std::vector<std::string> &wordsUtf8) {
+  const QString text = m_cboWord->currentText();
+  const QSignalBlocker block(m_cboWord);
+  m_cboWord->clear();
+  for (const std::string &word : wordsUtf8)
+    m_cboWord->addItem(QString::fromStdString(word));
+  m_cboWord->setEditText(text);
+}
+
+void frmMain::SetBusy(bool on) {
   if (on == m_busy)
     return;
   m_busy = on;
@@ -458,227 +359,78 @@ void frmMain::busy(bool on) {
     QApplication::restoreOverrideCursor();
 }
 
-void frmMain::RecordHistory() {
-  const QString text = m_cboWord->currentText();
-  if (m_cboWord->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
-    // The list keeps the newest 21 words; inserting into a full box drops the oldest.
-    if (m_cboWord->count() >= MaxHistory)
-      m_cboWord->removeItem(m_cboWord->count() - 1);
-    m_cboWord->insertItem(0, text);
-  }
-  m_cboWord->setEditText(text);
+void frmMain::Message(const std::string &text) {
+  if (m_message)
+    m_message(cp1252::toQString(text));
 }
 
-void frmMain::SearchWord() {
-  if (m_cboWord->currentText().trimmed().isEmpty())
-    return;
-  if (!m_currentDictionary)
-    return;
-  RecordHistory();
-  ClearDefinition();
-  ResetAlternatives();
-  const clsWebPageOptions &d = *m_currentDictionary;
-  if (d.LowerCase)
-    m_cboWord->setEditText(m_cboWord->currentText().toLower());
-  m_cboWord->setFocus();
-  if (d.Unavailable) {
-    showUnavailable();
-    return;
+void frmMain::showLanguages(QComboBox *combo, const DictionarySelection::LanguageBox &box) {
+  const QSignalBlocker block(combo);
+  bool same = combo->count() == static_cast<int>(box.Allowed.size());
+  std::size_t i = 0;
+  for (const clsCategory &language : m_catalogue.Languages) {
+    const QString name = cp1252::toQString(language.Name);
+    const QString text = box.Allowed[i] ? name : QStringLiteral("* ") + name;
+    if (same && combo->itemText(static_cast<int>(i)) != text)
+      same = false;
+    ++i;
   }
-  if (!HasLookupAddress(d)) {
-    showNoAddress();
-    return;
-  }
-  if (SourceKindOf(d) != DictionarySourceKind::Web) {
-    if (!m_dictionaries)
-      return;
-    m_dictionaries->Start(d, m_cboWord->currentText().trimmed().toStdString());
-    busy(true);
-    return;
-  }
-  if (m_dictionaries)
-    m_dictionaries->Cancel();
-  const LookupFlow::UrlRequest r = LookupFlow::SearchRequest(d, EncodedWord());
-  if (m_sink)
-    m_sink->OpenURL(r.strURL1, r.strURL2, r.SendCookie, r.Cookie, r.Post, r.sReferer);
-  busy(true);
-}
-
-void frmMain::FollowLink(const std::string &address) {
-  if (m_page.LinksLookWordsUp) {
-    // A suggestion looks its word up (the word box holds it already); an offline dictionary
-    // offered after a failed lookup is chosen, and the word looked up there.
-    OfflineLookupTarget target;
-    if (ParseOfflineLookupAddress(address, target)) {
-      const std::vector<clsWebPageOptions> *records = m_catalogue.Dictionaries.find(m_loadedPair);
-      for (std::size_t i = 0; records && i < records->size(); ++i)
-        if ((*records)[i].Key == target.Key)
-          m_cboDictionary->setCurrentIndex(static_cast<int>(i));
-      m_cboWord->setEditText(cp1252::toQString(target.Word));
+  if (!same && box.Filled) {
+    combo->clear();
+    i = 0;
+    for (const clsCategory &language : m_catalogue.Languages) {
+      const QString name = cp1252::toQString(language.Name);
+      combo->addItem(box.Allowed[i++] ? name : QStringLiteral("* ") + name, language.Position);
     }
-    SearchWord();
-    return;
   }
-  m_selectedAlternative = -1;
-  m_page.SavedLinks = m_page.Links;
-  RecordHistory();
-  ClearDefinition();
-  if (m_sink)
-    m_sink->OpenURL(address, "", true, m_currentDictionary ? m_currentDictionary->Cookie : "", "",
-                    "");
+  combo->setCurrentIndex(box.Chosen);
+}
+
+void frmMain::showDictionaries() {
+  const DictionarySelection &selection = m_session.Selection();
+  const QSignalBlocker block(m_cboDictionary);
+  if (selection.LoadedPair() != m_shownPair) {
+    m_shownPair = selection.LoadedPair();
+    m_cboDictionary->clear();
+    for (const clsWebPageOptions &record : selection.Dictionaries())
+      m_cboDictionary->addItem(cp1252::toQString(record.Title));
+  }
+  m_cboDictionary->setCurrentIndex(selection.DictionaryIndex());
+  buttonOf(Button::Search)->setEnabled(selection.CanSearch());
+}
+
+void frmMain::SelectionChanged() {
+  const DictionarySelection &selection = m_session.Selection();
+  showLanguages(m_cboSource, selection.Sources());
+  showLanguages(m_cboDestination, selection.Destinations());
+  showDictionaries();
 }
 
 void frmMain::ArmFollowUp() {
-  m_timer1->start();
-}
-
-void frmMain::followUpTimer() {
-  m_timer1->stop();
-  if (!m_currentDictionary)
-    return;
-  const LookupFlow::TimerAction a =
-      LookupFlow::FollowUpTimer(m_page, *m_currentDictionary, EncodedWord());
-  switch (a.Step) {
-  case LookupFlow::TimerStep::SearchWord: SearchWord(); break;
-  case LookupFlow::TimerStep::FollowChosenLink: FollowLink(m_page.ChosenLink.Link); break;
-  case LookupFlow::TimerStep::FetchFrame:
-  case LookupFlow::TimerStep::RequestPage:
-    // (The dictionary may have been changed for one without an address meanwhile.)
-    if (a.Step == LookupFlow::TimerStep::RequestPage && !HasLookupAddress(*m_currentDictionary)) {
-      showNoAddress();
-      break;
-    }
-    if (m_sink)
-      m_sink->OpenURL(a.Request.strURL1, a.Request.strURL2, a.Request.SendCookie, a.Request.Cookie,
-                      a.Request.Post, a.Request.sReferer);
-    break;
-  }
+  m_followUpTimer->start();
 }
 
 void frmMain::StatusChange(const QString &NewStatus) {
-  m_txtDefinition->SetPlainContent(NewStatus + QStringLiteral("..."));
+  m_session.OnStatus(cp1252::fromQString(NewStatus));
 }
 
 void frmMain::UpdateProgress(int Percent) {
-  m_txtDefinition->SetPlainContent(QString::number(Percent) + QStringLiteral("%"));
+  m_session.OnProgress(Percent);
 }
 
 void frmMain::ConnectionError(const QString &Desc) {
-  std::string message = LoadLangString(563);
-  if (!Desc.isEmpty())
-    message += ": '" + cp1252::fromQString(Desc) + "'";
-  showFailure(message);
-  offerOfflineDictionaries();
-}
-
-void frmMain::offerOfflineDictionaries() {
-  const std::vector<clsWebPageOptions> *records = m_catalogue.Dictionaries.find(m_loadedPair);
-  if (!m_dictionaries || !records || !m_currentDictionary ||
-      SourceKindOf(*m_currentDictionary) != DictionarySourceKind::Web)
-    return;
-  std::vector<std::pair<std::string, std::string>> installed;
-  for (const clsWebPageOptions &record : *records)
-    if (m_dictionaries->IsInstalled(record))
-      installed.emplace_back(record.Key, record.Title);
-  if (installed.empty())
-    return;
-  const std::string alternatives =
-      OfflineFallbackAlternatives(m_page, installed, LoadLangString(574), wordBytes());
-  m_txtAlternatives->SetRtf(m_rtfPrologue + alternatives + m_rtfEpilogue);
-}
-
-void frmMain::showUnavailable() {
-  showFailure(UnavailableDictionary::Message(*m_currentDictionary));
-  const std::vector<clsWebPageOptions> *records = m_catalogue.Dictionaries.find(m_loadedPair);
-  if (!records)
-    return;
-  const auto offered =
-      UnavailableDictionary::Replacements(*records, [this](const clsWebPageOptions &record) {
-        return m_dictionaries && m_dictionaries->IsInstalled(record);
-      });
-  if (offered.empty())
-    return;
-  const std::string alternatives =
-      OfflineFallbackAlternatives(m_page, offered, LoadLangString(574), wordBytes());
-  m_txtAlternatives->SetRtf(m_rtfPrologue + alternatives + m_rtfEpilogue);
+  m_session.OnConnectionError(cp1252::fromQString(Desc));
 }
 
 void frmMain::SetDictionaryLookup(DictionaryLookup *lookup) {
-  m_dictionaries = lookup;
+  m_session.SetDictdSource(lookup);
   if (!lookup)
     return;
   connect(lookup, &DictionaryLookup::StatusChange, this, &frmMain::StatusChange);
   connect(lookup, &DictionaryLookup::ConnectionFailed, this, &frmMain::ConnectionError);
   connect(lookup, &DictionaryLookup::AnswerReceived, this, &frmMain::DictAnswerReceived);
   connect(lookup, &DictionaryLookup::DictionaryUnavailable, this,
-          [this](const std::string &message) { showFailure(message); });
-}
-
-void frmMain::DictAnswerReceived(const DictAnswer &Answer) {
-  if (!m_currentDictionary) {
-    busy(false);
-    return;
-  }
-  ProcessTexts texts;
-  texts.NotFound = LoadLangString(562);
-  texts.AlternativesFound = LoadLangString(564);
-  applyOutcome(DictAnswerOutcome(m_page, Answer, m_cboWord->currentText().trimmed().toStdString(),
-                                 texts));
-}
-
-void frmMain::showNoAddress() {
-  showFailure(
-      LookupFlow::NoAddressMessage(*m_currentDictionary, cp1252::fromQString(UserCataloguePath())));
-}
-
-void frmMain::showFailure(const std::string &message) {
-  // The text may come from the network: braces and backslashes stay text.
-  std::string escaped;
-  for (const char c : message) {
-    if (c == '\\' || c == '{' || c == '}')
-      escaped += '\\';
-    escaped += c;
-  }
-  m_txtDefinition->SetRtf(m_rtfPrologue + " {\\colortbl ;\\red255\\green0\\blue0;}  {\\cf1 \\b  " +
-                          escaped + " \\b0 } \\par  " + m_rtfEpilogue);
-  m_page.FollowingAlternative = false;
-  m_page.RepeatSearchDone = false;
-  busy(false);
-}
-
-void frmMain::DocumentReceived(const std::string &Result) {
-  if (!m_currentDictionary) {
-    busy(false);
-    return;
-  }
-  ProcessTexts texts;
-  texts.NotFound = LoadLangString(562);
-  texts.AlternativesFound = LoadLangString(564);
-  m_txtDefinition->SetPlainContent(lang(556));
-  applyOutcome(::DocumentReceived(m_page, *m_currentDictionary, wordBytes(), Result, texts));
-}
-
-void frmMain::applyOutcome(const PageOutcome &outcome) {
-  auto show = [this](RichTextPane *pane, const PaneUpdate &update) {
-    switch (update.Kind) {
-    case PaneKind::Unchanged: break;
-    case PaneKind::Rtf: pane->SetRtf(m_rtfPrologue + update.Text + m_rtfEpilogue); break;
-    case PaneKind::PlainText: pane->SetPlainContent(cp1252::toQString(update.Text)); break;
-    }
-  };
-  show(m_txtDefinition, outcome.Definition);
-  show(m_txtAlternatives, outcome.Alternatives);
-  if (outcome.WordBoxText)
-    m_cboWord->setEditText(cp1252::toQString(*outcome.WordBoxText));
-  if (outcome.Finished)
-    m_page.PageRtf = m_txtDefinition->Rtf();
-  switch (outcome.Next) {
-  case FollowUp::None: busy(false); break;
-  case FollowUp::FetchFrame:
-  case FollowUp::RepeatSearch:
-  case FollowUp::FollowLink:
-  case FollowUp::LookUpWord: ArmFollowUp(); break;
-  }
+          [this](const std::string &message) { m_session.OnUnavailable(message); });
 }
 
 // ---- Quick switch ---------------------------------------------------------------------------
@@ -695,35 +447,39 @@ void frmMain::ShowQuickSwitch() {
 }
 
 void frmMain::SwitchToCode(int code) {
-  const DecodedDictionaryCode decoded = DecodeDictionaryCode(m_catalogue.Languages, code);
-  SetSourceDestination(decoded.SourceKey, decoded.DestinationKey);
-  if (decoded.DictionaryIndex < m_cboDictionary->count())
-    m_cboDictionary->setCurrentIndex(decoded.DictionaryIndex);
-  SearchWord();
+  m_session.EditWord(wordText());
+  m_session.SwitchToCode(code);
 }
 
 // ---- Buttons --------------------------------------------------------------------------------
 
-void frmMain::SetButtonState(int index, int state) {
-  int &stored = m_buttonStates[static_cast<std::size_t>(index)];
-  if (stored == state)
+void frmMain::SetButtonState(Button button, ButtonLook look) {
+  ButtonLook &stored = stateOf(button);
+  if (stored == look)
     return;
   // A pressed button leaves the pressed look only through hover or latched.
-  if (stored == 1 && state == 0)
+  if (stored == ButtonLook::Pressed && look == ButtonLook::Normal)
     return;
-  stored = state;
-  m_imgButton[static_cast<std::size_t>(index)]->SetLook(state == 3 ? 1 : state);
+  stored = look;
+  int drawn = 0;
+  switch (look) {
+  case ButtonLook::Normal: drawn = 0; break;
+  case ButtonLook::Pressed:
+  case ButtonLook::Latched: drawn = 1; break;
+  case ButtonLook::Hover: drawn = 2; break;
+  }
+  buttonOf(button)->SetLook(drawn);
 }
 
-bool frmMain::buttonEvent(int index, QEvent *event) {
-  ImageButton *button = m_imgButton[static_cast<std::size_t>(index)];
+bool frmMain::buttonEvent(Button which, QEvent *event) {
+  ImageButton *button = buttonOf(which);
   switch (event->type()) {
   case QEvent::MouseButtonPress: {
     auto *e = static_cast<QMouseEvent *>(event);
     if (e->button() != Qt::LeftButton)
       return true;
-    SetButtonState(index, 1);
-    if (index == 5)
+    SetButtonState(which, ButtonLook::Pressed);
+    if (which == Button::Menu)
       ShowMainMenu();
     return true;
   }
@@ -733,15 +489,13 @@ bool frmMain::buttonEvent(int index, QEvent *event) {
     const QPoint p = e->position().toPoint();
     const bool inside = button->rect().contains(p);
     if ((e->buttons() & Qt::LeftButton) && inside) {
-      SetButtonState(index, 1);
+      SetButtonState(which, ButtonLook::Pressed);
     } else {
-      if (m_buttonStates[static_cast<std::size_t>(index)] != 3)
-        SetButtonState(index, 2);
-      for (int k = 1; k < 5; ++k) {
-        const int other = (index - 1 + k) % 5 + 1;
-        if (m_buttonStates[static_cast<std::size_t>(other)] != 3)
-          SetButtonState(other, 0);
-      }
+      if (stateOf(which) != ButtonLook::Latched)
+        SetButtonState(which, ButtonLook::Hover);
+      for (const Button other : kButtons)
+        if (other != which && stateOf(other) != ButtonLook::Latched)
+          SetButtonState(other, ButtonLook::Normal);
       m_tmrButtons->start(100);
     }
     return true;
@@ -751,10 +505,10 @@ bool frmMain::buttonEvent(int index, QEvent *event) {
     if (e->button() != Qt::LeftButton)
       return true;
     const bool inside = button->rect().contains(e->position().toPoint());
-    if (m_buttonStates[static_cast<std::size_t>(index)] != 3)
-      SetButtonState(index, inside ? 2 : 0);
+    if (stateOf(which) != ButtonLook::Latched)
+      SetButtonState(which, inside ? ButtonLook::Hover : ButtonLook::Normal);
     if (inside && button->isEnabled())
-      buttonClicked(index);
+      buttonClicked(which);
     return true;
   }
   default: return false;
@@ -766,85 +520,50 @@ void frmMain::buttonTimerTick() {
     m_tmrButtons->stop();
     // A button pressed and released elsewhere leaves its pressed look here too, by way of
     // the hover look (the only way out of pressed).
-    for (int i = 1; i <= 5; ++i) {
-      const int state = m_buttonStates[static_cast<std::size_t>(i)];
-      if (state == 3)
+    for (const Button b : kButtons) {
+      const ButtonLook state = stateOf(b);
+      if (state == ButtonLook::Latched)
         continue;
-      if (state == 1)
-        SetButtonState(i, 2);
-      SetButtonState(i, 0);
+      if (state == ButtonLook::Pressed)
+        SetButtonState(b, ButtonLook::Hover);
+      SetButtonState(b, ButtonLook::Normal);
     }
   }
 }
 
-void frmMain::buttonClicked(int index) {
-  switch (index) {
-  case 1: SearchWord(); break;
-  case 2: openSite(); break;
-  case 3: toggleAlternatives(); break;
-  case 4: switchDirection(); break;
-  default: break; // the menu opens on mouse down
+void frmMain::buttonClicked(Button button) {
+  switch (button) {
+  case Button::Search: SearchWord(); break;
+  case Button::Site: openSite(); break;
+  case Button::Alternatives: toggleAlternatives(); break;
+  case Button::Direction:
+    m_session.SwitchDirection();
+    m_cboWord->setFocus();
+    break;
+  case Button::Menu: break; // the menu opens on mouse down
   }
 }
 
 void frmMain::openSite() {
-  if (!m_currentDictionary)
-    return;
-  // A dictionary of the dictd format has no site of its own beyond the address its files
-  // name, if any; a DICT server is no web site.
-  switch (SourceKindOf(*m_currentDictionary)) {
-  case DictionarySourceKind::Web: break;
-  case DictionarySourceKind::LocalDictd: {
-    const std::string home =
-        m_dictionaries ? m_dictionaries->Local().HomePage(LocalDatabaseOf(*m_currentDictionary))
-                       : std::string();
-    if (m_openUrl && (home.starts_with("http://") || home.starts_with("https://")))
-      m_openUrl(QString::fromStdString(home));
-    return;
-  }
-  case DictionarySourceKind::DictServer: return;
-  }
-  std::string page = m_currentDictionary->WebPage;
-  // Addresses are written without a scheme, except for sites served only over TLS.
-  std::string scheme = "http://";
-  for (const char *prefix : {"https://", "http://"}) {
-    const std::string p(prefix);
-    if (page.compare(0, p.size(), p) == 0) {
-      scheme = p;
-      page = page.substr(p.size());
-    }
-  }
-  const std::size_t slash = page.find('/');
-  const std::string host = slash == std::string::npos ? std::string() : page.substr(0, slash + 1);
-  if (m_openUrl)
-    m_openUrl(cp1252::toQString(scheme + host));
+  const std::string address = m_session.SiteAddress();
+  if (m_openUrl && !address.empty())
+    m_openUrl(cp1252::toQString(address));
 }
 
 void frmMain::toggleAlternatives() {
   const bool show = !m_txtAlternatives->isVisible();
   m_txtAlternatives->setVisible(show);
   m_lblSeparator->setVisible(show);
-  SetButtonState(3, show ? 3 : 2);
+  SetButtonState(Button::Alternatives, show ? ButtonLook::Latched : ButtonLook::Hover);
   Relayout();
 }
 
-void frmMain::switchDirection() {
-  const int dictionary = m_cboDictionary->currentIndex();
-  const int source = m_cboSource->currentIndex();
-  const int destination = m_cboDestination->currentIndex();
-  m_cboSource->setCurrentIndex(destination);
-  m_cboDestination->setCurrentIndex(source);
-  if (dictionary >= 0 && m_cboDictionary->count() > dictionary)
-    m_cboDictionary->setCurrentIndex(dictionary);
-  m_cboWord->setFocus();
-}
-
 void frmMain::ShowMainMenu() {
-  ImageButton *b = m_imgButton[5];
+  ImageButton *b = buttonOf(Button::Menu);
   m_mnuMenu->exec(b->mapToGlobal(QPoint(0, b->height())));
   if (!m_exiting) {
-    SetButtonState(5, 2);
-    SetButtonState(5, 0);
+    SetButtonState(Button::Menu, ButtonLook::Hover);
+    SetButtonState(Button::Menu, ButtonLook::Normal);
   }
 }
 
@@ -874,7 +593,7 @@ bool frmMain::keyPressed(QObject *, QKeyEvent *e) {
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
       const int index = key - Qt::Key_0;
       if (index < m_cboDictionary->count())
-        m_cboDictionary->setCurrentIndex(index);
+        m_session.ChooseDictionary(index);
       return true;
     }
     switch (key) {
@@ -926,7 +645,7 @@ bool frmMain::separatorEvent(QEvent *event) {
     const int x = e->position().toPoint().x() - m_separatorGrab;
     const int client = centralWidget()->width();
     const int left = m_lblSeparator->x() + x;
-    const int b1 = m_imgButton[1]->width();
+    const int b1 = buttonOf(Button::Search)->width();
     if ((x > 0 && left < client - b1 / 3) || (x < 0 && left > b1)) {
       m_lblSeparator->move(left, m_lblSeparator->y());
       m_txtDefinition->resize(left - Margin, m_txtDefinition->height());
@@ -942,14 +661,11 @@ bool frmMain::separatorEvent(QEvent *event) {
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
-  for (int i = 1; i <= 5; ++i)
-    if (watched == m_imgButton[static_cast<std::size_t>(i)])
-      return buttonEvent(i, event);
+  for (const Button b : kButtons)
+    if (watched == buttonOf(b))
+      return buttonEvent(b, event);
   if (watched == m_lblSeparator)
     return separatorEvent(event);
-  if (event->type() == QEvent::FocusIn &&
-      (watched == m_txtDefinition || watched == m_txtAlternatives))
-    m_lastFocus = static_cast<RichTextPane *>(watched);
 
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
       event->type() == QEvent::ShortcutOverride) {
@@ -969,7 +685,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyRelease) {
       if (e->key() == Qt::Key_Alt && m_altAlone && !e->isAutoRepeat()) {
         m_altAlone = false;
-        SetButtonState(5, 1);
+        SetButtonState(Button::Menu, ButtonLook::Pressed);
         ShowMainMenu();
         return true;
       }

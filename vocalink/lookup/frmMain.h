@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/clsWebPageOptions.h"
-#include "processing/PageProcessing.h"
+#include "lookup/session/LookupSession.h"
 
 class QComboBox;
 class QLabel;
@@ -24,6 +23,7 @@ class DictionaryLookup;
 struct DictAnswer;
 class RichTextPane;
 class ImageButton;
+class ResultPanes;
 
 // Background colour and font of both result panes.
 struct PaneAppearance {
@@ -32,13 +32,19 @@ struct PaneAppearance {
   int FontSize = 8;
 };
 
-// The lookup tool's main window and its controller: source, destination and dictionary boxes
-// kept consistent with the catalogue, the word box with the recent words, the definition and
-// alternatives panes with the separator between them, the five image buttons, the keys the
-// window sees before its controls and the main menu. A lookup becomes one OpenURL call on the
-// request sink; the client's events come back through StatusChange, UpdateProgress and
-// ConnectionError.
-class frmMain final : public QMainWindow {
+// The five image buttons, numbered as the window's layout and tooltips number them.
+enum class Button { Search = 1, Site = 2, Alternatives = 3, Direction = 4, Menu = 5 };
+// A button's state: its look (normal, pressed, hover) or latched down (drawn pressed, kept
+// until released by its own command).
+enum class ButtonLook { Normal = 0, Pressed = 1, Hover = 2, Latched = 3 };
+
+// The lookup tool's main window, a view of its lookup session: source, destination and
+// dictionary boxes and the word box showing the session's selection and word, the definition
+// and alternatives panes with the separator between them, the five image buttons, the keys the
+// window sees before its controls and the main menu. The session makes the requests; the
+// clients' events come back through StatusChange, UpdateProgress, ConnectionError and
+// DocumentReceived, which forward them to it.
+class frmMain final : public QMainWindow, private LookupView {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(frmMain)
 
@@ -61,7 +67,9 @@ public:
   };
   void Load(const StartSelection &start);
 
-  void SetRequestSink(LookupRequestSink *sink) { m_sink = sink; }
+  LookupSession &Session() { return m_session; }
+  const LookupSession &Session() const { return m_session; }
+  void SetRequestSink(LookupRequestSink *sink) { m_session.SetRequestSink(sink); }
   // Where the dictionaries of the dictd format are asked; without it their lookups do nothing.
   void SetDictionaryLookup(DictionaryLookup *lookup);
   void SetPaneAppearance(const PaneAppearance &appearance) { m_appearance = appearance; }
@@ -71,24 +79,24 @@ public:
   // Opens the About box; without one the menu item stays disabled.
   void SetAboutOpener(std::function<void()> opener);
   // The configuration and find dialogs; without an opener their commands stay disabled.
-  void SetConfigureOpener(std::function<void()> opener);
   void SetFindOpener(std::function<void()> opener);
+  void SetConfigureOpener(std::function<void()> opener);
 
-  // Controller entry points.
-  void SearchWord();
-  void SetSourceDestination(const std::string &src, const std::string &dest);
-  void UpdateDictionaries();
-  void FollowLink(const std::string &address);
+  // The window's operations, forwarded to the session where they are lookups.
+  void SearchWord() { m_session.Search(wordText()); }
+  void SetSourceDestination(const std::string &src, const std::string &dest) {
+    m_session.SetSourceDestination(src, dest);
+  }
+  void FollowLink(const std::string &address) { m_session.FollowLink(address); }
+  void SwitchToCode(int code);
   void ShowMainMenu();
   void UpdateProperties();
   void ShowQuickSwitch();
-  // Selects source, destination and dictionary of a three-digit code and looks the word up.
-  void SwitchToCode(int code);
-  // Arms the one-shot follow-up timer (the page processing calls this).
-  void ArmFollowUp();
-  void ClearDefinition();
-  void ResetAlternatives();
-  bool AlternativesAreLinks() const;
+  // Arms the one-shot follow-up timer.
+  void ArmFollowUp() override;
+  void ClearDefinition() override;
+  void ResetAlternatives() override;
+  bool AlternativesAreLinks() const { return m_session.AlternativesAreLinks(); }
   // Quit: ends the program for real.
   void Quit();
 
@@ -97,16 +105,16 @@ public:
   void UpdateProgress(int Percent);
   void ConnectionError(const QString &Desc);
   // A page arrived: it is converted and processed, and the outcome shown.
-  void DocumentReceived(const std::string &Result);
+  void DocumentReceived(const std::string &Result) { m_session.OnPage(Result); }
   // A dictionary of the dictd format answered.
-  void DictAnswerReceived(const DictAnswer &Answer);
+  void DictAnswerReceived(const DictAnswer &Answer) { m_session.OnDictAnswer(Answer); }
 
-  // Current selection.
-  const std::string &CurrentPair() const { return m_currentPair; }
-  const clsWebPageOptions *CurrentDictionary() const { return m_currentDictionary; }
-  clsPageState &PageState() { return m_page; }
-  std::string RtfPrologue() const { return m_rtfPrologue; }
-  std::string RtfEpilogue() const { return m_rtfEpilogue; }
+  const std::string &CurrentPair() const { return m_session.Selection().CurrentPair(); }
+  const clsWebPageOptions *CurrentDictionary() const { return m_session.CurrentDictionary(); }
+  // The page state, for checks that start from a given state.
+  clsPageState &PageState() { return m_session.PageForChecks(); }
+  std::string RtfPrologue() const;
+  std::string RtfEpilogue() const;
   bool IsExiting() const { return m_exiting; }
 
   // Controls, for the other parts of the window and for checks.
@@ -118,10 +126,17 @@ public:
   RichTextPane *txtAlternatives() const { return m_txtAlternatives; }
   QLabel *lblSeparator() const { return m_lblSeparator; }
   ImageButton *imgButton(int index) const; // 1..5
-  int ButtonState(int index) const { return m_buttonStates.at(static_cast<std::size_t>(index)); }
+  int ButtonState(int index) const {
+    return static_cast<int>(m_buttonStates.at(static_cast<std::size_t>(index)));
+  }
   QMenu *mnuMenu() const { return m_mnuMenu; }
+  ResultPanes *Panes() const { return m_panes; }
   // Sets every caption and tooltip again in the interface language.
   void ApplyCaptions();
+
+signals:
+  // A lookup came to its end, after its last pane update.
+  void lookupEnded(LookupEnd end);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -130,48 +145,42 @@ protected:
   void closeEvent(QCloseEvent *event) override;
 
 private:
+  // LookupView.
+  void ShowDefinition(const PaneUpdate &update) override;
+  void ShowAlternatives(const PaneUpdate &update) override;
+  std::string DefinitionRtf() const override;
+  void ShowWord(const std::string &wordUtf8) override;
+  void ShowHistory(const std::vector<std::string> &wordsUtf8) override;
+  void SearchStarted() override;
+  void SetBusy(bool busy) override;
+  void SelectionChanged() override;
+  void Message(const std::string &text) override;
+  void LookupEnded(const LookupEnding &ending) override { emit lookupEnded(ending.End); }
+
   void buildControls();
   void buildMenu();
-  void FillLanguageCombo(QComboBox *combo, const std::vector<std::string> *allowed,
-                         std::string &selectKey);
-  void sourceChosen();
-  void destinationChosen();
-  void dictionaryChosen();
-  void UpdatePair();
-  void RecordHistory();
-  std::string EncodedWord() const;
-  void followUpTimer();
+  void showLanguages(QComboBox *combo, const DictionarySelection::LanguageBox &box);
+  void showDictionaries();
+  std::string wordText() const;
   void ApplyPaneFonts();
-  void BuildRtfEnvelope();
   void Relayout();
-  std::string keyOf(const QComboBox *combo) const;
-  std::string wordBytes() const;
-  void busy(bool on);
-  // A failed lookup: the message in bold red in the definition pane.
-  void showFailure(const std::string &message);
-  void showNoAddress();
-  // A dictionary whose publisher is gone: says so and offers the pair's other dictionaries.
-  void showUnavailable();
-  // After a failed web lookup: the pair's offline dictionaries that are installed, as links.
-  void offerOfflineDictionaries();
-  void applyOutcome(const PageOutcome &outcome);
+  static void showPane(RichTextPane *pane, const PaneUpdate &update);
 
-  // Buttons.
-  void SetButtonState(int index, int state);
-  void buttonClicked(int index);
-  bool buttonEvent(int index, QEvent *event);
+  void SetButtonState(Button button, ButtonLook look);
+  ButtonLook &stateOf(Button button) { return m_buttonStates[static_cast<std::size_t>(button)]; }
+  ImageButton *buttonOf(Button button) const {
+    return m_imgButton[static_cast<std::size_t>(button)];
+  }
+  void buttonClicked(Button button);
+  bool buttonEvent(Button button, QEvent *event);
   void buttonTimerTick();
   void openSite();
   void toggleAlternatives();
-  void switchDirection();
-  // Keys.
   bool keyPressed(QObject *receiver, class QKeyEvent *event);
   bool separatorEvent(QEvent *event);
-  void copyDefinition();
 
+  LookupSession m_session;
   const CatalogueData &m_catalogue;
-  LookupRequestSink *m_sink = nullptr;
-  DictionaryLookup *m_dictionaries = nullptr;
   PaneAppearance m_appearance;
   std::function<void(const QString &)> m_message;
   std::function<void(const QString &)> m_openUrl;
@@ -186,9 +195,10 @@ private:
   RichTextPane *m_txtDefinition = nullptr;
   RichTextPane *m_txtAlternatives = nullptr;
   QLabel *m_lblSeparator = nullptr;
+  ResultPanes *m_panes = nullptr;
   std::array<ImageButton *, 6> m_imgButton{}; // 1..5
-  std::array<int, 6> m_buttonStates{};
-  QTimer *m_timer1 = nullptr;
+  std::array<ButtonLook, 6> m_buttonStates{};
+  QTimer *m_followUpTimer = nullptr;
   QTimer *m_tmrButtons = nullptr;
   QPoint m_savedCursor;
   QMenu *m_mnuMenu = nullptr;
@@ -201,17 +211,7 @@ private:
   QAction *m_mnuConfigure = nullptr;
   QAction *m_mnuAbout = nullptr;
 
-  std::string m_currentPair;
-  const clsWebPageOptions *m_currentDictionary = nullptr;
-  std::string m_lastSourceKey;
-  std::string m_lastDestinationKey;
-  std::string m_loadedPair;
-  int m_selectedAlternative = -1;
-  QPointer<RichTextPane> m_lastFocus;
-  bool m_findWindowVisible = false;
-  clsPageState m_page;
-  std::string m_rtfPrologue;
-  std::string m_rtfEpilogue;
+  std::string m_shownPair; // the pair whose dictionaries the dictionary box lists
   bool m_busy = false;
   bool m_exiting = false;
   bool m_altAlone = false;

@@ -30,9 +30,3 @@ ConvertedPage ConvertPage(std::string_view html, const clsWebPageOptions &record
 // element name; a plain rule is an ordinary replacement, repeated while its
 // replacement keeps producing new matches.
 void ApplyClassTags(std::string &r, const std::vector<clsClassTag> &tags);
-
-// Replaces character entities ("&name;" or "&name " with one to ten name
-// characters): the HTML 4 Latin-1 names of the table, decimal (and
-// hexadecimal) references; characters above 255 become the Unicode escape
-// "\uN?"; unknown names are deleted.
-std::string DecodeEntities(std::string_view s);

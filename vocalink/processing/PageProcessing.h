@@ -81,14 +81,5 @@ PageOutcome DocumentReceived(clsPageState &state, const clsWebPageOptions &recor
 PageOutcome ProcessPage(clsPageState &state, const clsWebPageOptions &record,
                         std::string_view wordBoxText, const ProcessTexts &texts = {});
 
-// The links of a page's plain text (tags still in it): in option-list mode one
-// link per word of the page's option list, otherwise every <a href> whose
-// target starts with the dictionary's HRef, completed against its WebPage.
-std::vector<clsLink> ExtractLinks(std::string_view text, const clsWebPageOptions &record);
-
 // The RTF body shown for a word that was not found (bold red message).
 std::string NotFoundMessage(std::string_view notFoundText);
-
-// The looked-up word as it goes into a pattern: trimmed, with \ | ? . $ ^ * +
-// escaped (other characters, brackets included, as they are).
-std::string EscapeWordForPattern(std::string_view word);

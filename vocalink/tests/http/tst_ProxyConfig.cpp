@@ -3,6 +3,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "dictclient/clsDictClient.h"
 #include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
 #include "tstsupport_ScriptedServer.h"
@@ -115,7 +119,9 @@ private slots:
       quint16 port;
     } cases[] = {{"proxy.lan:3128", "proxy.lan", 3128},
                  {"http://proxy.lan:8080/", "proxy.lan", 8080},
-                 {"proxy.lan", "proxy.lan", 0}};
+                 {"proxy.lan", "proxy.lan", 80},
+                 {"[::1]:3128", "::1", 3128},
+                 {"http://user:secret@[fe80::1]/", "fe80::1", 80}};
     for (const auto &c : cases) {
       WinetConfig config;
       config.proxy = c.setting;
@@ -139,6 +145,84 @@ private slots:
     winet.OpenURL(server.base().toStdString() + "/x", "", false, "", "", "");
     QTRY_COMPARE(document, std::string("direct"));
     QVERIFY(server.requests.value(0).startsWith("GET /x HTTP/1.1\r\n"));
+  }
+
+  // The proxy of vocalink.ini still lets the environment's no_proxy hosts go direct.
+  void noProxyHoldsForTheIniProxy() {
+    write(files().userFile, "[General]\nProxyServer=own:8000\n");
+    const WinetConfig c = ProxyConfig::load(
+        files(), environment({{QStringLiteral("no_proxy"), QStringLiteral("127.0.0.1,.lan")}}));
+    QCOMPARE(c.proxy, std::string("own:8000"));
+    QCOMPARE(c.noProxy, std::string("127.0.0.1,.lan"));
+    QVERIFY(c.bypassesProxy("127.0.0.1"));
+    write(files().userFile, "[General]\nProxyServer=own:8000\n");
+    QCOMPARE(
+        ProxyConfig::load(files(), environment({{QStringLiteral("NO_PROXY"), QStringLiteral("*")}}))
+            .noProxy,
+        std::string("*"));
+  }
+
+  // Both clients read the proxy setting by one rule: an IPv6 literal in brackets is a host,
+  // and a port that is empty, not a number or out of range is refused with a message that
+  // names the setting, rather than taken as port 80 or 0.
+  void bothClientsReadTheProxyByOneRule_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("reaches"); // the proxy listening on ::1 is asked
+    QTest::newRow("IPv6 literal") << "[::1]:%1" << true;
+    QTest::newRow("IPv6 literal with scheme") << "http://[::1]:%1/" << true;
+    QTest::newRow("empty port") << "[::1]:" << false;
+    QTest::newRow("port not a number") << "[::1]:abc" << false;
+    QTest::newRow("port out of range") << "[::1]:99999" << false;
+    QTest::newRow("port zero") << "[::1]:0" << false;
+    QTest::newRow("IPv4 empty port") << "127.0.0.1:" << false;
+  }
+
+  void bothClientsReadTheProxyByOneRule() {
+    QFETCH(QString, setting);
+    QFETCH(bool, reaches);
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress::LocalHostIPv6, 0));
+    QByteArray asked;
+    connect(&proxy, &QTcpServer::newConnection, this, [&] {
+      QTcpSocket *socket = proxy.nextPendingConnection();
+      connect(socket, &QTcpSocket::readyRead, socket, [&asked, socket] {
+        asked += socket->readAll();
+        socket->close();
+      });
+    });
+    WinetConfig config;
+    config.proxy = setting.contains(QStringLiteral("%1"))
+                       ? setting.arg(proxy.serverPort()).toStdString()
+                       : setting.toStdString();
+    config.timeoutMs = 3000;
+
+    clsWinet winet(config);
+    QString webError;
+    connect(&winet, &clsWinet::ConnectionError, this, [&](const QString &e) { webError = e; });
+    winet.OpenURL("dict.example/q?w=casa", "", false, "", "", "");
+    if (reaches) {
+      QTRY_VERIFY(asked.startsWith("GET http://dict.example/q?w=casa HTTP/1.1\r\n"));
+    } else {
+      QTRY_VERIFY(!webError.isEmpty());
+      QVERIFY2(webError.contains(QStringLiteral("proxy")) &&
+                   webError.contains(QString::fromStdString(config.proxy)),
+               qPrintable(webError));
+    }
+
+    asked.clear();
+    clsDictClient dict(config);
+    QString dictError;
+    connect(&dict, &clsDictClient::LookupFailed, this, [&](const QString &e) { dictError = e; });
+    dict.Lookup("dict://dict.example/wn", "house");
+    if (reaches) {
+      QTRY_VERIFY(asked.startsWith("CONNECT dict.example:2628 HTTP/1.1\r\n"));
+    } else {
+      QTRY_VERIFY(!dictError.isEmpty());
+      QVERIFY2(dictError.contains(QStringLiteral("proxy")) &&
+                   dictError.contains(QString::fromStdString(config.proxy)),
+               qPrintable(dictError));
+      QCOMPARE(webError, dictError);
+    }
   }
 
 private:

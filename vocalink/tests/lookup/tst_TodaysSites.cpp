@@ -345,7 +345,7 @@ private slots:
       clsWinet client(config);
       WinetRequestSink sink(client);
       frmMain window(catalogue);
-      sink.SetDictionarySource([&window] { return window.CurrentDictionary(); });
+      sink.SetSession(&window.Session());
       window.SetRequestSink(&sink);
       window.SetMessageHandler([](const QString &) {});
       QObject::connect(&client, &clsWinet::DocumentReceived, &window, &frmMain::DocumentReceived);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/clsWebPageOptions.h"
+#include "processing/HtmlEntities.h"
 #include "processing/PageConversion.h"
 #include "processing/RtfConversion.h"
 

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "gtsupport_Records.h"
+#include "processing/LinkExtraction.h"
 #include "processing/PageConversion.h"
 #include "processing/PageProcessing.h"
+#include "processing/PatternWord.h"
 #include "processing/RtfConversion.h"
 
 namespace {

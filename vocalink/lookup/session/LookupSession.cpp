@@ -1,0 +1,374 @@
+#include "lookup/session/LookupSession.h"
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/clsWebPageOptions.h"
+#include "common/Cp1252.h"
+#include "http/HttpFunctions.h"
+#include "lookup/AddressSpelling.h"
+#include "lookup/LookupRequestSink.h"
+#include "lookup/UnavailableDictionary.h"
+#include "lookup/session/DictdSource.h"
+#include "processing/DictAnswerText.h"
+#include "processing/PatternWord.h"
+#include "processing/RtfConversion.h"
+#include "settings/LangStrings.h"
+
+namespace {
+
+void appendUtf8(std::string &out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// The word in small letters: the letters of the code page get theirs, other
+// characters stay as they are.
+std::string lowerUtf8(const std::string &word) {
+  std::string out;
+  out.reserve(word.size());
+  for (const char32_t cp : cp1252::decodeUtf8(word)) {
+    std::string one;
+    appendUtf8(one, cp);
+    if (cp1252::representable(cp))
+      one = cp1252::toUtf8(cp1252::toLower(cp1252::fromUtf8(one)));
+    out += one;
+  }
+  return out;
+}
+
+} // namespace
+
+LookupTexts LookupTexts::FromStringTable() {
+  LookupTexts texts;
+  texts.Process.NotFound = LoadLangString(562);
+  texts.Process.AlternativesFound = LoadLangString(564);
+  texts.ConnectionError = LoadLangString(563);
+  texts.Parsing = LoadLangString(556);
+  texts.LookItUp = LoadLangString(574);
+  texts.NoDictionaries = LoadLangString(561);
+  return texts;
+}
+
+LookupSession::LookupSession(const CatalogueData &catalogue, LookupView &view)
+    : m_catalogue(catalogue), m_view(view), m_selection(catalogue) {}
+
+// ---- Selection ------------------------------------------------------------------------------
+
+void LookupSession::apply(const DictionarySelection::Change &change) {
+  if (change.DictionaryChosen)
+    resetAlternatives();
+  m_view.SelectionChanged();
+  if (change.PairWithoutDictionaries)
+    m_view.Message(m_texts.NoDictionaries);
+}
+
+void LookupSession::ChooseSource(int index) {
+  apply(m_selection.ChooseSource(index));
+}
+void LookupSession::ChooseDestination(int index) {
+  apply(m_selection.ChooseDestination(index));
+}
+void LookupSession::ChooseDictionary(int index) {
+  apply(m_selection.ChooseDictionary(index));
+}
+void LookupSession::SetSourceDestination(const std::string &src, const std::string &dest) {
+  apply(m_selection.SetSourceDestination(src, dest));
+}
+void LookupSession::SwitchDirection() {
+  apply(m_selection.SwitchDirection());
+}
+
+void LookupSession::SwitchToCode(int code) {
+  const DecodedDictionaryCode decoded = DecodeDictionaryCode(m_catalogue.Languages, code);
+  SetSourceDestination(decoded.SourceKey, decoded.DestinationKey);
+  if (decoded.DictionaryIndex < static_cast<int>(m_selection.Dictionaries().size()))
+    ChooseDictionary(decoded.DictionaryIndex);
+  Search();
+}
+
+// ---- Lookups --------------------------------------------------------------------------------
+
+void LookupSession::resetAlternatives() {
+  m_page.Links.reset();
+  m_page.SavedLinks.reset();
+  m_page.LinksLookWordsUp = false;
+  m_view.ResetAlternatives();
+}
+
+bool LookupSession::AlternativesAreLinks() const {
+  return LookupFlow::AlternativesAreLinks(CurrentDictionary(), m_page);
+}
+
+void LookupSession::recordHistory() {
+  m_selection.RecordHistory(m_word);
+  m_view.ShowHistory(m_selection.History());
+  m_view.ShowWord(m_word);
+}
+
+std::string LookupSession::wordBytes() const {
+  return cp1252::fromUtf8(m_word);
+}
+
+std::string LookupSession::encodedWord() const {
+  const clsWebPageOptions *d = CurrentDictionary();
+  return HttpFunctions::EncodeWordFromUtf8(d ? AddressSpelling(*d, m_word) : m_word, d && d->UTF8);
+}
+
+void LookupSession::setBusy(bool on) {
+  if (on == m_busy)
+    return;
+  m_busy = on;
+  m_view.SetBusy(on);
+}
+
+void LookupSession::send(const LookupFlow::UrlRequest &r) {
+  if (m_sink)
+    m_sink->OpenURL(r.strURL1, r.strURL2, r.SendCookie, r.Cookie, r.Post, r.sReferer);
+}
+
+void LookupSession::Search(const std::string &wordUtf8) {
+  m_word = wordUtf8;
+  m_view.ShowWord(m_word);
+  Search();
+}
+
+void LookupSession::Search() {
+  if (Trimmed(m_word).empty())
+    return;
+  const clsWebPageOptions *current = CurrentDictionary();
+  if (!current)
+    return;
+  const clsWebPageOptions &d = *current;
+  recordHistory();
+  m_view.ClearDefinition();
+  resetAlternatives();
+  if (d.LowerCase) {
+    m_word = lowerUtf8(m_word);
+    m_view.ShowWord(m_word);
+  }
+  m_view.SearchStarted();
+  if (d.Unavailable) {
+    showUnavailable();
+    return;
+  }
+  if (!HasLookupAddress(d)) {
+    showNoAddress();
+    return;
+  }
+  if (SourceKindOf(d) != DictionarySourceKind::Web) {
+    if (!m_dictd)
+      return;
+    m_dictd->Start(d, std::string(Trimmed(m_word)));
+    setBusy(true);
+    return;
+  }
+  if (m_dictd)
+    m_dictd->Cancel();
+  send(LookupFlow::SearchRequest(d, encodedWord()));
+  setBusy(true);
+}
+
+void LookupSession::FollowLink(const std::string &address) {
+  if (m_page.LinksLookWordsUp) {
+    // A suggestion looks its word up (the word box holds it already); an offline dictionary
+    // offered after a failed lookup is chosen, and the word looked up there.
+    OfflineLookupTarget target;
+    if (ParseOfflineLookupAddress(address, target)) {
+      const std::vector<clsWebPageOptions> &records = m_selection.Dictionaries();
+      for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].Key == target.Key)
+          ChooseDictionary(static_cast<int>(i));
+      m_word = cp1252::toUtf8(target.Word);
+      m_view.ShowWord(m_word);
+    }
+    Search();
+    return;
+  }
+  m_page.SavedLinks = m_page.Links;
+  recordHistory();
+  m_view.ClearDefinition();
+  send(LookupFlow::FollowLinkRequest(CurrentDictionary(), address));
+}
+
+void LookupSession::FollowAlternative(int index) {
+  if (!m_page.Links || index < 1 || index > static_cast<int>(m_page.Links->size()))
+    return;
+  const clsLink link = (*m_page.Links)[static_cast<std::size_t>(index - 1)];
+  m_word = cp1252::toUtf8(link.Word);
+  m_view.ShowWord(m_word);
+  FollowLink(link.Link);
+}
+
+void LookupSession::FollowUpDue() {
+  const clsWebPageOptions *d = CurrentDictionary();
+  if (!d)
+    return;
+  const LookupFlow::TimerAction a = LookupFlow::FollowUpTimer(m_page, *d, encodedWord());
+  switch (a.Step) {
+  case LookupFlow::TimerStep::SearchWord: Search(); break;
+  case LookupFlow::TimerStep::FollowChosenLink: FollowLink(m_page.ChosenLink.Link); break;
+  case LookupFlow::TimerStep::FetchFrame: send(a.Request); break;
+  case LookupFlow::TimerStep::RequestPage:
+    // (The dictionary may have been changed for one without an address meanwhile.)
+    if (HasLookupAddress(*d))
+      send(a.Request);
+    else
+      showNoAddress();
+    break;
+  }
+}
+
+std::string LookupSession::SiteAddress() const {
+  const clsWebPageOptions *d = CurrentDictionary();
+  if (!d)
+    return {};
+  // A dictionary of the dictd format has no site of its own beyond the address its files
+  // name, if any; a DICT server is no web site.
+  switch (SourceKindOf(*d)) {
+  case DictionarySourceKind::Web: break;
+  case DictionarySourceKind::LocalDictd: {
+    const std::string home = m_dictd ? m_dictd->HomePage(*d) : std::string();
+    if (home.starts_with("http://") || home.starts_with("https://"))
+      return home;
+    return {};
+  }
+  case DictionarySourceKind::DictServer: return {};
+  }
+  std::string page = d->WebPage;
+  // Addresses are written without a scheme, except for sites served only over TLS.
+  std::string scheme = "http://";
+  for (const char *prefix : {"https://", "http://"}) {
+    const std::string p(prefix);
+    if (page.compare(0, p.size(), p) == 0) {
+      scheme = p;
+      page = page.substr(p.size());
+    }
+  }
+  const std::size_t slash = page.find('/');
+  const std::string host = slash == std::string::npos ? std::string() : page.substr(0, slash + 1);
+  return scheme + host;
+}
+
+// ---- Client events --------------------------------------------------------------------------
+
+void LookupSession::OnStatus(const std::string &status) {
+  m_view.ShowDefinition({PaneKind::PlainText, status + "..."});
+}
+
+void LookupSession::OnProgress(int percent) {
+  m_view.ShowDefinition({PaneKind::PlainText, std::to_string(percent) + "%"});
+}
+
+void LookupSession::OnPage(const std::string &result) {
+  const clsWebPageOptions *d = CurrentDictionary();
+  if (!d) {
+    setBusy(false);
+    return;
+  }
+  m_view.ShowDefinition({PaneKind::PlainText, m_texts.Parsing});
+  applyOutcome(DocumentReceived(m_page, *d, wordBytes(), result, m_texts.Process), false);
+}
+
+void LookupSession::OnDictAnswer(const DictAnswer &answer) {
+  if (!CurrentDictionary()) {
+    setBusy(false);
+    return;
+  }
+  applyOutcome(DictAnswerOutcome(m_page, answer, std::string(Trimmed(m_word)), m_texts.Process),
+               true);
+}
+
+void LookupSession::applyOutcome(const PageOutcome &outcome, bool dictAnswer) {
+  m_view.ShowDefinition(outcome.Definition);
+  m_view.ShowAlternatives(outcome.Alternatives);
+  if (outcome.WordBoxText) {
+    m_word = cp1252::toUtf8(*outcome.WordBoxText);
+    m_view.ShowWord(m_word);
+  }
+  if (outcome.Finished)
+    m_page.PageRtf = m_view.DefinitionRtf();
+  switch (outcome.Next) {
+  case FollowUp::None: {
+    setBusy(false);
+    LookupEnding ending;
+    const bool shown = dictAnswer ? !outcome.NotFound : outcome.Finished && !outcome.NotFound;
+    ending.End = shown ? LookupEnd::DefinitionShown : LookupEnd::NotFoundShown;
+    ending.WholePageShown = outcome.WholePageShown;
+    m_view.LookupEnded(ending);
+    break;
+  }
+  case FollowUp::FetchFrame:
+  case FollowUp::RepeatSearch:
+  case FollowUp::FollowLink:
+  case FollowUp::LookUpWord: m_view.ArmFollowUp(); break;
+  }
+}
+
+void LookupSession::OnConnectionError(const std::string &description) {
+  std::string message = m_texts.ConnectionError;
+  if (!description.empty())
+    message += ": '" + description + "'";
+  showFailure(message);
+  offerOfflineDictionaries();
+  m_view.LookupEnded({LookupEnd::ConnectionFailed, false, description});
+}
+
+void LookupSession::OnUnavailable(const std::string &message) {
+  showFailure(message);
+  m_view.LookupEnded({LookupEnd::ConnectionFailed, false, message});
+}
+
+void LookupSession::showNoAddress() {
+  // A dictionary without an address is the configuration's fault: nothing is asked.
+  showFailure(LookupFlow::NoAddressMessage(*CurrentDictionary(), m_userCataloguePath));
+  m_view.LookupEnded({LookupEnd::NotAsked, false, {}});
+}
+
+// A dictionary whose publisher is gone: says so and offers the pair's other dictionaries.
+void LookupSession::showUnavailable() {
+  showFailure(UnavailableDictionary::Message(*CurrentDictionary()));
+  const auto offered = UnavailableDictionary::Replacements(
+      m_selection.Dictionaries(),
+      [this](const clsWebPageOptions &record) { return m_dictd && m_dictd->IsInstalled(record); });
+  if (!offered.empty())
+    m_view.ShowAlternatives({PaneKind::Rtf, OfflineFallbackAlternatives(
+                                                m_page, offered, m_texts.LookItUp, wordBytes())});
+  m_view.LookupEnded({LookupEnd::NotAsked, false, {}});
+}
+
+// A failed lookup: the message in bold red in the definition pane.
+void LookupSession::showFailure(const std::string &message) {
+  // The text may come from the network: braces and backslashes stay text.
+  m_view.ShowDefinition({PaneKind::Rtf, NotFoundMessage(EscapeRtf(message))});
+  m_page.FollowingAlternative = false;
+  m_page.RepeatSearchDone = false;
+  setBusy(false);
+}
+
+// After a failed web lookup: the pair's offline dictionaries that are installed, as links.
+void LookupSession::offerOfflineDictionaries() {
+  const clsWebPageOptions *d = CurrentDictionary();
+  const std::vector<clsWebPageOptions> &records = m_selection.Dictionaries();
+  if (!m_dictd || records.empty() || !d || SourceKindOf(*d) != DictionarySourceKind::Web)
+    return;
+  std::vector<std::pair<std::string, std::string>> installed;
+  for (const clsWebPageOptions &record : records)
+    if (m_dictd->IsInstalled(record))
+      installed.emplace_back(record.Key, record.Title);
+  if (installed.empty())
+    return;
+  m_view.ShowAlternatives({PaneKind::Rtf, OfflineFallbackAlternatives(
+                                              m_page, installed, m_texts.LookItUp, wordBytes())});
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <string>
+
+#include "lookup/LookupFlow.h"
+#include "lookup/session/DictionarySelection.h"
+#include "lookup/session/LookupView.h"
+#include "processing/PageProcessing.h"
+
+struct CatalogueData;
+struct DictAnswer;
+struct clsWebPageOptions;
+class DictdSource;
+class LookupRequestSink;
+
+// The interface texts a lookup shows, in the interface language
+// (Windows-1252).
+struct LookupTexts {
+  ProcessTexts Process;                             // 562 and 564
+  std::string ConnectionError = "Connection error"; // 563
+  std::string Parsing = "Parsing";                  // 556
+  std::string LookItUp = "Look it up in %1";        // 574
+  std::string NoDictionaries;                       // 561
+
+  // The texts of the string table in the current interface language.
+  static LookupTexts FromStringTable();
+};
+
+// One lookup tool's lookups, for the window and the command line alike: the
+// selection of pair and dictionary, the word, the page state of the last
+// lookup and whether one is running. Commands come from the view; the web
+// requests go to the request sink and the dictd-format lookups to their
+// source, whose events come back through the On... calls; what is to be
+// shown goes to the view. No event loop of its own: the view calls
+// FollowUpDue after ArmFollowUp once the current event is handled.
+class LookupSession {
+public:
+  // The catalogue and the view must outlive the session.
+  LookupSession(const CatalogueData &catalogue, LookupView &view);
+
+  void SetRequestSink(LookupRequestSink *sink) { m_sink = sink; }
+  // Without a source, lookups in the dictionaries of the dictd format do nothing.
+  void SetDictdSource(DictdSource *source) { m_dictd = source; }
+  void SetTexts(LookupTexts texts) { m_texts = std::move(texts); }
+  // The user's catalogue file, named in the message for a dictionary without an address.
+  void SetUserCataloguePath(std::string path) { m_userCataloguePath = std::move(path); }
+
+  // The selection; changes go through the commands below so that the view is told.
+  const DictionarySelection &Selection() const { return m_selection; }
+  void ChooseSource(int index);
+  void ChooseDestination(int index);
+  void ChooseDictionary(int index);
+  void SetSourceDestination(const std::string &src, const std::string &dest);
+  void SwitchDirection();
+  // Looks words up in the record, which need not be listed (the command line's choice).
+  void UseDictionary(const clsWebPageOptions &record) { m_selection.UseDictionary(record); }
+  // Selects source, destination and dictionary of a three-digit code and looks the word up.
+  void SwitchToCode(int code);
+
+  // The word box's text (UTF-8), as the user edits it.
+  void EditWord(const std::string &wordUtf8) { m_word = wordUtf8; }
+  const std::string &Word() const { return m_word; }
+  // Looks the word up in the current dictionary (nothing for a blank word).
+  void Search();
+  void Search(const std::string &wordUtf8);
+  // Follows a link of the alternatives pane, or a word-lookup link (a
+  // suggestion, an offline dictionary offered after a failure).
+  void FollowLink(const std::string &address);
+  // Follows the alternative of the 1-based index: its word goes to the word box.
+  void FollowAlternative(int index);
+  // The one-shot follow-up the view was asked to arm is due.
+  void FollowUpDue();
+  // The address the site button opens for the current dictionary; empty when none.
+  std::string SiteAddress() const;
+
+  // Events of the clients. Text is Windows-1252.
+  void OnPage(const std::string &result);
+  void OnDictAnswer(const DictAnswer &answer);
+  void OnStatus(const std::string &status);
+  void OnProgress(int percent);
+  void OnConnectionError(const std::string &description);
+  void OnUnavailable(const std::string &message);
+
+  const clsPageState &Page() const { return m_page; }
+  // The page state, for checks that start from a given state.
+  clsPageState &PageForChecks() { return m_page; }
+  const clsWebPageOptions *CurrentDictionary() const { return m_selection.CurrentDictionary(); }
+  bool AlternativesAreLinks() const;
+  bool Busy() const { return m_busy; }
+
+private:
+  void apply(const DictionarySelection::Change &change);
+  void resetAlternatives();
+  void recordHistory();
+  std::string wordBytes() const;
+  std::string encodedWord() const;
+  void setBusy(bool on);
+  void send(const LookupFlow::UrlRequest &request);
+  void applyOutcome(const PageOutcome &outcome, bool dictAnswer);
+  void showFailure(const std::string &message);
+  void showNoAddress();
+  void showUnavailable();
+  void offerOfflineDictionaries();
+
+  const CatalogueData &m_catalogue;
+  LookupView &m_view;
+  DictionarySelection m_selection;
+  LookupRequestSink *m_sink = nullptr;
+  DictdSource *m_dictd = nullptr;
+  LookupTexts m_texts;
+  std::string m_userCataloguePath;
+  std::string m_word;
+  clsPageState m_page;
+  bool m_busy = false;
+};

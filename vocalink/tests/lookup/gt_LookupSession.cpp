@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "LookupTestSupport.h"
+#include "catalogue/Catalogue.h"
+#include "dictd/DictEntry.h"
+#include "lookup/session/DictdSource.h"
+#include "lookup/session/LookupSession.h"
+#include "processing/DictAnswerText.h"
+#include "processing/RtfConversion.h"
+
+// The lookup session without a window: a recording view, the recording request sink and a
+// dictd-format source that only notes what it is asked.
+namespace {
+
+struct RecordingView final : LookupView {
+  void ShowDefinition(const PaneUpdate &update) override {
+    if (update.Kind != PaneKind::Unchanged)
+      definition = update;
+  }
+  void ShowAlternatives(const PaneUpdate &update) override {
+    if (update.Kind != PaneKind::Unchanged)
+      alternatives = update;
+  }
+  void ClearDefinition() override { definition = {PaneKind::Rtf, ""}; }
+  void ResetAlternatives() override { ++alternativeResets; }
+  std::string DefinitionRtf() const override { return "{\\rtf1 shown}"; }
+  void ShowWord(const std::string &wordUtf8) override { word = wordUtf8; }
+  void ShowHistory(const std::vector<std::string> &words) override { history = words; }
+  void SearchStarted() override { ++searches; }
+  void SetBusy(bool on) override { busy = on; }
+  void SelectionChanged() override { ++selectionChanges; }
+  void Message(const std::string &text) override { messages.push_back(text); }
+  void ArmFollowUp() override { ++followUps; }
+  void LookupEnded(const LookupEnding &e) override { endings.push_back(e); }
+
+  PaneUpdate definition, alternatives;
+  std::string word;
+  std::vector<std::string> history, messages;
+  std::vector<LookupEnding> endings;
+  int alternativeResets = 0, searches = 0, selectionChanges = 0, followUps = 0;
+  bool busy = false;
+};
+
+struct RecordingSource final : DictdSource {
+  void Start(const clsWebPageOptions &record, const std::string &wordUtf8) override {
+    started.push_back(record.Key + ":" + wordUtf8);
+  }
+  void Cancel() override { ++cancels; }
+  bool IsInstalled(const clsWebPageOptions &record) const override {
+    return installed.count(record.Key) > 0;
+  }
+  std::string HomePage(const clsWebPageOptions &) override { return home; }
+
+  std::vector<std::string> started;
+  std::set<std::string> installed;
+  std::string home;
+  int cancels = 0;
+};
+
+clsWebPageOptions web(const std::string &key, const std::string &title) {
+  clsWebPageOptions r;
+  r.Key = key;
+  r.Title = title;
+  r.WebPage = "dict.example/q?w=";
+  r.RegExpFind = "def: (\\f [a-z]+)";
+  r.RegExpWordNotFound = "nothing for \\f";
+  return r;
+}
+
+clsWebPageOptions offline(const std::string &key, const std::string &title) {
+  clsWebPageOptions r;
+  r.Key = key;
+  r.Title = title;
+  r.WebPage = "dictd:freedict-spa-eng";
+  return r;
+}
+
+// Three Spanish-English dictionaries (web, offline, web without address) and one
+// English-Spanish one.
+CatalogueData catalogue() {
+  clsWebPageOptions noAddress = web("ESEN3", "Nowhere");
+  noAddress.WebPage.clear();
+  return MakeCatalogue({{"Español", "ES"}, {"English", "EN"}, {"Deutsch", "DE"}},
+                       {web("ESEN1", "Web"), offline("ESEN2", "FreeDict"), noAddress,
+                        web("ENES1", "Back"), web("DEDE1", "Deutsch")});
+}
+
+struct Session {
+  Session() : data(catalogue()), session(data, view) {
+    session.SetRequestSink(&sink);
+    session.SetDictdSource(&source);
+    session.SetUserCataloguePath("/home/u/.config/Vocalink/catalogue.ini");
+    session.SetSourceDestination("ES", "EN");
+  }
+  CatalogueData data;
+  RecordingView view;
+  RecordingSink sink;
+  RecordingSource source;
+  LookupSession session;
+};
+
+bool contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+TEST(LookupSession, SelectionFollowsTheCatalogue) {
+  Session s;
+  EXPECT_EQ(s.session.Selection().CurrentPair(), "ESEN");
+  EXPECT_EQ(s.session.CurrentDictionary()->Key, "ESEN1");
+  EXPECT_EQ(s.session.Selection().Dictionaries().size(), 3u);
+  // Deutsch reaches only itself: choosing it as source leaves German as the only destination.
+  s.session.ChooseSource(2);
+  EXPECT_EQ(s.session.Selection().CurrentPair(), "DEDE");
+  EXPECT_EQ(s.session.CurrentDictionary()->Key, "DEDE1");
+  const auto &allowed = s.session.Selection().Destinations().Allowed;
+  EXPECT_EQ(allowed, (std::vector<bool>{false, false, true}));
+  s.session.SwitchDirection();
+  EXPECT_EQ(s.session.Selection().CurrentPair(), "DEDE");
+  s.session.SetSourceDestination("EN", "");
+  EXPECT_EQ(s.session.Selection().CurrentPair(), "ENES");
+  s.session.SwitchDirection();
+  EXPECT_EQ(s.session.Selection().CurrentPair(), "ESEN");
+  s.session.ChooseDictionary(1);
+  EXPECT_EQ(s.session.CurrentDictionary()->Key, "ESEN2");
+  EXPECT_TRUE(s.view.messages.empty());
+  EXPECT_GT(s.view.selectionChanges, 0);
+}
+
+TEST(LookupSession, HistoryKeepsTwentyOneWords) {
+  Session s;
+  for (int i = 1; i <= 22; ++i)
+    s.session.Search("word" + std::to_string(i));
+  EXPECT_EQ(s.sink.calls.size(), 22u);
+  ASSERT_EQ(s.view.history.size(), 21u);
+  EXPECT_EQ(s.view.history.front(), "word22");
+  EXPECT_EQ(s.view.history.back(), "word2");
+  s.session.Search("word10");
+  EXPECT_EQ(s.view.history.front(), "word22");
+  s.session.Search("   ");
+  EXPECT_EQ(s.sink.calls.size(), 23u);
+}
+
+// Each case: the dictionary chosen, the word, then what the clients answer (none, a page, a
+// DICT answer, a connection error); the requests made, the definition's text, the
+// alternatives' text and the ending.
+struct Case {
+  const char *name;
+  int dictionary;
+  std::string word;
+  std::function<void(LookupSession &)> answer;
+  std::vector<std::string> urls;
+  std::vector<std::string> started;
+  std::string definition;   // a part of the definition's text
+  std::string alternatives; // a part of the alternatives' text ("" for none shown)
+  std::vector<LookupEnd> endings;
+  std::string failure;
+};
+
+class LookupSessionCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LookupSessionCases, ShowsAndEndsAsTheWindowDoes) {
+  const Case &c = GetParam();
+  Session s;
+  s.source.installed = {"ESEN2"};
+  s.session.ChooseDictionary(c.dictionary);
+  s.session.Search(c.word);
+  if (c.answer)
+    c.answer(s.session);
+  std::vector<std::string> urls;
+  for (const RecordedRequest &r : s.sink.calls)
+    urls.push_back(r.url1);
+  EXPECT_EQ(urls, c.urls);
+  EXPECT_EQ(s.source.started, c.started);
+  EXPECT_TRUE(contains(RtfToPlainText(s.view.definition.Text), c.definition))
+      << RtfToPlainText(s.view.definition.Text);
+  const std::string alternatives = RtfToPlainText(s.view.alternatives.Text);
+  if (c.alternatives.empty()) {
+    EXPECT_EQ(alternatives.find_first_not_of(" \r\n\t"), std::string::npos) << alternatives;
+  } else {
+    EXPECT_TRUE(contains(alternatives, c.alternatives)) << alternatives;
+  }
+  std::vector<LookupEnd> endings;
+  for (const LookupEnding &e : s.view.endings)
+    endings.push_back(e.End);
+  EXPECT_EQ(endings, c.endings);
+  if (!s.view.endings.empty()) {
+    EXPECT_EQ(s.view.endings.back().Failure, c.failure);
+  }
+  EXPECT_FALSE(s.view.busy && !s.view.endings.empty());
+}
+
+DictAnswer answerFor(const std::string &word, bool found) {
+  DictAnswer answer;
+  if (found)
+    answer.definitions.push_back({word, "freedict-spa-eng", "FreeDict", word + "\n  house"});
+  else
+    answer.prefixMatches.push_back({"freedict-spa-eng", "cosa"});
+  return answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LookupSessionCases,
+    ::testing::Values(Case{"WebFound",
+                           0,
+                           "casa",
+                           [](LookupSession &l) { l.OnPage("def: casa house"); },
+                           {"dict.example/q?w=casa"},
+                           {},
+                           "house",
+                           "",
+                           {LookupEnd::DefinitionShown},
+                           ""},
+                      Case{"WebNotFound",
+                           0,
+                           "casz",
+                           [](LookupSession &l) { l.OnPage("nothing for casz"); },
+                           {"dict.example/q?w=casz"},
+                           {},
+                           "has not been found",
+                           "",
+                           {LookupEnd::NotFoundShown},
+                           ""},
+                      Case{"ConnectionErrorOffersOffline",
+                           0,
+                           "casa",
+                           [](LookupSession &l) { l.OnConnectionError("Host {x} not found"); },
+                           {"dict.example/q?w=casa"},
+                           {},
+                           "Connection error: 'Host {x} not found'",
+                           "FreeDict",
+                           {LookupEnd::ConnectionFailed},
+                           "Host {x} not found"},
+                      Case{"OfflineFound",
+                           1,
+                           " casa ",
+                           [](LookupSession &l) { l.OnDictAnswer(answerFor("casa", true)); },
+                           {},
+                           {"ESEN2:casa"},
+                           "house",
+                           "",
+                           {LookupEnd::DefinitionShown},
+                           ""},
+                      Case{"OfflineNotFound",
+                           1,
+                           "casz",
+                           [](LookupSession &l) { l.OnDictAnswer(answerFor("casz", false)); },
+                           {},
+                           {"ESEN2:casz"},
+                           "has not been found",
+                           "cosa",
+                           {LookupEnd::NotFoundShown},
+                           ""},
+                      Case{"OfflineUnreadable",
+                           1,
+                           "casa",
+                           [](LookupSession &l) {
+                             l.OnUnavailable("install dict-freedict-spa-eng");
+                           },
+                           {},
+                           {"ESEN2:casa"},
+                           "install dict-freedict-spa-eng",
+                           "",
+                           {LookupEnd::ConnectionFailed},
+                           "install dict-freedict-spa-eng"},
+                      Case{"NoAddress",
+                           2,
+                           "casa",
+                           nullptr,
+                           {},
+                           {},
+                           "catalogue.ini",
+                           "",
+                           {LookupEnd::NotAsked},
+                           ""}),
+    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+TEST(LookupSession, UnavailableDictionaryOffersTheOthers) {
+  Session s;
+  s.source.installed = {"ESEN2"};
+  clsWebPageOptions gone = web("ESEN9", "Gone");
+  gone.Unavailable = true;
+  s.session.UseDictionary(gone);
+  s.session.Search("casa");
+  EXPECT_TRUE(s.sink.calls.empty());
+  ASSERT_EQ(s.view.endings.size(), 1u);
+  EXPECT_EQ(s.view.endings[0].End, LookupEnd::NotAsked);
+  EXPECT_TRUE(contains(RtfToPlainText(s.view.alternatives.Text), "FreeDict"));
+  EXPECT_TRUE(s.session.AlternativesAreLinks());
+  // Following the offer chooses the offline dictionary and looks the word up there.
+  s.session.FollowAlternative(1);
+  EXPECT_EQ(s.session.CurrentDictionary()->Key, "ESEN2");
+  EXPECT_EQ(s.source.started, std::vector<std::string>{"ESEN2:casa"});
+}
+
+TEST(LookupSession, FollowUpsGoThroughTheView) {
+  Session s;
+  clsWebPageOptions framed = web("ESEN8", "Framed");
+  framed.WebFrame = "dict.example/frame";
+  s.session.UseDictionary(framed);
+  s.session.Search("casa");
+  s.session.OnPage("<frameset>");
+  EXPECT_EQ(s.view.followUps, 1);
+  EXPECT_TRUE(s.view.endings.empty());
+  s.session.FollowUpDue();
+  ASSERT_EQ(s.sink.calls.size(), 2u);
+  EXPECT_EQ(s.sink.calls[1].url1, "dict.example/frame");
+  s.session.OnPage("def: casa house");
+  ASSERT_EQ(s.view.endings.size(), 1u);
+  EXPECT_EQ(s.view.endings[0].End, LookupEnd::DefinitionShown);
+  // The page state keeps the definition as the view shows it.
+  EXPECT_EQ(s.session.Page().PageRtf, "{\\rtf1 shown}");
+}
+
+TEST(LookupSession, AlternativesAreFollowedWithTheirWord) {
+  Session s;
+  s.session.Search("cas");
+  s.session.PageForChecks().Links = std::vector<clsLink>{{"dict.example/define?x=1", "casa"}};
+  s.session.FollowAlternative(1);
+  ASSERT_EQ(s.sink.calls.size(), 2u);
+  EXPECT_EQ(s.sink.calls[1].url1, "dict.example/define?x=1");
+  EXPECT_TRUE(s.sink.calls[1].sendCookie);
+  EXPECT_EQ(s.view.word, "casa");
+  EXPECT_EQ(s.view.history.front(), "casa");
+  s.session.FollowAlternative(5); // no such alternative
+  EXPECT_EQ(s.sink.calls.size(), 2u);
+}
+
+TEST(LookupSession, SiteAddresses) {
+  Session s;
+  EXPECT_EQ(s.session.SiteAddress(), "http://dict.example/");
+  s.session.ChooseDictionary(1);
+  s.source.home = "ftp://files.example/";
+  EXPECT_EQ(s.session.SiteAddress(), "");
+  s.source.home = "https://freedict.org/";
+  EXPECT_EQ(s.session.SiteAddress(), "https://freedict.org/");
+}
