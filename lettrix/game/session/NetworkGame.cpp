@@ -1,4 +1,4 @@
-#include "game/NetworkGame.h"
+#include "game/session/NetworkGame.h"
 
 #include "scoring/clsPlayerList.h"
 #include "scoring/clsWordlist.h"
