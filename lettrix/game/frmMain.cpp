@@ -38,6 +38,7 @@
 #include "common/ProgramFolders.h"
 #include "dictionary/clsDictionary.h"
 #include "game/BoardPathOverlay.h"
+#include "game/BoardView.h"
 #include "game/MainCommands.h"
 #include "game/MsgProcessorLink.h"
 #include "game/PictureBox.h"
@@ -200,6 +201,7 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   m_canvas->setMinimumSize(640, 440);
   setCentralWidget(m_canvas);
   CreateControls();
+  m_boardView = std::make_unique<BoardView>(LetterTile, m_motif);
   CreateMenus();
   CreateRecordsControls();
 
@@ -571,72 +573,7 @@ void frmMain::ShowSelectedLetter(int slot, const QString &letter) {
 }
 
 void frmMain::DrawBoard() {
-  const QColor bevel = ColorFromRgbNumber(m_motif.LeftTiles.BevelRGB);
-  const QColor normal = ColorFromRgbNumber(m_motif.LeftTiles.FontRGB);
-  const QColor greyed = ColorFromRgbNumber(m_motif.LeftTiles.GrayedRGB);
-  clsBoard &board = Board();
-  for (int t = 0; t < 25; ++t) {
-    const auto column = static_cast<std::int16_t>(t % 5), row = static_cast<std::int16_t>(t / 5);
-    PictureBox *tile = LetterTile[static_cast<std::size_t>(t)];
-    if (!board.TileVisible(column, row)) {
-      board.SetTileVisiblePrev(column, row, false);
-      tile->hide();
-      continue;
-    }
-    const std::string value = board.TileValue(column, row);
-    const bool isGreyed = board.TileGreyed(column, row);
-    const bool underlined = board.TileUnderlined(column, row);
-    const bool wasVisible = board.TileVisiblePrev(column, row);
-    const bool wasUnderlined = board.TileUnderlinedPrev(column, row);
-    const bool valueChanged = value != board.TileValuePrev(column, row);
-    if (!valueChanged && wasVisible && underlined == wasUnderlined &&
-        isGreyed == board.TileGreyedPrev(column, row))
-      continue;
-    board.SetTileGreyedPrev(column, row, isGreyed);
-
-    // A QU tile shows Q with a lower-case u tucked in close to it.
-    const bool isQ = !value.empty() && value[0] == 'Q';
-    const QString letter = value.empty() ? QString() : cp1252::toQString(value.substr(0, 1));
-    QFont font = tile->font();
-    const QFontMetrics metrics(font);
-    int letterWidth = metrics.horizontalAdvance(letter);
-    if (isQ)
-      letterWidth += metrics.horizontalAdvance(QLatin1Char('u')) - 2;
-    const int x = (tile->width() - letterWidth) / 2;
-    const int baseline = (tile->height() + metrics.capHeight()) / 2;
-
-    auto drawLetter = [&](QPainter &painter, int left, int base) {
-      painter.drawText(left, base, letter);
-      if (isQ)
-        painter.drawText(left + metrics.horizontalAdvance(letter) - 3, base, QStringLiteral("u"));
-    };
-    auto &paints = m_tilePaints[static_cast<std::size_t>(t)];
-    if (valueChanged || (wasUnderlined && !underlined)) {
-      tile->RepaintPicture();
-      ++paints.faces;
-      board.SetTileValuePrev(column, row, value);
-      QPainter painter(&tile->Canvas());
-      painter.setRenderHint(QPainter::TextAntialiasing);
-      painter.setFont(font);
-      painter.setPen(bevel);
-      drawLetter(painter, x, baseline + 1);
-    }
-    board.SetTileUnderlinedPrev(column, row, underlined);
-    {
-      QPainter painter(&tile->Canvas());
-      painter.setRenderHint(QPainter::TextAntialiasing);
-      font.setUnderline(underlined);
-      painter.setFont(font);
-      painter.setPen(isGreyed ? greyed : normal);
-      drawLetter(painter, x - 1, baseline);
-    }
-    ++paints.letters;
-    tile->Painted();
-    if (!wasVisible) {
-      tile->show();
-      board.SetTileVisiblePrev(column, row, true);
-    }
-  }
+  m_boardView->Draw(Board());
   if (m_session->Status().CurrentWord.empty()) {
     for (PictureBox *slot : PicSelLetter)
       slot->hide();
@@ -648,13 +585,11 @@ void frmMain::BoardChanged() {
 }
 
 frmMain::TilePaints frmMain::TilePaintCount(int tile) const {
-  if (tile < 0 || tile >= 25)
-    return {};
-  return m_tilePaints[static_cast<std::size_t>(tile)];
+  return m_boardView->PaintCount(tile);
 }
 
 void frmMain::ResetTilePaintCounts() {
-  m_tilePaints.fill(TilePaints{});
+  m_boardView->ResetPaintCounts();
 }
 
 int frmMain::PlayerCount() const {

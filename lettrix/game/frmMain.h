@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/BoardView.h"
 #include "game/clsMotif.h"
 #include "game/clsReadyButton.h"
 #include "game/session/GameView.h"
@@ -196,10 +197,7 @@ public:
   void SetPlayerCount(int players);
 
   // How often each tile's face and letter were painted (tests of DrawBoard).
-  struct TilePaints {
-    int faces = 0;
-    int letters = 0;
-  };
+  using TilePaints = BoardView::Paints;
   TilePaints TilePaintCount(int tile) const;
   void ResetTilePaintCounts();
 
@@ -310,7 +308,7 @@ private:
   Setup m_setup;
   QWidget *m_canvas = nullptr;
   int m_playersHeightTwips = 1215;
-  std::array<TilePaints, 25> m_tilePaints{};
+  std::unique_ptr<BoardView> m_boardView;
   std::array<QString, 12> m_stripLetters;
   frmSolverResult *m_solverResult = nullptr;
   std::unique_ptr<clsWordlist> m_solverWords;
