@@ -228,7 +228,7 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   m_link = std::make_unique<MsgProcessorLink>();
   m_session =
       std::make_unique<GameSession>(std::move(session), static_cast<GameView &>(*this), *m_link);
-  m_link->Attach(*m_session, m_session->PlayerList());
+  m_link->Attach(*this, m_session->PlayerList());
   m_readyButton.PicUnpressed = picReadyGo[0];
   m_readyButton.PicPressed = picReadyGo[1];
   m_readyButton.Motif = &m_motif;
@@ -1294,6 +1294,47 @@ void frmMain::ReadyPressed() {
 
 void frmMain::ShowAllWords() {
   m_session->ScoreResults();
+}
+
+void frmMain::CancelGame() {
+  m_session->CancelGame();
+}
+
+void frmMain::NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords, int Duration,
+                      int TournamentM, int TournamentScore) {
+  m_session->NewGame(strBoard, MaskedWords, UniqueWords, Duration, TournamentM, TournamentScore);
+}
+
+void frmMain::WordReceived(const std::string &Word, int PlayerNum) {
+  m_session->WordReceived(Word, PlayerNum);
+}
+
+void frmMain::NewPlayer(const std::string &PlayerName, int PlayerNum) {
+  m_session->NewPlayer(PlayerName, PlayerNum);
+}
+
+void frmMain::GameOver(int score, int PlayerNum) {
+  m_session->GameOver(score, PlayerNum);
+}
+
+void frmMain::PlayerReady(int PlayerNum) {
+  m_session->PlayerReady(PlayerNum);
+}
+
+void frmMain::PlayerNameChanged(const std::string &newName, int PlayerNum) {
+  m_session->PlayerNameChanged(newName, PlayerNum);
+}
+
+void frmMain::CommunicationError(int PlayerNum) {
+  m_session->CommunicationError(PlayerNum);
+}
+
+void frmMain::ChatReceived(const std::string &text, int PlayerNum) {
+  m_session->ChatReceived(text, PlayerNum);
+}
+
+void frmMain::ResetScore() {
+  m_session->ResetScore();
 }
 
 void frmMain::StartNetwork(const NetworkStart &request) {

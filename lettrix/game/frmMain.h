@@ -15,6 +15,7 @@
 #include "game/clsReadyButton.h"
 #include "game/session/GameView.h"
 #include "game/session/clsGameStatus.h"
+#include "net/clsICallBackForm.h"
 #include "opponent/ComputerOpponent.h"
 #include "scoring/Scoring.h"
 
@@ -45,10 +46,11 @@ class frmSolverResult;
 
 // The game's main window: the view of a GameSession. It owns the session and
 // the options for the whole run, turns menus, keys, the mouse and its 500 ms
-// clock into the session's commands, and shows what the session reports:
-// the board, the clock, the score, the players and their word lists.
-// Releasing it saves the options.
-class frmMain final : public QMainWindow, private GameView {
+// clock into the session's commands, hands the message processor's callbacks
+// on to the session, and shows what the session reports: the board, the
+// clock, the score, the players and their word lists. Releasing it saves the
+// options.
+class frmMain final : public QMainWindow, public clsICallBackForm, private GameView {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(frmMain)
 
@@ -137,6 +139,18 @@ public:
   std::int32_t ShownScore() const;
   clsScoreRules ScoreRules() const;
 
+  // What the other players' messages do: the session's reactions.
+  void CancelGame() override;
+  void NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords, int Duration,
+               int TournamentM, int TournamentScore) override;
+  void WordReceived(const std::string &Word, int PlayerNum) override;
+  void NewPlayer(const std::string &PlayerName, int PlayerNum) override;
+  void GameOver(int score, int PlayerNum) override;
+  void PlayerReady(int PlayerNum) override;
+  void PlayerNameChanged(const std::string &newName, int PlayerNum) override;
+  void CommunicationError(int PlayerNum) override;
+  void ChatReceived(const std::string &text, int PlayerNum) override;
+  void ResetScore() override;
   // The end of a network or computer game: results and tournament.
   void ShowAllWords();
   void ShowTournamentResult(const std::vector<std::string> &topPlayers);
