@@ -184,19 +184,6 @@ const clsBoard::Tile &clsBoard::cell(std::int16_t column, std::int16_t row) cons
   return validCell(column, row) ? m_tiles[row * kSide + column] : kNoTile;
 }
 
-clsBoard::Tile &clsBoard::prevCell(std::int16_t column, std::int16_t row) {
-  static Tile scratch;
-  if (!validCell(column, row)) {
-    scratch = Tile{};
-    return scratch;
-  }
-  return m_tilesPrev[row * kSide + column];
-}
-
-const clsBoard::Tile &clsBoard::prevCell(std::int16_t column, std::int16_t row) const {
-  return validCell(column, row) ? m_tilesPrev[row * kSide + column] : kNoTile;
-}
-
 std::string clsBoard::TileValue(std::int16_t column, std::int16_t row) const {
   return trimBlanks(cell(column, row).Value);
 }
@@ -217,31 +204,6 @@ bool clsBoard::TileUnderlined(std::int16_t column, std::int16_t row) const {
 }
 void clsBoard::SetTileUnderlined(std::int16_t column, std::int16_t row, bool underlined) {
   cell(column, row).Underlined = underlined;
-}
-
-std::string clsBoard::TileValuePrev(std::int16_t column, std::int16_t row) const {
-  return trimBlanks(prevCell(column, row).Value);
-}
-void clsBoard::SetTileValuePrev(std::int16_t column, std::int16_t row, std::string_view value) {
-  prevCell(column, row).Value = std::string(value);
-}
-bool clsBoard::TileGreyedPrev(std::int16_t column, std::int16_t row) const {
-  return prevCell(column, row).Greyed;
-}
-void clsBoard::SetTileGreyedPrev(std::int16_t column, std::int16_t row, bool greyed) {
-  prevCell(column, row).Greyed = greyed;
-}
-bool clsBoard::TileVisiblePrev(std::int16_t column, std::int16_t row) const {
-  return prevCell(column, row).Visible;
-}
-void clsBoard::SetTileVisiblePrev(std::int16_t column, std::int16_t row, bool visible) {
-  prevCell(column, row).Visible = visible;
-}
-bool clsBoard::TileUnderlinedPrev(std::int16_t column, std::int16_t row) const {
-  return prevCell(column, row).Underlined;
-}
-void clsBoard::SetTileUnderlinedPrev(std::int16_t column, std::int16_t row, bool underlined) {
-  prevCell(column, row).Underlined = underlined;
 }
 
 std::string clsBoard::TileValue(int tileIndex) const {

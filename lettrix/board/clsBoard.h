@@ -71,16 +71,6 @@ public:
   bool TileUnderlined(std::int16_t column, std::int16_t row) const;
   void SetTileUnderlined(std::int16_t column, std::int16_t row, bool underlined);
 
-  // The tile state as last drawn; only the renderer writes these.
-  std::string TileValuePrev(std::int16_t column, std::int16_t row) const;
-  void SetTileValuePrev(std::int16_t column, std::int16_t row, std::string_view value);
-  bool TileGreyedPrev(std::int16_t column, std::int16_t row) const;
-  void SetTileGreyedPrev(std::int16_t column, std::int16_t row, bool greyed);
-  bool TileVisiblePrev(std::int16_t column, std::int16_t row) const;
-  void SetTileVisiblePrev(std::int16_t column, std::int16_t row, bool visible);
-  bool TileUnderlinedPrev(std::int16_t column, std::int16_t row) const;
-  void SetTileUnderlinedPrev(std::int16_t column, std::int16_t row, bool underlined);
-
   // Tile-index conveniences for tracing and the solver (index = row * 5 + column).
   std::string TileValue(int tileIndex) const;
   const Tile &TileAt(int tileIndex) const;
@@ -110,12 +100,9 @@ private:
   static bool validCell(std::int16_t column, std::int16_t row);
   Tile &cell(std::int16_t column, std::int16_t row);
   const Tile &cell(std::int16_t column, std::int16_t row) const;
-  Tile &prevCell(std::int16_t column, std::int16_t row);
-  const Tile &prevCell(std::int16_t column, std::int16_t row) const;
   void LoadCubeLayout(std::string_view layout);
 
   std::array<Tile, kTileCount> m_tiles{};
-  std::array<Tile, kTileCount> m_tilesPrev{};
   std::array<std::array<char, kFaces>, kTileCount> m_cubes{};
   std::string m_customLayout;
   SeedSource m_seeds;

@@ -1,44 +1,75 @@
 #include "game/frmMain.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHostInfo>
 #include <QIcon>
 #include <QLabel>
-#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPalette>
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
 
+#include "board/BoardCode.h"
 #include "board/clsBoard.h"
+#include "board/frmPlayBoardCode.h"
+#include "common/Cp1252.h"
 #include "common/Cp1252Qt.h"
 #include "common/ProgramFolders.h"
 #include "dictionary/clsDictionary.h"
-#include "game/GameClock.h"
+#include "game/BoardPathOverlay.h"
+#include "game/BoardView.h"
 #include "game/MainCommands.h"
+#include "game/MsgProcessorLink.h"
 #include "game/PictureBox.h"
 #include "game/Pictures.h"
 #include "game/ScreenLayout.h"
+#include "game/WordEntry.h"
+#include "game/session/GameClock.h"
+#include "game/session/GameSession.h"
+#include "game/session/NetworkGame.h"
 #include "locale/LangStrings.h"
 #include "locale/SoundEvents.h"
+#include "locale/TraceLog.h"
 #include "locale/frmAbout.h"
+#include "net/BeaconIP.h"
+#include "net/HostJoin.h"
+#include "net/NetStrings.h"
 #include "net/clsMsgProcessor.h"
+#include "net/frmChat.h"
+#include "net/frmEnterIPAddress.h"
+#include "options/OptionRules.h"
 #include "options/clsGameOptions.h"
 #include "options/frmOptions.h"
+#include "records/GameHistory.h"
+#include "records/frmRecords.h"
+#include "scoring/LedIcons.h"
 #include "scoring/WordlistTreeView.h"
 #include "scoring/clsPlayerList.h"
 #include "scoring/clsPlayerListView.h"
 #include "scoring/clsWordlist.h"
-#include "tracing/clsLetterLinks.h"
+#include "tracing/RunSolver.h"
+#include "tracing/Solver.h"
 #include "tracing/frmSolverResult.h"
 
 bool frmMain::Exiting = false;
@@ -86,6 +117,65 @@ constexpr double kTileLeft = 240, kTileTop = 840, kTileStep = 960, kTileWidth = 
 constexpr double kPlaccardLeft = 5160;
 constexpr double kLedTwips = 255;
 
+// The name labels show a player's state by their background: button face
+// normally, green once the player is ready.
+void SetLabelColour(QLabel *label, const QColor &colour) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, colour);
+  label->setPalette(palette);
+}
+
+QColor ButtonFace(const QWidget *widget) {
+  return QApplication::palette(widget).color(QPalette::Button);
+}
+
+// The computer menu's levels in order, with their captions; level 0 is off.
+constexpr int kLevelCaptions[4] = {261, 262, 263, 264};
+constexpr int kComputerName = 265;
+
+struct LanguageDictionary {
+  BoardCode::Language language;
+  const char16_t *name; // the shipped dictionary's base name
+};
+constexpr LanguageDictionary kDictionaries[] = {
+    {BoardCode::Language::English, u"English"},
+    {BoardCode::Language::Spanish, u"Español"},
+    {BoardCode::Language::Italian, u"Italiano"},
+};
+
+// The language of a shipped dictionary, by its base name.
+std::optional<BoardCode::Language> languageOfDictionary(const QString &dictionary) {
+  const QString name = QFileInfo(dictionary).fileName();
+  for (const auto &entry : kDictionaries)
+    if (name.compare(QString::fromUtf16(entry.name), Qt::CaseInsensitive) == 0)
+      return entry.language;
+  return std::nullopt;
+}
+
+QString dictionaryOfLanguage(BoardCode::Language language) {
+  for (const auto &entry : kDictionaries)
+    if (entry.language == language)
+      return QString::fromUtf16(entry.name);
+  return {};
+}
+
+// The options' sound list is in the order of the events.
+int SoundIndex(SoundEvent sound) {
+  switch (sound) {
+  case SoundEvent::Connected: return 0;
+  case SoundEvent::PlayerJoined: return 1;
+  case SoundEvent::Chat: return 2;
+  case SoundEvent::NewGame: return 3;
+  case SoundEvent::GameOver: return 4;
+  case SoundEvent::TooShort: return 5;
+  case SoundEvent::AlreadyInList: return 6;
+  case SoundEvent::NotAWord: return 7;
+  case SoundEvent::PlayerReady: return 8;
+  case SoundEvent::TournamentWon: return 9;
+  }
+  return 0;
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : frmMain(Setup{}, parent) {}
@@ -101,12 +191,13 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   m_canvas->setMinimumSize(640, 440);
   setCentralWidget(m_canvas);
   CreateControls();
+  m_boardView = std::make_unique<BoardView>(LetterTile, m_motif);
   CreateMenus();
   CreateRecordsControls();
 
-  // Loading, in the order the game has always followed.
+  // Loading: the options first, as the session plays by them; the game
+  // objects before the network ones, which attach to the session's players.
   mnuSolver->setEnabled(false);
-  m_board = std::make_unique<clsBoard>();
   SettingsStore store = m_setup.settingsPath.isEmpty()
                             ? SettingsStore(QStringLiteral("Lettrix"))
                             : SettingsStore::atPath(m_setup.settingsPath);
@@ -115,6 +206,19 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
       m_setup.secrets);
   m_options->SetSoundPlayer(m_setup.soundPlayer ? m_setup.soundPlayer
                                                 : LettrixSound::DesktopSoundPlayer());
+  GameSession::Setup session;
+  session.rules = m_options.get();
+  session.clock = m_setup.clock;
+  session.ownName = [this] { return cp1252::fromQString(m_options->NickName); };
+  session.opponentSeed = m_setup.opponentSeed ? m_setup.opponentSeed : [] {
+    return QRandomGenerator::global()->generate64();
+  };
+  session.traceEnabled = [] { return TraceLog().Enabled; };
+  session.trace = [](const std::string &entry) { TraceLog().Add(entry); };
+  m_link = std::make_unique<MsgProcessorLink>();
+  m_session =
+      std::make_unique<GameSession>(std::move(session), static_cast<GameView &>(*this), *m_link);
+  m_link->Attach(*this, m_session->PlayerList());
   m_readyButton.PicUnpressed = picReadyGo[0];
   m_readyButton.PicPressed = picReadyGo[1];
   m_readyButton.Motif = &m_motif;
@@ -132,7 +236,7 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
     m_options->NickName = QHostInfo::localHostName();
   lblPlayerName[0]->setText(m_options->NickName);
 
-  m_board->Init(cp1252::fromQString(m_options->CubeCustomLayout), m_options->CubeLayoutLanguage);
+  Board().Init(cp1252::fromQString(m_options->CubeCustomLayout), m_options->CubeLayoutLanguage);
   DrawBoard();
   lblStatus->clear();
 
@@ -158,10 +262,6 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
 frmMain::~frmMain() {
   if (!m_unloaded)
     Unload();
-}
-
-std::int64_t frmMain::Now() const {
-  return m_setup.clock();
 }
 
 QRect frmMain::TwipsRect(double left, double top, double width, double height) const {
@@ -245,9 +345,6 @@ void frmMain::CreateControls() {
   lvPlayers = new QTreeWidget(m_canvas);
   lvPlayers->setObjectName(QStringLiteral("lvPlayers"));
   lvPlayers->setRootIsDecorated(false);
-  lstScoreList = new QListWidget(m_canvas);
-  lstScoreList->setSortingEnabled(true);
-  lstScoreList->hide();
 
   TmrTimerRedraw = new QTimer(this);
   TmrTimerRedraw->setInterval(500);
@@ -298,8 +395,6 @@ void frmMain::CreateMenus() {
 
   mnuPreferences = menuBar()->addMenu(QString());
   mnuOptions = mnuPreferences->addAction(QString(), this, &frmMain::ShowOptions);
-  mnuMotif = mnuPreferences->addAction(QStringLiteral("Motif"));
-  mnuMotif->setVisible(false);
 
   mnuOpponent = menuBar()->addMenu(QString());
   mnuStartAsHost = mnuOpponent->addAction(QString());
@@ -366,18 +461,22 @@ void frmMain::LocalizeMainForm() {
   UpdateDurationLabel();
   // The own word list's score arrives with the word lists; until then the
   // score box keeps what it last showed.
-  ShowScore(m_shownScore);
+  ShowScore(m_session->Score());
   m_readyButton.SetCaption(LoadLangString(126));
   LocalizeRecordsMenus();
   LocalizeComputerMenu();
 }
 
 void frmMain::SetGameInProgress(bool inProgress) {
+  m_session->SetGameInProgress(inProgress);
+}
+
+void frmMain::PlayState(bool inProgress) {
+  const clsGameStatus &status = m_session->Status();
   m_readyButton.SetEnabled(!inProgress);
   mnuNew->setEnabled(!inProgress);
-  mnuClear->setEnabled(!inProgress && m_status.InternetGame && m_status.IsServer);
-  mnuCancel->setEnabled(inProgress && !(m_status.InternetGame && !m_status.IsServer));
-  m_status.gameinprogress = inProgress;
+  mnuClear->setEnabled(!inProgress && status.InternetGame && status.IsServer);
+  mnuCancel->setEnabled(inProgress && !(status.InternetGame && !status.IsServer));
 }
 
 void frmMain::EnableNetworkMenus(bool notConnected) {
@@ -390,8 +489,12 @@ void frmMain::EnableNetworkMenus(bool notConnected) {
   m_readyButton.SetVisible(!notConnected);
 }
 
+void frmMain::NetworkMenus(bool notConnected) {
+  EnableNetworkMenus(notConnected);
+}
+
 bool frmMain::ConfirmCancelCurrentGame() {
-  if (m_status.InternetGame || !m_status.gameinprogress)
+  if (!m_session->NeedsConfirmToCancel())
     return true;
   const auto answer = QMessageBox::question(
       this, LoadLangString(2), LoadLangString(139),
@@ -400,93 +503,33 @@ bool frmMain::ConfirmCancelCurrentGame() {
 }
 
 void frmMain::DoNewGame() {
-  const std::optional<std::string> chosenBoard = std::exchange(m_nextBoard, std::nullopt);
-  if (!ConfirmCancelCurrentGame())
+  if (!ConfirmCancelCurrentGame()) {
+    m_session->DropNextBoard();
     return;
-  // After a finished tournament the next game starts a new one.
-  if (!PicWinner[1]->isHidden())
-    m_playerList->ClearScore();
-  PicWinner[0]->hide();
-  PicWinner[1]->hide();
-  m_options->PlaySound(3);
-  mnuSolver->setEnabled(false);
-  if (m_solverResult != nullptr)
-    m_solverResult->hide();
-  if (m_status.InternetGame) {
-    if (!NetworkNewGameSteps())
-      return;
-  } else if (chosenBoard) {
-    m_board->CreateBoard(*chosenBoard);
-  } else {
-    m_board->Generate();
-    ComputerNewGameSteps();
   }
-  StartGame();
+  m_session->NewGame();
 }
 
-void frmMain::StartGame() {
+void frmMain::GameStarting() {
   ClearWordPath();
-  lblStatus->setText(LoadLangString(140));
   ArrangeScreen();
-  m_status.TicksAtStart = Now();
-  SetGameInProgress(true);
-  m_status.CurrentWord.clear();
-  UpdateDurationLabel();
-  ShowScore(0);
   setFocus();
   activateWindow();
-  // Nobody joins once a game has started.
-  if (m_status.InternetGame && m_status.IsServer && m_msgProcessor)
-    m_msgProcessor->StopListening();
-  for (std::size_t i = 0; i < WordLists.size(); ++i) {
-    if (WordLists[i] && (i == 0 || m_status.InternetGame || m_computerGame)) {
-      WordLists[i]->Clear();
-      MainCommands::SortOff(lvWords[i]);
-    }
-  }
-  lblStatus->setText(LoadLangString(140));
-  TmrTimerRedraw->start();
-  DrawBoard();
 }
 
 void frmMain::TimerRedrawTick() {
-  const std::int64_t remaining =
-      GameClock::RemainingSeconds(m_options->Duration, Now(), m_status.TicksAtStart);
-  if (m_computerGame)
-    DeliverComputerWords(Now() - m_status.TicksAtStart);
-  if (remaining >= 0) {
-    ShowTimeLeft(remaining);
-    return;
-  }
-  ShowTimeLeft(0);
-  TmrTimerRedraw->stop();
-  if (!m_status.CurrentWord.empty())
-    CommitWord();
-  SetGameInProgress(false);
-  m_options->PlaySound(4);
-  lblStatus->setText(LoadLangString(135));
-  if (m_status.InternetGame) {
-    NetworkGameOverSteps();
-    return;
-  }
-  if (m_computerGame) {
-    ComputerGameOverSteps();
-    return;
-  }
-  if (m_options->ShowSolver)
-    RunSolverNow();
-  mnuSolver->setEnabled(true);
-  RecordFinishedGame();
+  m_session->Tick(m_setup.clock());
+}
+
+void frmMain::ClockRunning(bool running) {
+  if (running)
+    TmrTimerRedraw->start();
+  else
+    TmrTimerRedraw->stop();
 }
 
 void frmMain::CancelCurrentGame() {
-  lblStatus->setText(LoadLangString(141));
-  TmrTimerRedraw->stop();
-  SetGameInProgress(false);
-  if (m_status.InternetGame)
-    NetworkCancelSteps();
-  else if (m_computerGame)
-    m_resultsPending = false;
+  m_session->Cancel();
 }
 
 void frmMain::UpdateDurationLabel() {
@@ -499,8 +542,15 @@ void frmMain::ShowTimeLeft(std::int64_t seconds) {
                 picTimer);
 }
 
+void frmMain::TimeLeft(std::int64_t seconds) {
+  ShowTimeLeft(seconds);
+}
+
+void frmMain::Score(std::int32_t score) {
+  ShowScore(score);
+}
+
 void frmMain::ShowScore(std::int32_t score) {
-  m_shownScore = score;
   PrintShadowed(LoadLangString(108) + LettrixLang::LineBreak() +
                     QString::fromStdString(GameClock::FormatScore(score)),
                 PicScore);
@@ -513,89 +563,34 @@ void frmMain::ShowSelectedLetter(int slot, const QString &letter) {
 }
 
 void frmMain::DrawBoard() {
-  const QColor bevel = ColorFromRgbNumber(m_motif.LeftTiles.BevelRGB);
-  const QColor normal = ColorFromRgbNumber(m_motif.LeftTiles.FontRGB);
-  const QColor greyed = ColorFromRgbNumber(m_motif.LeftTiles.GrayedRGB);
-  for (int t = 0; t < 25; ++t) {
-    const auto column = static_cast<std::int16_t>(t % 5), row = static_cast<std::int16_t>(t / 5);
-    PictureBox *tile = LetterTile[static_cast<std::size_t>(t)];
-    if (!m_board->TileVisible(column, row)) {
-      m_board->SetTileVisiblePrev(column, row, false);
-      tile->hide();
-      continue;
-    }
-    const std::string value = m_board->TileValue(column, row);
-    const bool isGreyed = m_board->TileGreyed(column, row);
-    const bool underlined = m_board->TileUnderlined(column, row);
-    const bool wasVisible = m_board->TileVisiblePrev(column, row);
-    const bool wasUnderlined = m_board->TileUnderlinedPrev(column, row);
-    const bool valueChanged = value != m_board->TileValuePrev(column, row);
-    if (!valueChanged && wasVisible && underlined == wasUnderlined &&
-        isGreyed == m_board->TileGreyedPrev(column, row))
-      continue;
-    m_board->SetTileGreyedPrev(column, row, isGreyed);
-
-    // A QU tile shows Q with a lower-case u tucked in close to it.
-    const bool isQ = !value.empty() && value[0] == 'Q';
-    const QString letter = value.empty() ? QString() : cp1252::toQString(value.substr(0, 1));
-    QFont font = tile->font();
-    const QFontMetrics metrics(font);
-    int letterWidth = metrics.horizontalAdvance(letter);
-    if (isQ)
-      letterWidth += metrics.horizontalAdvance(QLatin1Char('u')) - 2;
-    const int x = (tile->width() - letterWidth) / 2;
-    const int baseline = (tile->height() + metrics.capHeight()) / 2;
-
-    auto drawLetter = [&](QPainter &painter, int left, int base) {
-      painter.drawText(left, base, letter);
-      if (isQ)
-        painter.drawText(left + metrics.horizontalAdvance(letter) - 3, base, QStringLiteral("u"));
-    };
-    auto &paints = m_tilePaints[static_cast<std::size_t>(t)];
-    if (valueChanged || (wasUnderlined && !underlined)) {
-      tile->RepaintPicture();
-      ++paints.faces;
-      m_board->SetTileValuePrev(column, row, value);
-      QPainter painter(&tile->Canvas());
-      painter.setRenderHint(QPainter::TextAntialiasing);
-      painter.setFont(font);
-      painter.setPen(bevel);
-      drawLetter(painter, x, baseline + 1);
-    }
-    m_board->SetTileUnderlinedPrev(column, row, underlined);
-    {
-      QPainter painter(&tile->Canvas());
-      painter.setRenderHint(QPainter::TextAntialiasing);
-      font.setUnderline(underlined);
-      painter.setFont(font);
-      painter.setPen(isGreyed ? greyed : normal);
-      drawLetter(painter, x - 1, baseline);
-    }
-    ++paints.letters;
-    tile->Painted();
-    if (!wasVisible) {
-      tile->show();
-      m_board->SetTileVisiblePrev(column, row, true);
-    }
-  }
-  if (m_status.CurrentWord.empty()) {
+  m_boardView->Draw(Board());
+  if (m_session->Status().CurrentWord.empty()) {
     for (PictureBox *slot : PicSelLetter)
       slot->hide();
   }
 }
 
+void frmMain::BoardChanged() {
+  DrawBoard();
+}
+
 frmMain::TilePaints frmMain::TilePaintCount(int tile) const {
-  if (tile < 0 || tile >= 25)
-    return {};
-  return m_tilePaints[static_cast<std::size_t>(tile)];
+  return m_boardView->PaintCount(tile);
 }
 
 void frmMain::ResetTilePaintCounts() {
-  m_tilePaints.fill(TilePaints{});
+  m_boardView->ResetPaintCounts();
+}
+
+int frmMain::PlayerCount() const {
+  return m_session->PlayerCount();
 }
 
 void frmMain::SetPlayerCount(int players) {
-  m_playerCount = std::clamp(players, 1, 4);
+  m_session->SetPlayerCount(players);
+}
+
+void frmMain::PlayersChanged(int) {
   ArrangeScreen();
 }
 
@@ -639,7 +634,7 @@ void frmMain::ArrangeScreen() {
   const double lefts[4] = {left0, left1, left0, left1};
 
   double listH = 0, labelTop23 = 0, listTop23 = 0, playersTop = 0;
-  const bool fourUp = m_playerCount >= 3;
+  const bool fourUp = m_session->PlayerCount() >= 3;
   if (fourUp) {
     m_playersHeightTwips = 1200;
     listH = (clientH - 1900 - 2 * labelTop01) * 0.5;
@@ -703,9 +698,9 @@ void frmMain::ShowOptions() {
   frmOptions::Setup setup;
   setup.programFolder = m_setup.programFolder;
   setup.playSound = m_setup.soundPlayer;
-  frmOptions dialog(*m_options, m_dictionary.get(), m_board.get(), std::move(setup), this);
+  frmOptions dialog(*m_options, &Dictionary(), &Board(), std::move(setup), this);
   // The settings that travel with a game stay as they are while it runs.
-  dialog.SetGameInProgress(m_status.gameinprogress);
+  dialog.SetGameInProgress(Status().gameinprogress);
   m_optionsDialog = &dialog;
   dialog.exec();
   m_optionsDialog = nullptr;
@@ -714,15 +709,864 @@ void frmMain::ShowOptions() {
     LocalizeMainForm();
   if (dialog.ShowChatOnUnload)
     ShowChat();
-  if (m_options->NickName != lblPlayerName[0]->text() && m_status.InternetGame && m_msgProcessor) {
-    m_msgProcessor->ChangePlayerName(cp1252::fromQString(m_options->NickName));
-    m_playerList->ChangeName(1, cp1252::fromQString(m_options->NickName));
-  } else if (m_options->NickName != lblPlayerName[0]->text() && m_computerGame) {
-    m_playerList->ChangeName(1, cp1252::fromQString(m_options->NickName));
-  }
+  if (m_options->NickName != lblPlayerName[0]->text())
+    m_session->OwnNameChanged(cp1252::fromQString(m_options->NickName));
   lblPlayerName[0]->setText(m_options->NickName);
-  if (m_playerList)
-    m_playerList->ShowExtendedStatistics(m_options->ExtStatistics);
+  PlayerList().ShowExtendedStatistics(m_options->ExtStatistics);
   if (m_options->Duration != duration)
     UpdateDurationLabel();
+}
+
+// ---------------------------------------------------------------- what the session reports
+
+void frmMain::StripLetter(int slot, const std::string &letter) {
+  if (slot < 0 || slot >= static_cast<int>(PicSelLetter.size()) || letter.empty())
+    return;
+  PictureBox *box = PicSelLetter[static_cast<std::size_t>(slot)];
+  box->RepaintPicture();
+  const bool isQ = letter[0] == 'Q';
+  const QString first = cp1252::toQString(letter.substr(0, 1));
+  const QFontMetrics metrics(box->font());
+  int width = metrics.horizontalAdvance(first);
+  if (isQ)
+    width += metrics.horizontalAdvance(QLatin1Char('u'));
+  const int left = (box->width() - width) / 2;
+  const int top = 1 + static_cast<int>(std::lround(50 / TwipsPerPixelY(this)));
+  {
+    QPainter painter(&box->Canvas());
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(box->font());
+    painter.setPen(Qt::black);
+    painter.drawText(left, top + metrics.ascent(), first);
+    if (isQ)
+      painter.drawText(left + metrics.horizontalAdvance(first), top + metrics.ascent(),
+                       QStringLiteral("u"));
+  }
+  box->Painted();
+  box->show();
+  m_stripLetters[static_cast<std::size_t>(slot)] = isQ ? first + QStringLiteral("u") : first;
+}
+
+void frmMain::StripCleared() {
+  m_stripLetters.fill(QString());
+  for (PictureBox *slot : PicSelLetter)
+    slot->hide();
+}
+
+void frmMain::Status(StatusText text, const std::string &detail) {
+  const QString quoted = QLatin1Char('\'') + cp1252::toQString(detail) + QStringLiteral("': ");
+  switch (text) {
+  case StatusText::Clear: lblStatus->clear(); return;
+  case StatusText::GameStarted: lblStatus->setText(LoadLangString(140)); return;
+  case StatusText::GameOver: lblStatus->setText(LoadLangString(135)); return;
+  case StatusText::GameCancelled: lblStatus->setText(LoadLangString(141)); return;
+  case StatusText::TooShort: lblStatus->setText(quoted + LoadLangString(136)); return;
+  case StatusText::AlreadyInList: lblStatus->setText(quoted + LoadLangString(138)); return;
+  case StatusText::NotAWord: lblStatus->setText(quoted + LoadLangString(137)); return;
+  case StatusText::PlayerReady:
+    lblStatus->setText(LoadLangString(131, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
+    return;
+  }
+}
+
+void frmMain::ListCleared(int index, bool newList) {
+  if (index < 0 || index >= static_cast<int>(lvWords.size()))
+    return;
+  QTreeWidget *list = lvWords[static_cast<std::size_t>(index)];
+  if (newList)
+    list->clear();
+  else
+    MainCommands::SortOff(list);
+}
+
+void frmMain::PlayerName(int player, const std::string &name) {
+  if (player < 1 || player > static_cast<int>(lblPlayerName.size()))
+    return;
+  lblPlayerName[static_cast<std::size_t>(player - 1)]->setText(cp1252::toQString(name));
+}
+
+void frmMain::PlayerLookChanged(int player, PlayerLook look) {
+  if (player < 1 || player > static_cast<int>(lblPlayerName.size()))
+    return;
+  QLabel *label = lblPlayerName[static_cast<std::size_t>(player - 1)];
+  switch (look) {
+  case PlayerLook::Normal: SetLabelColour(label, ButtonFace(label)); return;
+  case PlayerLook::Ready: SetLabelColour(label, QColor(Qt::green)); return;
+  }
+}
+
+void frmMain::ReadyEnabled(bool enabled) {
+  m_readyButton.SetEnabled(enabled);
+}
+
+void frmMain::ComputerLevelShown(int level) {
+  if (level >= 0 && level < static_cast<int>(mnuComputerLevel.size()) &&
+      mnuComputerLevel[static_cast<std::size_t>(level)] != nullptr)
+    mnuComputerLevel[static_cast<std::size_t>(level)]->setChecked(true);
+}
+
+void frmMain::TournamentResult(const std::vector<std::string> &topPlayers) {
+  PicWinner[0]->hide();
+  PicWinner[1]->hide();
+  if (topPlayers.empty())
+    return;
+  ShowTournamentResult(topPlayers);
+}
+
+void frmMain::ShowTournamentResult(const std::vector<std::string> &topPlayers) {
+  if (topPlayers.size() > 1) {
+    PrintShadowed(LoadLangString(147), PicWinner[0]);
+    PicWinner[0]->show();
+    return;
+  }
+  if (topPlayers.empty())
+    return;
+  PrintShadowed(LoadLangString(129, {{QStringLiteral("|1"), cp1252::toQString(topPlayers[0])}}),
+                PicWinner[0]);
+  PrintShadowed(LoadLangString(130), PicWinner[1]);
+  PicWinner[0]->show();
+  PicWinner[1]->show();
+}
+
+void frmMain::PlaySound(SoundEvent sound) {
+  m_options->PlaySound(SoundIndex(sound));
+}
+
+void frmMain::SolverAvailable(bool available) {
+  mnuSolver->setEnabled(available);
+  if (!available && m_solverResult != nullptr)
+    m_solverResult->hide();
+}
+
+void frmMain::SolverWanted() {
+  RunSolverNow();
+}
+
+void frmMain::GameFinished() {
+  RecordFinishedGame();
+}
+
+void frmMain::ChatLine(int player, const std::string &text) {
+  ShowChat();
+  m_chat->AddText(player, text);
+}
+
+void frmMain::PlayerLost(int, const std::string &name) {
+  if (m_chat != nullptr && m_chat->isVisible())
+    m_chat->AddText(frmChat::SystemLine,
+                    cp1252::fromQString(NetStrings::NetText(150, cp1252::toQString(name))));
+}
+
+void frmMain::NewGameProblem() {
+  const QString problem =
+      LoadLangString(152, {{QStringLiteral("|1"), QString::number(OptionRules::Duration.Min)},
+                           {QStringLiteral("|2"), QString::number(OptionRules::Duration.Max)},
+                           {QStringLiteral("|3"), QString::number(OptionRules::ScoreLimit.Max)}});
+  lblStatus->setText(problem);
+  // Not modal: the other players' messages go on arriving.
+  ShowNonModalWarning(QStringLiteral("NewGameProblem"), problem);
+}
+
+void frmMain::ShowNonModalWarning(const QString &objectName, const QString &text) {
+  auto *box = new QMessageBox(QMessageBox::Warning, LoadLangString(2), text, QMessageBox::Ok, this);
+  box->setObjectName(objectName);
+  box->setTextFormat(Qt::PlainText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
+
+// ---------------------------------------------------------------- accessors
+
+clsBoard &frmMain::Board() {
+  return m_session->Board();
+}
+
+clsDictionary &frmMain::Dictionary() {
+  return m_session->Dictionary();
+}
+
+clsGameStatus &frmMain::Status() {
+  return m_session->Status();
+}
+
+clsPlayerList &frmMain::PlayerList() {
+  return m_session->PlayerList();
+}
+
+std::int32_t frmMain::ShownScore() const {
+  return m_session->Score();
+}
+
+clsScoreRules frmMain::ScoreRules() const {
+  return m_session->ScoreRules();
+}
+
+clsMsgProcessor *frmMain::MsgProcessor() const {
+  return m_link->Processor();
+}
+
+// ---------------------------------------------------------------- word entry
+
+bool frmMain::KeyPress(const QString &text) {
+  if (!Status().gameinprogress || text.isEmpty())
+    return false;
+  if (text.at(0) == QLatin1Char('\r') || text.at(0) == QLatin1Char('\n'))
+    m_session->EnterPressed();
+  else
+    m_session->TypeLetter(WordEntry::TypedLetter(text));
+  return true;
+}
+
+int frmMain::HitTestTile(QPoint point) const {
+  for (int i = 0; i < clsBoard::kTileCount; ++i) {
+    const QRect r = LetterTile[static_cast<std::size_t>(i)]->geometry();
+    // Tiles are almost square: the side margins are a tenth of the height,
+    // the top and bottom ones a tenth of the width.
+    const double marginX = r.height() / 10.0, marginY = r.width() / 10.0;
+    const double x = point.x(), y = point.y();
+    if (x > r.x() + marginX && x < r.x() + r.width() - marginX && y > r.y() + marginY &&
+        y < r.y() + r.height() - marginY)
+      return i;
+  }
+  return -1;
+}
+
+void frmMain::TileMouseDown(QPoint point) {
+  if (!Status().gameinprogress)
+    return;
+  for (int i = 0; i < clsBoard::kTileCount; ++i)
+    if (LetterTile[static_cast<std::size_t>(i)]->geometry().contains(point) &&
+        Board().TileVisible(i % clsBoard::kSide, i / clsBoard::kSide)) {
+      m_session->PressTile(i);
+      return;
+    }
+}
+
+void frmMain::TileMouseMove(QPoint point, bool buttonHeld) {
+  if (!Status().gameinprogress || Status().CurrentWord.empty())
+    return;
+  if (!buttonHeld) {
+    // The pointer passing over the board commits a typed word.
+    for (int i = 0; i < clsBoard::kTileCount; ++i)
+      if (Board().TileVisible(i % clsBoard::kSide, i / clsBoard::kSide) &&
+          LetterTile[static_cast<std::size_t>(i)]->geometry().contains(point)) {
+        m_session->PointerOverTile();
+        return;
+      }
+    return;
+  }
+  m_session->DragOverTile(HitTestTile(point));
+}
+
+void frmMain::TileMouseUp() {
+  m_session->Release();
+}
+
+void frmMain::CommitWord() {
+  m_session->Commit();
+}
+
+QString frmMain::StripLetter(int slot) const {
+  if (slot < 0 || slot >= static_cast<int>(m_stripLetters.size()))
+    return {};
+  return m_stripLetters[static_cast<std::size_t>(slot)];
+}
+
+// ---------------------------------------------------------------- game objects and commands
+
+void frmMain::SetUpGameObjects() {
+  TraceLog().Enabled = false;
+  const QHash<QString, QIcon> icons = LedIcons::Make();
+  std::array<IWordlistView *, 4> views{};
+  for (std::size_t i = 0; i < lvWords.size(); ++i) {
+    QTreeWidget *list = lvWords[i];
+    m_wordViews[i] = std::make_unique<WordlistTreeView>(list);
+    m_wordViews[i]->setIcons(icons);
+    views[i] = m_wordViews[i].get();
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->header()->setSectionsClickable(true);
+    connect(list->header(), &QHeaderView::sectionClicked, this,
+            [list](int column) { MainCommands::SortByClickedColumn(list, column); });
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) {
+      // A masked row stands for an opponent's word that must stay hidden.
+      if (item != nullptr && item->text(0) != QLatin1String(clsWordlist::kMask))
+        LookUpDefinition(item->text(0));
+    });
+  }
+  m_session->AttachListViews(views);
+  lvPlayers->header()->setSectionsClickable(true);
+  connect(lvPlayers->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { MainCommands::SortByClickedColumn(lvPlayers, column); });
+
+  connect(mnuSolver, &QAction::triggered, this, &frmMain::ShowSolverResults);
+
+  // The tiles let the pointer through to the board's area, which keeps the
+  // mouse for the whole drag even when the tile it went down on disappears.
+  for (PictureBox *tile : LetterTile)
+    tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m_canvas->setMouseTracking(true);
+  WordEntryFilter::Entry entry;
+  entry.key = [this](const QString &text) { return KeyPress(text); };
+  entry.press = [this](QPoint point) { TileMouseDown(point); };
+  entry.move = [this](QPoint point, bool buttonHeld) { TileMouseMove(point, buttonHeld); };
+  entry.release = [this] { TileMouseUp(); };
+  m_entryFilter = new WordEntryFilter(*this, *m_canvas, std::move(entry));
+  m_canvas->installEventFilter(m_entryFilter);
+  qApp->installEventFilter(m_entryFilter);
+}
+
+void frmMain::ReleaseGameObjects() {
+  if (m_entryFilter != nullptr) {
+    qApp->removeEventFilter(m_entryFilter);
+    m_canvas->removeEventFilter(m_entryFilter);
+    delete m_entryFilter;
+    m_entryFilter = nullptr;
+  }
+  if (m_solverResult != nullptr) {
+    m_solverWords.reset();
+    delete m_solverResult;
+    m_solverResult = nullptr;
+  }
+  m_solverWords.reset();
+}
+
+void frmMain::LoadDictionary() {
+  if (!m_options)
+    return;
+  const QString path = m_options->DictionaryPath();
+  QString problem;
+  if (path.isEmpty()) {
+    problem = LoadLangString(142);
+  } else if (Dictionary().LoadDictionary(QFile::encodeName(path).toStdString()) != 0) {
+    problem = Dictionary().LastLoadError() == clsDictionary::LoadError::Missing
+                  ? LoadLangString(142)
+                  : QString::fromLocal8Bit(Dictionary().LastLoadErrorText());
+  }
+  if (problem.isEmpty())
+    return;
+  m_options->Dictionary.clear();
+  // Not modal: the game still starts, and the message waits to be read.
+  ShowNonModalWarning(QStringLiteral("DictionaryProblem"), problem);
+}
+
+void frmMain::LookUpDefinition(const QString &word) {
+  if (word.isEmpty() || !m_options)
+    return;
+  const MainCommands::StartResult result =
+      MainCommands::StartDefinitions(m_options->DefinitionsApp, word);
+  if (result.started)
+    return;
+  QMessageBox box(QMessageBox::Warning, LoadLangString(2), result.error, QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("DefinitionsProblem"));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void frmMain::ShowSolverResults() {
+  if (m_solverResult != nullptr && m_solverWords && m_solverWords->GetWordCount() > 0) {
+    if (m_solverResult->isMinimized())
+      m_solverResult->showNormal();
+    m_solverResult->show();
+    m_solverResult->raise();
+    m_solverResult->activateWindow();
+    return;
+  }
+  RunSolverNow();
+}
+
+void frmMain::RunSolverNow() {
+  if (!m_options)
+    return;
+  if (m_solverResult == nullptr) {
+    m_solverResult = new frmSolverResult(this);
+    connect(m_solverResult, &frmSolverResult::LookUpRequested, this, &frmMain::LookUpDefinition);
+    WatchWordSelection(m_solverResult->lvWords());
+  }
+  m_solverResult->ApplyTexts([](int id) { return LoadLangString(id); });
+  m_solverResult->setImageList(LedIcons::Make());
+  // The old list gives the view its icons back before the new one takes it.
+  m_solverWords.reset();
+  m_solverWords = std::make_unique<clsWordlist>();
+
+  const std::vector<const clsWordlist *> players = m_session->ListsTakingPart();
+  SolverTrace trace{[] { return TraceLog().Enabled; },
+                    [](const std::string &entry) { TraceLog().Add(entry); }};
+  if (Dictionary().HasWords()) {
+    RunSolver(*m_solverResult, *m_solverWords, Board(), Dictionary(), ScoreRules(), players, trace);
+  } else {
+    // Without a dictionary there is nothing to look up: the window shows none.
+    m_solverResult->show();
+    m_solverResult->Initialize();
+    m_solverWords->setLstView(m_solverResult->wordView());
+  }
+  CenterOnMainForm(m_solverResult, this);
+}
+
+// ---------------------------------------------------------------- network
+
+void frmMain::CreateNetworkObjects() {
+  m_playerListView = std::make_unique<clsPlayerListView>(PlayerList(), lvPlayers);
+  m_playerListView->CreateColumns();
+  PlayerList().ShowExtendedStatistics(m_options->ExtStatistics);
+  for (QLabel *label : lblPlayerName)
+    SetLabelColour(label, ButtonFace(label));
+
+  connect(mnuClear, &QAction::triggered, this, &frmMain::ClearAllScores);
+  connect(mnuDisconnect, &QAction::triggered, this, &frmMain::Disconnect);
+  connect(mnuStartAsHost, &QAction::triggered, this, &frmMain::StartAsHost);
+  connect(mnuJoin, &QAction::triggered, this, [this] { Join(); });
+  connect(mnuMinichat, &QAction::triggered, this, &frmMain::ShowChat);
+  connect(mnuCopyIP, &QAction::triggered, this, &frmMain::CopyLocalIP);
+
+  m_link->SetExitingCheck([] { return frmMain::Exiting; });
+  m_link->SetSocketErrorHandler([this](const QString &description, const QString &source) {
+    OnSocketError(description, source);
+  });
+  m_beacon = new clsBeaconIP(this);
+  m_beacon->SetExitingCheck([] { return frmMain::Exiting; });
+  // Replies of the service may still arrive while the window unloads.
+  m_beacon->SetMessageSink([this](const QString &text) {
+    if (!m_unloaded)
+      QMessageBox::warning(this, LoadLangString(2), text);
+  });
+  m_beacon->SetStatusSink([this](const QString &text) {
+    if (!m_unloaded)
+      lblStatus->setText(text);
+  });
+  for (PictureBox *face : picReadyGo) {
+    connect(face, &PictureBox::mouseDown, this, [this] {
+      if (m_readyButton.Visible() && m_readyButton.Enabled())
+        ReadyPressed();
+    });
+  }
+}
+
+void frmMain::ReleaseNetworkObjects() {
+  if (m_chat != nullptr) {
+    delete m_chat;
+    m_chat = nullptr;
+  }
+  m_link->Close();
+  // Values given for this run only are not saved, unless the user has
+  // changed them since.
+  if (m_options) {
+    if (m_runServerPort && m_savedServerPort && m_options->ServerPort == *m_runServerPort)
+      m_options->ServerPort = *m_savedServerPort;
+    if (m_runNickName && m_savedNickName && m_options->NickName == *m_runNickName)
+      m_options->NickName = *m_savedNickName;
+  }
+}
+
+bool frmMain::UsesBeaconIP() {
+  if (!m_options->UseBeaconIP)
+    return false;
+  // Without the service's host names the option cannot be changed in the
+  // options dialog; a value left on from before must not lock hosting out.
+  const BeaconService service = BeaconService::FromSettings(m_options->Store());
+  if (!service.Configured())
+    return false;
+  m_beacon->SetService(service);
+  return true;
+}
+
+void frmMain::StartAsHost() {
+  // Publishing the address through the IP service comes first when it is
+  // used; without it the players are told the address by other means.
+  if (UsesBeaconIP()) {
+    const QPointer<frmMain> self(this);
+    const bool published =
+        m_beacon->PublishBeaconIP(m_options->BeaconIPUser, m_options->BeaconIPPwd);
+    if (!self || m_unloaded || !published)
+      return;
+  }
+  m_session->BeginHosting();
+  const auto port = static_cast<quint16>(std::clamp(m_options->ServerPort, 0, 65535));
+  if (!m_link->Processor()->InitListen(port, cp1252::fromQString(m_options->NickName))) {
+    m_session->HostingFailed();
+    QMessageBox::warning(this, LoadLangString(2), NetStrings::NetText(128));
+    return;
+  }
+  EnableNetworkMenus(false);
+  mnuNew->setEnabled(false);
+  lblStatus->setText(NetStrings::NetText(127));
+  m_session->ResetPlayersToSelf();
+}
+
+void frmMain::Join(const std::optional<QString> &address) {
+  QString host;
+  if (address) {
+    // An address given on the command line is the user's own choice.
+    host = *address;
+  } else {
+    if (UsesBeaconIP()) {
+      const QPointer<frmMain> self(this);
+      host = m_beacon->FetchBeaconIP(m_options->BeaconIPUser, m_options->BeaconIPPwd);
+      if (!self || m_unloaded)
+        return;
+    }
+    // An unreachable service answers nothing: the user types the address.
+    if (host.isEmpty()) {
+      QStringList latest;
+      for (int i = 0; i < clsGameOptions::kHostAddressCount; ++i)
+        latest << m_options->LatestHostAddresses(i);
+      const std::optional<QString> asked = frmEnterIPAddress::AskHostAddress(this, latest);
+      if (!asked)
+        return;
+      host = *asked;
+    }
+  }
+  m_options->AddHostAddress(host.trimmed());
+  m_session->BeginJoining();
+  mnuNew->setEnabled(false);
+  EnableNetworkMenus(false);
+  m_session->ResetPlayersToSelf();
+  lblStatus->setText(NetStrings::NetText(132));
+
+  const QPointer<frmMain> self(this);
+  const auto port = static_cast<quint16>(std::clamp(m_options->ServerPort, 0, 65535));
+  const bool connected = m_link->Processor()->Connect(m_options->LatestHostAddresses(0), port,
+                                                      cp1252::fromQString(m_options->NickName));
+  // The window may have been closed while the connection was being made.
+  if (!self || m_unloaded || m_link->Processor() == nullptr)
+    return;
+  if (connected) {
+    lblStatus->setText(NetStrings::NetText(133));
+    m_session->Joined();
+    return;
+  }
+  lblStatus->setText(NetStrings::NetText(134));
+  m_session->JoinFailed();
+  mnuNew->setEnabled(true);
+  EnableNetworkMenus(true);
+}
+
+void frmMain::Disconnect() {
+  m_session->Disconnect();
+}
+
+void frmMain::ClearAllScores() {
+  m_session->ClearAllScores();
+}
+
+void frmMain::CopyLocalIP() {
+  QString address;
+  if (const clsMsgProcessor *processor = m_link->Processor()) {
+    const QHostAddress local = processor->LocalAddress();
+    if (!local.isNull())
+      address = local.toString();
+  }
+  if (address.isEmpty())
+    address = HostJoin::LocalIpAddress();
+  QGuiApplication::clipboard()->setText(address);
+}
+
+void frmMain::ShowChat() {
+  // Over an open options dialog the chat waits until the dialog closes.
+  if (m_optionsDialog != nullptr && m_optionsDialog->isVisible()) {
+    m_optionsDialog->ShowChatOnUnload = true;
+    return;
+  }
+  if (m_chat == nullptr) {
+    m_chat = new frmChat(this);
+    m_chat->SetPlayerList(&PlayerList());
+  }
+  // The processor is made anew for every connection.
+  m_chat->SetMessageProcessor(m_link->Processor());
+  m_chat->show();
+  if (m_chat->isMinimized())
+    m_chat->showNormal();
+}
+
+void frmMain::ReadyPressed() {
+  m_session->ReadyPressed();
+}
+
+void frmMain::ShowAllWords() {
+  m_session->ScoreResults();
+}
+
+void frmMain::CancelGame() {
+  m_session->CancelGame();
+}
+
+void frmMain::NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords, int Duration,
+                      int TournamentM, int TournamentScore) {
+  m_session->NewGame(strBoard, MaskedWords, UniqueWords, Duration, TournamentM, TournamentScore);
+}
+
+void frmMain::WordReceived(const std::string &Word, int PlayerNum) {
+  m_session->WordReceived(Word, PlayerNum);
+}
+
+void frmMain::NewPlayer(const std::string &PlayerName, int PlayerNum) {
+  m_session->NewPlayer(PlayerName, PlayerNum);
+}
+
+void frmMain::GameOver(int score, int PlayerNum) {
+  m_session->GameOver(score, PlayerNum);
+}
+
+void frmMain::PlayerReady(int PlayerNum) {
+  m_session->PlayerReady(PlayerNum);
+}
+
+void frmMain::PlayerNameChanged(const std::string &newName, int PlayerNum) {
+  m_session->PlayerNameChanged(newName, PlayerNum);
+}
+
+void frmMain::CommunicationError(int PlayerNum) {
+  m_session->CommunicationError(PlayerNum);
+}
+
+void frmMain::ChatReceived(const std::string &text, int PlayerNum) {
+  m_session->ChatReceived(text, PlayerNum);
+}
+
+void frmMain::ResetScore() {
+  m_session->ResetScore();
+}
+
+void frmMain::StartNetwork(const NetworkStart &request) {
+  if (request.port) {
+    m_savedServerPort = m_options->ServerPort;
+    m_runServerPort = *request.port;
+    m_options->ServerPort = *request.port;
+  }
+  if (request.nickName) {
+    m_savedNickName = m_options->NickName;
+    m_runNickName = *request.nickName;
+    m_options->NickName = *request.nickName;
+    lblPlayerName[0]->setText(*request.nickName);
+  }
+  switch (request.kind) {
+  case NetworkStart::Kind::Host: StartAsHost(); return;
+  case NetworkStart::Kind::Join: Join(request.address); return;
+  }
+}
+
+void frmMain::OnSocketError(const QString &description, const QString &source) {
+  m_session->ConnectionLost();
+  QMessageBox::warning(this, LoadLangString(2),
+                       HostJoin::CommunicationErrorText(description, source));
+}
+
+// ---------------------------------------------------------------- the computer
+
+void frmMain::CreateComputerMenu() {
+  mnuOpponent->addSeparator();
+  mnuComputer = mnuOpponent->addMenu(QString());
+  mnuComputer->setObjectName(QStringLiteral("mnuComputer"));
+  auto *group = new QActionGroup(mnuComputer);
+  for (int level = 0; level < 4; ++level) {
+    QAction *action = mnuComputer->addAction(QString());
+    action->setCheckable(true);
+    action->setObjectName(QStringLiteral("mnuComputerLevel%1").arg(level));
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, level] { SetComputerOpponent(level); });
+    mnuComputerLevel[static_cast<std::size_t>(level)] = action;
+  }
+  const int stored = OptionRules::ComputerOpponent.OrDefault(m_options->ComputerOpponent);
+  mnuComputerLevel[static_cast<std::size_t>(stored)]->setChecked(true);
+  LocalizeComputerMenu();
+}
+
+void frmMain::LocalizeComputerMenu() {
+  if (mnuComputer == nullptr)
+    return;
+  mnuComputer->setTitle(LoadLangString(260));
+  for (std::size_t level = 0; level < mnuComputerLevel.size(); ++level)
+    mnuComputerLevel[level]->setText(LoadLangString(kLevelCaptions[level]));
+  m_session->SetComputerName(cp1252::fromQString(LoadLangString(kComputerName)));
+}
+
+void frmMain::SetComputerOpponent(int level) {
+  m_session->ComputerLevelChosen(level);
+}
+
+int frmMain::ComputerOpponentInEffect() const {
+  return m_session->ComputerOpponentInEffect();
+}
+
+bool frmMain::PlaysComputer() const {
+  return m_session->PlaysComputer();
+}
+
+const std::vector<ComputerOpponent::FoundWord> &frmMain::ComputerPlan() const {
+  return m_session->ComputerPlan();
+}
+
+// ---------------------------------------------------------------- paths, board codes, records
+
+void frmMain::CreateRecordsControls() {
+  mnuCopyBoardCode = new QAction(this);
+  mnuCopyBoardCode->setObjectName(QStringLiteral("mnuCopyBoardCode"));
+  connect(mnuCopyBoardCode, &QAction::triggered, this, &frmMain::CopyBoardCode);
+  mnuPlayBoardCode = new QAction(this);
+  mnuPlayBoardCode->setObjectName(QStringLiteral("mnuPlayBoardCode"));
+  connect(mnuPlayBoardCode, &QAction::triggered, this, &frmMain::PlayBoardCode);
+  mnuRecords = new QAction(this);
+  mnuRecords->setObjectName(QStringLiteral("mnuRecords"));
+  connect(mnuRecords, &QAction::triggered, this, &frmMain::ShowRecords);
+  mnuGame->insertActions(mnuExit, {mnuCopyBoardCode, mnuPlayBoardCode, mnuRecords});
+  mnuGame->insertSeparator(mnuExit);
+  // A code is played alone: not while other players are connected.
+  connect(mnuGame, &QMenu::aboutToShow, this,
+          [this] { mnuPlayBoardCode->setEnabled(!Status().InternetGame); });
+
+  m_pathOverlay = new BoardPathOverlay(m_canvas, [this](int tile) {
+    return LetterTile[static_cast<std::size_t>(tile)]->geometry();
+  });
+  for (QTreeWidget *list : lvWords)
+    WatchWordSelection(list);
+}
+
+void frmMain::LocalizeRecordsMenus() {
+  mnuCopyBoardCode->setText(LoadLangString(220));
+  mnuPlayBoardCode->setText(LoadLangString(221));
+  mnuRecords->setText(LoadLangString(222));
+  if (m_records != nullptr)
+    m_records->ApplyTexts();
+}
+
+void frmMain::WatchWordSelection(QTreeWidget *list) {
+  connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] {
+    const QList<QTreeWidgetItem *> selected = list->selectedItems();
+    if (selected.isEmpty())
+      ClearWordPath();
+    else
+      ShowWordPath(selected.front()->text(0));
+  });
+}
+
+void frmMain::ShowWordPath(const QString &word) {
+  if (m_pathOverlay == nullptr)
+    return;
+  // During a game the path would give words away.
+  if (Status().gameinprogress || word.isEmpty() || word == QLatin1String(clsWordlist::kMask)) {
+    ClearWordPath();
+    return;
+  }
+  m_pathOverlay->SetPath(Solver::FirstPath(Board(), cp1252::toUpper(cp1252::fromQString(word))));
+}
+
+void frmMain::ClearWordPath() {
+  if (m_pathOverlay != nullptr)
+    m_pathOverlay->Clear();
+}
+
+QString frmMain::BoardCodeText() const {
+  std::optional<BoardCode::Language> language = languageOfDictionary(m_options->Dictionary);
+  if (!language) {
+    // A dictionary of one's own: the cubes tell the language best.
+    switch (m_options->CubeLayoutLanguage) {
+    case clsBoard::kLayoutItalian: language = BoardCode::Language::Italian; break;
+    case clsBoard::kLayoutSpanish: language = BoardCode::Language::Spanish; break;
+    default: language = BoardCode::Language::English; break;
+    }
+  }
+  return cp1252::toQString(BoardCode::Make(*language, m_session->Board().SerializeBoard()));
+}
+
+void frmMain::CopyBoardCode() {
+  const QString code = BoardCodeText();
+  QGuiApplication::clipboard()->setText(code);
+  lblStatus->setText(code);
+}
+
+void frmMain::PlayBoardCode() {
+  if (Status().InternetGame)
+    return;
+  frmPlayBoardCode dialog(this);
+  const QString clip = QGuiApplication::clipboard()->text().trimmed();
+  if (BoardCode::Parse(cp1252::fromQString(clip)).board)
+    dialog.SetCode(clip);
+  if (dialog.exec() == QDialog::Accepted)
+    PlayBoardCodeText(dialog.Code());
+}
+
+bool frmMain::PlayBoardCodeText(const QString &code) {
+  if (Status().InternetGame)
+    return false;
+  const BoardCode::Parsed parsed = BoardCode::Parse(cp1252::fromQString(code));
+  if (!parsed.board) {
+    ShowNonModalWarning(QStringLiteral("BoardCodeProblem"),
+                        LoadLangString(BoardCode::ErrorTextId(parsed.error)));
+    return false;
+  }
+  // The running game ends first, before its dictionary can change.
+  if (Status().gameinprogress) {
+    if (!ConfirmCancelCurrentGame())
+      return false;
+    CancelCurrentGame();
+  }
+  // The code's language decides the dictionary, so everybody playing it
+  // finds the same words.
+  if (languageOfDictionary(m_options->Dictionary) != parsed.board->language ||
+      !Dictionary().HasWords()) {
+    const QString name = dictionaryOfLanguage(parsed.board->language);
+    if (clsGameOptions::DictionaryFilePath(name, m_setup.programFolder).isEmpty()) {
+      ShowNonModalWarning(QStringLiteral("BoardCodeProblem"),
+                          LoadLangString(248, {{QStringLiteral("|1"), name}}));
+      return false;
+    }
+    m_options->Dictionary = name;
+    LoadDictionary();
+  }
+  m_session->SetNextBoard(parsed.board->letters);
+  DoNewGame();
+  return Status().gameinprogress;
+}
+
+QString frmMain::HistoryPath() {
+  return ProgramFolders::dataHome() + QStringLiteral("/lettrix/history.tsv");
+}
+
+void frmMain::RecordFinishedGame() {
+  const clsWordlist *own = m_session->List(0);
+  if (!Dictionary().HasWords() || own == nullptr)
+    return;
+  // Every word of the board, scored as the game was, for the share found.
+  clsWordlist all;
+  const clsScoreRules rules{m_options->ScoreMode, false};
+  Solver::RunSolverWalk(Board(), Dictionary(), all, rules);
+
+  GameHistory::GameRecord record;
+  record.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+  record.dictionary = QFileInfo(m_options->Dictionary).fileName().toStdString();
+  record.minutes = m_options->Duration;
+  record.code = BoardCodeText().toStdString();
+  record.score = m_session->Score(); // as the game scored it (shared words left out when so set)
+  // The words as the game counted them, by the same rule as the score.
+  const bool computerGame = m_session->PlaysComputer();
+  record.words = NetworkGame::ResultOf(*own, computerGame && m_options->ScoreUniqueWords).Words;
+  record.opponent = computerGame ? GameHistory::Opponent::Computer : GameHistory::Opponent::None;
+  record.boardScore = all.score();
+
+  const QString path = HistoryPath();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (!GameHistory::Append(QFile::encodeName(path).toStdString(), record)) {
+    ShowNonModalWarning(QStringLiteral("HistoryProblem"),
+                        LoadLangString(249, {{QStringLiteral("|1"), path}}));
+    return;
+  }
+  if (m_records != nullptr && m_records->isVisible())
+    m_records->ShowHistoryFile(QFile::encodeName(path).toStdString());
+}
+
+void frmMain::ShowRecords() {
+  if (m_records == nullptr) {
+    m_records = new frmRecords(this);
+    connect(m_records, &frmRecords::PlayCodeRequested, this, [this](const QString &code) {
+      if (PlayBoardCodeText(code))
+        m_records->hide();
+    });
+  }
+  m_records->ShowHistoryFile(QFile::encodeName(HistoryPath()).toStdString());
+  const bool first = !m_records->isVisible();
+  m_records->show();
+  if (first)
+    CenterOnMainForm(m_records, this);
+  m_records->raise();
+  m_records->activateWindow();
 }

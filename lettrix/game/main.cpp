@@ -7,7 +7,7 @@
 #include "common/Cp1252.h"
 #include "common/ScriptCommandLine.h"
 #include "common/SettingsStore.h"
-#include "game/NetworkGame.h"
+#include "game/session/NetworkGame.h"
 #include "game/Pictures.h"
 #include "game/ProgramInfo.h"
 #include "game/ScriptCommands.h"

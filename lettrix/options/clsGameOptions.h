@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "common/SettingsStore.h"
+#include "options/GameRules.h"
 
 class ISecretStore;
 namespace OptionRules {
@@ -18,8 +19,9 @@ struct IntRange;
 // created and all written back by Save, which the destructor calls, so the
 // main window's release of the object at exit saves them. Texts are held as
 // QString: file and program names are paths, the rest converts to the code
-// page where it meets the wire.
-class clsGameOptions final {
+// page where it meets the wire. The rules a game is played by are the
+// GameRules part.
+class clsGameOptions final : public GameRules {
 public:
   static constexpr int kSoundCount = 10;
   static constexpr int kHostAddressCount = 3;
@@ -72,26 +74,17 @@ public:
 
   std::int32_t ServerPort = 2375;
   QString NickName;
-  std::int32_t ScoreMode = 0;
   QString MotifDirectory;
-  std::int16_t Duration = 2;
-  bool ShowSolver = true;
-  bool MaskedWords = true;
   bool ExtStatistics = true;
   QString Dictionary;
   bool SoundActive = true;
   std::int32_t CubeLayoutLanguage = 1;
   QString CubeCustomLayout;
-  bool ScoreUniqueWords = true;
-  std::int32_t TournamentMode = 0;
-  std::int32_t ScoreLimit = 200;
   QString DefinitionsApp;
   bool UseBeaconIP = false;
   QString BeaconIPUser;
   // Held in clear in memory only; never logged or shown.
   QString BeaconIPPwd;
-  // Solo games against the computer (OptionRules::ComputerOpponent).
-  std::int32_t ComputerOpponent = 0;
 
 private:
   void Load();

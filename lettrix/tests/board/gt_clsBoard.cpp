@@ -197,21 +197,9 @@ TEST(clsBoard, GenerateUsesEveryCubeOnceAndReseedsEachCall) {
   EXPECT_GT(boards.size(), 15u);
 }
 
-TEST(clsBoard, PrevStatesAreKeptApartFromTheTiles) {
+TEST(clsBoard, OutOfBoardCellsReadAsAnEmptyTile) {
   clsBoard board;
   board.CreateBoard("QBCDEFGHIJKLMNOPQRSTUVWXY");
-  board.SetTileValuePrev(0, 0, " QU ");
-  board.SetTileGreyedPrev(1, 0, true);
-  board.SetTileVisiblePrev(2, 0, false);
-  board.SetTileUnderlinedPrev(3, 0, true);
-  EXPECT_EQ(board.TileValuePrev(0, 0), "QU");
-  EXPECT_TRUE(board.TileGreyedPrev(1, 0));
-  EXPECT_FALSE(board.TileVisiblePrev(2, 0));
-  EXPECT_TRUE(board.TileUnderlinedPrev(3, 0));
-  EXPECT_FALSE(board.TileGreyed(1, 0));
-  EXPECT_TRUE(board.TileVisible(2, 0));
-  board.ResetBoardStatus();
-  EXPECT_TRUE(board.TileGreyedPrev(1, 0));
   // Out-of-board cells read as an empty tile and ignore writes.
   board.SetTileGreyed(5, 0, true);
   EXPECT_FALSE(board.TileGreyed(5, 0));

@@ -19,6 +19,7 @@
 #include "dictionary/clsDictionary.h"
 #include "game/PictureBox.h"
 #include "game/frmMain.h"
+#include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
 #include "options/clsGameOptions.h"
 #include "scoring/Scoring.h"
@@ -104,8 +105,8 @@ private:
       window->DoNewGame();
       start = fixture.now;
     }
-    const clsWordlist &Own() const { return *window->WordLists[0]; }
-    const clsWordlist &Computer() const { return *window->WordLists[1]; }
+    const clsWordlist &Own() const { return *window->Session().List(0); }
+    const clsWordlist &Computer() const { return *window->Session().List(1); }
   };
 
   static const clsWordlist::Row *RowOf(const clsWordlist &list, const std::string &word) {
@@ -316,7 +317,7 @@ private slots:
     QCOMPARE(g.window->Options().ComputerOpponent, 0);
     QVERIFY(!g.window->PlaysComputer());
     QCOMPARE(g.window->PlayerList().NumberOfPlayers(), 0);
-    QVERIFY(!g.window->WordLists[1]);
+    QVERIFY(!g.window->Session().List(1));
     QVERIFY(g.window->lvWords[1]->topLevelItemCount() == 0);
     g.New();
     QVERIFY(!g.window->PlaysComputer());

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "game/NetworkGame.h"
+#include "game/session/NetworkGame.h"
 #include "scoring/clsWordlist.h"
 
 // The results decisions of a network game on real word lists: the order in

@@ -20,6 +20,7 @@
 #include "dictionary/clsDictionary.h"
 #include "game/PictureBox.h"
 #include "game/frmMain.h"
+#include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
 #include "net/clsMsgProcessor.h"
 #include "net/frmChat.h"
@@ -139,9 +140,8 @@ class tst_NetworkGameWindows final : public QObject {
               for (Program &p : group) {
                 for (const auto &[name, list] : words) {
                   const int k = NumberOf(*p.Window, name);
-                  if (k <= 0 ||
-                      p.Window->WordLists[static_cast<std::size_t>(k - 1)]->GetWordCount() !=
-                          static_cast<std::int32_t>(list.size()))
+                  if (k <= 0 || p.Window->Session().List(k - 1)->GetWordCount() !=
+                                    static_cast<std::int32_t>(list.size()))
                     return false;
                 }
               }
@@ -229,7 +229,7 @@ private slots:
       for (const auto &[name, list] : words) {
         const int k = NumberOf(w, name);
         QVERIFY2(k >= 1, qPrintable(p.Name + QStringLiteral(" knows ") + name));
-        const clsWordlist &shown = *w.WordLists[static_cast<std::size_t>(k - 1)];
+        const clsWordlist &shown = *w.Session().List(k - 1);
         QCOMPARE(shown.GetWordCount(), static_cast<std::int32_t>(list.size()));
         QCOMPARE(w.lvWords[static_cast<std::size_t>(k - 1)]->topLevelItemCount(),
                  static_cast<int>(list.size()));
@@ -292,18 +292,15 @@ private slots:
       }
     frmMain &bob = *group[1].Window;
     const int annAtBob = NumberOf(bob, QStringLiteral("Ann"));
-    QVERIFY(QTest::qWaitFor([&] {
-      return bob.WordLists[static_cast<std::size_t>(annAtBob - 1)]->GetWordCount() == 2;
-    }));
-    for (const clsWordlist::Row &row :
-         bob.WordLists[static_cast<std::size_t>(annAtBob - 1)]->Rows())
+    QVERIFY(QTest::qWaitFor([&] { return bob.Session().List(annAtBob - 1)->GetWordCount() == 2; }));
+    for (const clsWordlist::Row &row : bob.Session().List(annAtBob - 1)->Rows())
       QCOMPARE(row.Text, std::string(clsWordlist::kMask));
     // Let everything arrive, then end the game everywhere.
     QVERIFY(QTest::qWaitFor([&] {
       for (Program &p : group)
         for (const auto &[name, list] : words) {
           const int k = NumberOf(*p.Window, name);
-          if (p.Window->WordLists[static_cast<std::size_t>(k - 1)]->GetWordCount() !=
+          if (p.Window->Session().List(k - 1)->GetWordCount() !=
               static_cast<std::int32_t>(list.size()))
             return false;
         }
@@ -324,7 +321,7 @@ private slots:
       frmMain &w = *p.Window;
       for (const auto &[name, list] : words) {
         const int k = NumberOf(w, name);
-        const auto &rows = w.WordLists[static_cast<std::size_t>(k - 1)]->Rows();
+        const auto &rows = w.Session().List(k - 1)->Rows();
         QCOMPARE(rows.size(), list.size());
         for (std::size_t r = 0; r < rows.size(); ++r) {
           QCOMPARE(rows[r].Tag, list[r]);
@@ -334,7 +331,7 @@ private slots:
       }
       // Ann's SILLAS carries Cy's number as this program knows Cy.
       const int ann = NumberOf(w, QStringLiteral("Ann"));
-      QCOMPARE(w.WordLists[static_cast<std::size_t>(ann - 1)]->Rows()[1].Icon,
+      QCOMPARE(w.Session().List(ann - 1)->Rows()[1].Icon,
                "led" + std::to_string(NumberOf(w, QStringLiteral("Cy"))));
     }
   }

@@ -12,6 +12,7 @@
 #include "dictionary/LexBuilder.h"
 #include "dictionary/clsDictionary.h"
 #include "game/frmSplash.h"
+#include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
 #include "locale/frmAbout.h"
 #include "net/clsMsgProcessor.h"
@@ -168,7 +169,7 @@ private slots:
         [&] {
           for (const auto &w : windows)
             for (int k = 1; k <= 3; ++k)
-              if (w->WordLists[static_cast<std::size_t>(k - 1)]->GetWordCount() == 0)
+              if (w->Session().List(k - 1)->GetWordCount() == 0)
                 return false;
           return true;
         },

@@ -1,4 +1,4 @@
-#include "game/WordEntryModel.h"
+#include "game/session/WordEntryModel.h"
 
 #include "board/clsBoard.h"
 #include "dictionary/clsDictionary.h"

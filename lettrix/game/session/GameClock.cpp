@@ -1,4 +1,4 @@
-#include "game/GameClock.h"
+#include "game/session/GameClock.h"
 
 #include <cmath>
 

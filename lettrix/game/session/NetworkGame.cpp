@@ -1,4 +1,4 @@
-#include "game/NetworkGame.h"
+#include "game/session/NetworkGame.h"
 
 #include "net/HostAddress.h"
 #include "scoring/clsPlayerList.h"

@@ -1,0 +1,86 @@
+#include "game/MsgProcessorLink.h"
+
+#include "net/clsMsgProcessor.h"
+
+namespace {
+
+// The processor's own numbering of its states.
+int ProcessorStatus(NetStatus status) {
+  switch (status) {
+  case NetStatus::Idle: return 0;
+  case NetStatus::GameStarted: return 1;
+  case NetStatus::Joining: return 2;
+  case NetStatus::Hosting: return 3;
+  }
+  return 0;
+}
+
+} // namespace
+
+MsgProcessorLink::MsgProcessorLink() = default;
+MsgProcessorLink::~MsgProcessorLink() = default;
+
+void MsgProcessorLink::Attach(clsICallBackForm &callBack, clsPlayerList &players) {
+  m_callBack = &callBack;
+  m_players = &players;
+}
+
+void MsgProcessorLink::SetStatus(NetStatus status) {
+  if (!m_processor && m_callBack != nullptr && m_players != nullptr) {
+    m_processor = std::make_unique<clsMsgProcessor>(*m_callBack, *m_players);
+    if (m_exiting)
+      m_processor->SetExitingCheck(m_exiting);
+    QObject::connect(m_processor.get(), &clsMsgProcessor::socketError,
+                     [this](int, const QString &description, const QString &source) {
+                       if (m_socketError)
+                         m_socketError(description, source);
+                     });
+  }
+  if (m_processor)
+    m_processor->ChangeStatus(ProcessorStatus(status));
+}
+
+bool MsgProcessorLink::SendNewGame(bool maskedWords, bool uniqueWords, int duration,
+                                   int tournamentMode, int scoreLimit, const std::string &board) {
+  return m_processor && m_processor->SendNewGame(maskedWords, uniqueWords, duration, tournamentMode,
+                                                 scoreLimit, board);
+}
+
+void MsgProcessorLink::SendWord(const std::string &word) {
+  if (m_processor)
+    m_processor->SendWord(word);
+}
+
+void MsgProcessorLink::SendGameOver(std::int32_t score) {
+  if (m_processor)
+    m_processor->SendGameOver(score);
+}
+
+void MsgProcessorLink::SendReady() {
+  if (m_processor)
+    m_processor->SendReadyMessage();
+}
+
+void MsgProcessorLink::ChangePlayerName(const std::string &name) {
+  if (m_processor)
+    m_processor->ChangePlayerName(name);
+}
+
+void MsgProcessorLink::CancelGame() {
+  if (m_processor)
+    m_processor->CancelGame();
+}
+
+void MsgProcessorLink::ResetScore() {
+  if (m_processor)
+    m_processor->ResetScore();
+}
+
+void MsgProcessorLink::StopListening() {
+  if (m_processor)
+    m_processor->StopListening();
+}
+
+void MsgProcessorLink::Close() {
+  m_processor.reset();
+}

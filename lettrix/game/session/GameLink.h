@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The state of the connection to the other players.
+enum class NetStatus { Idle, GameStarted, Joining, Hosting };
+
+// What the game session sends to the other players. Everything but
+// SetStatus does nothing while no connection exists.
+class GameLink {
+public:
+  virtual ~GameLink() = default;
+
+  // Makes the connection's endpoint when there is none yet.
+  virtual void SetStatus(NetStatus status) = 0;
+  // false when the game could not be sent.
+  virtual bool SendNewGame(bool maskedWords, bool uniqueWords, int duration, int tournamentMode,
+                           int scoreLimit, const std::string &board) = 0;
+  virtual void SendWord(const std::string &word) = 0;
+  virtual void SendGameOver(std::int32_t score) = 0;
+  virtual void SendReady() = 0;
+  virtual void ChangePlayerName(const std::string &name) = 0;
+  virtual void CancelGame() = 0;
+  virtual void ResetScore() = 0;
+  virtual void StopListening() = 0;
+  // Ends the connection.
+  virtual void Close() = 0;
+
+protected:
+  GameLink() = default;
+  GameLink(const GameLink &) = default;
+  GameLink &operator=(const GameLink &) = default;
+};

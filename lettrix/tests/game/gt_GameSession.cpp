@@ -1,0 +1,486 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/clsBoard.h"
+#include "dictionary/LexBuilder.h"
+#include "dictionary/clsDictionary.h"
+#include "game/session/GameLink.h"
+#include "game/session/GameSession.h"
+#include "game/session/GameView.h"
+#include "options/GameRules.h"
+#include "scoring/Scoring.h"
+#include "scoring/clsPlayerList.h"
+#include "scoring/clsWordlist.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// C A R T S
+// D O G S E
+// Z Z Z Z Z (three rows)
+constexpr const char *kBoard = "CARTSDOGSEZZZZZZZZZZZZZZZ";
+constexpr const char *kWords = "arts\ncart\ncarts\ndogs\nhouse\nzebra\n";
+
+// Tile index of column c, row r.
+constexpr int tile(int c, int r) {
+  return r * clsBoard::kSide + c;
+}
+
+std::int32_t score(const std::string &word) {
+  return Scoring::getScore(word, 0);
+}
+
+// Everything the session told the window, in order where it matters.
+struct RecordingView final : GameView {
+  std::vector<std::pair<StatusText, std::string>> statuses;
+  std::vector<SoundEvent> sounds;
+  std::vector<std::vector<std::string>> tournaments;
+  std::vector<std::pair<int, std::string>> strip;
+  std::vector<std::pair<int, std::string>> names;
+  std::vector<std::pair<int, std::string>> chat;
+  std::int32_t score = -1;
+  std::int64_t timeLeft = -1;
+  bool clock = false;
+  bool inProgress = false;
+  bool readyEnabled = false;
+  int players = 1;
+  int finished = 0;
+  int solverWanted = 0;
+  int problems = 0;
+  int computerLevelShown = -1;
+
+  void BoardChanged() override {}
+  void StripLetter(int slot, const std::string &letter) override {
+    strip.emplace_back(slot, letter);
+  }
+  void StripCleared() override { strip.clear(); }
+  void TimeLeft(std::int64_t seconds) override { timeLeft = seconds; }
+  void Score(std::int32_t value) override { score = value; }
+  void Status(StatusText text, const std::string &detail) override {
+    statuses.emplace_back(text, detail);
+  }
+  void PlayState(bool running) override { inProgress = running; }
+  void ClockRunning(bool running) override { clock = running; }
+  void GameStarting() override {}
+  void ListCleared(int, bool) override {}
+  void PlayersChanged(int count) override { players = count; }
+  void PlayerName(int player, const std::string &name) override {
+    names.emplace_back(player, name);
+  }
+  void PlayerLookChanged(int, PlayerLook) override {}
+  void ReadyEnabled(bool enabled) override { readyEnabled = enabled; }
+  void NetworkMenus(bool) override {}
+  void ComputerLevelShown(int level) override { computerLevelShown = level; }
+  void TournamentResult(const std::vector<std::string> &top) override {
+    tournaments.push_back(top);
+  }
+  void PlaySound(SoundEvent sound) override { sounds.push_back(sound); }
+  void SolverAvailable(bool) override {}
+  void SolverWanted() override { ++solverWanted; }
+  void GameFinished() override { ++finished; }
+  void ChatLine(int player, const std::string &text) override { chat.emplace_back(player, text); }
+  void PlayerLost(int, const std::string &) override {}
+  void NewGameProblem() override { ++problems; }
+
+  StatusText LastStatus() const { return statuses.back().first; }
+};
+
+// What the session sent to the other players, one line each.
+struct RecordingLink final : GameLink {
+  std::vector<std::string> sent;
+  NetStatus status = NetStatus::Idle;
+  bool open = false;
+  bool acceptNewGame = true;
+
+  void SetStatus(NetStatus s) override {
+    status = s;
+    open = true;
+  }
+  bool SendNewGame(bool masked, bool unique, int duration, int tournament, int limit,
+                   const std::string &board) override {
+    sent.push_back("NewGame " + std::to_string(masked) + std::to_string(unique) +
+                   std::to_string(duration) + std::to_string(tournament) + " " +
+                   std::to_string(limit) + " " + board);
+    return acceptNewGame;
+  }
+  void SendWord(const std::string &word) override { sent.push_back("Word " + word); }
+  void SendGameOver(std::int32_t score) override {
+    sent.push_back("GameOver " + std::to_string(score));
+  }
+  void SendReady() override { sent.push_back("Ready"); }
+  void ChangePlayerName(const std::string &name) override { sent.push_back("Name " + name); }
+  void CancelGame() override { sent.push_back("Cancel"); }
+  void ResetScore() override { sent.push_back("ResetScore"); }
+  void StopListening() override { sent.push_back("StopListening"); }
+  void Close() override { open = false; }
+};
+
+// A session on the little dictionary above, with a clock moved by hand.
+class GameSessionTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto built = LexBuilder::BuildLex(kWords, LexBuilder::Language::English, " session");
+    dictionaryPath =
+        fs::temp_directory_path() /
+        ("lettrix-session-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".lex");
+    std::ofstream(dictionaryPath, std::ios::binary)
+        .write(built.bytes.data(), static_cast<std::streamsize>(built.bytes.size()));
+    rules.Duration = 1;
+    rules.ShowSolver = false;
+    GameSession::Setup setup;
+    setup.rules = &rules;
+    setup.clock = [this] { return now; };
+    setup.ownName = [] { return std::string("Ann"); };
+    setup.opponentSeed = [] { return std::uint64_t{42}; };
+    session = std::make_unique<GameSession>(std::move(setup), view, link);
+    ASSERT_EQ(session->Dictionary().LoadDictionary(dictionaryPath.string()), 0);
+    session->SetComputerName("Computer");
+  }
+  void TearDown() override {
+    session.reset();
+    fs::remove(dictionaryPath);
+  }
+
+  void StartSolo() {
+    session->SetNextBoard(kBoard);
+    session->NewGame();
+  }
+  void Type(const std::string &word) {
+    for (std::size_t i = 0; i < word.size(); ++i)
+      session->TypeLetter(word.substr(i, 1));
+  }
+  void Enter(const std::string &word) {
+    Type(word);
+    session->EnterPressed();
+  }
+  // Past the end of a one-minute game.
+  void EndClock() {
+    now += 61000;
+    session->Tick(now);
+  }
+  const clsWordlist &Own() const { return *session->List(0); }
+  // New boards come out as kBoard: every cube shows its tile's letter, and
+  // every draw takes the first free tile and the first face.
+  void GenerateTheTestBoard() {
+    std::string layout;
+    for (int i = 0; i < clsBoard::kTileCount; ++i)
+      layout.append(clsBoard::kFaces, kBoard[i]);
+    session->Board().SetCustomLayout(layout);
+    session->Board().SetRandomSource([] { return 0.0; });
+  }
+
+  fs::path dictionaryPath;
+  GameRules rules;
+  RecordingView view;
+  RecordingLink link;
+  std::int64_t now = 100000;
+  std::unique_ptr<GameSession> session;
+};
+
+TEST_F(GameSessionTest, EntryVerdicts) {
+  struct Case {
+    const char *name;
+    std::vector<std::string> words; // typed, each ended by Return
+    StatusText status;              // after the last one
+    std::size_t ownWords;
+    std::int32_t score;
+  };
+  const Case cases[] = {
+      {"a word of the board", {"CART"}, StatusText::Clear, 1, score("CART")},
+      {"two words add up", {"CART", "DOGS"}, StatusText::Clear, 2, score("CART") + score("DOGS")},
+      {"too short", {"CAR"}, StatusText::TooShort, 0, 0},
+      {"not in the dictionary", {"ARTSE"}, StatusText::NotAWord, 0, 0},
+      {"found before", {"CARTS", "CARTS"}, StatusText::AlreadyInList, 1, score("CARTS")},
+      {"a letter no path takes is left out", {"CARTZ"}, StatusText::Clear, 1, score("CART")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    StartSolo();
+    ASSERT_EQ(session->CurrentPhase(), GameSession::Phase::Running);
+    for (const std::string &word : c.words)
+      Enter(word);
+    EXPECT_EQ(view.LastStatus(), c.status);
+    EXPECT_EQ(Own().GetWordCount(), c.ownWords);
+    EXPECT_EQ(session->Score(), c.score);
+    EXPECT_EQ(view.score, c.score);
+    EXPECT_TRUE(session->Status().CurrentWord.empty());
+    session->Cancel();
+  }
+  EXPECT_TRUE(link.sent.empty()); // a solo game sends nothing
+}
+
+TEST_F(GameSessionTest, TheMouseDrawsAWordAlongTheTiles) {
+  StartSolo();
+  session->PressTile(tile(0, 1)); // D
+  session->DragOverTile(tile(1, 1));
+  session->DragOverTile(tile(3, 3)); // greyed: not next to O
+  session->DragOverTile(tile(2, 1));
+  session->DragOverTile(tile(3, 1));
+  EXPECT_EQ(session->Status().CurrentWord, "DOGS");
+  ASSERT_EQ(view.strip.size(), 4u);
+  EXPECT_EQ(view.strip[3], (std::pair<int, std::string>{3, "S"}));
+  session->Release();
+  EXPECT_EQ(Own().GetWordCount(), 1u);
+  EXPECT_EQ(session->Score(), score("DOGS"));
+  // Without a game nothing is entered.
+  session->Cancel();
+  session->PressTile(tile(0, 0));
+  EXPECT_TRUE(session->Status().CurrentWord.empty());
+}
+
+TEST_F(GameSessionTest, TheClockEndsASoloGameAndCommitsTheWordInProgress) {
+  StartSolo();
+  EXPECT_TRUE(view.clock);
+  EXPECT_EQ(view.timeLeft, 60);
+  now += 10000;
+  session->Tick(now);
+  EXPECT_EQ(view.timeLeft, 50);
+  Type("CART");
+  EndClock();
+  EXPECT_FALSE(view.clock);
+  EXPECT_FALSE(session->Status().gameinprogress);
+  EXPECT_EQ(Own().GetWordCount(), 1u);
+  EXPECT_EQ(view.LastStatus(), StatusText::GameOver);
+  EXPECT_EQ(view.finished, 1);
+  EXPECT_EQ(session->CurrentPhase(), GameSession::Phase::Over);
+  EXPECT_FALSE(session->NeedsConfirmToCancel());
+}
+
+TEST_F(GameSessionTest, TheComputerPlaysGeneratedBoardsOnly) {
+  rules.ComputerOpponent = 3;
+  // A board code's game is played alone.
+  StartSolo();
+  EXPECT_FALSE(session->PlaysComputer());
+  session->Cancel();
+  session->NewGame();
+  ASSERT_TRUE(session->PlaysComputer());
+  EXPECT_EQ(session->CurrentMode(), GameSession::Mode::VsComputer);
+  EXPECT_EQ(session->PlayerList().GetPlayer(2), "Computer");
+  EXPECT_EQ(view.players, 2);
+  // Turned off between games, the computer leaves at once.
+  session->Cancel();
+  session->ComputerLevelChosen(0);
+  EXPECT_FALSE(session->PlaysComputer());
+  EXPECT_EQ(view.players, 1);
+  EXPECT_EQ(session->List(1), nullptr);
+}
+
+TEST_F(GameSessionTest, TheComputerDeliversItsPlanAsTimePassesWithAFixedSeed) {
+  rules.ComputerOpponent = 3;
+  rules.MaskedWords = true;
+  rules.ScoreUniqueWords = true;
+  GenerateTheTestBoard();
+  session->NewGame();
+  ASSERT_TRUE(session->PlaysComputer());
+  ASSERT_EQ(session->Board().SerializeBoard(), kBoard);
+  const auto plan = session->ComputerPlan();
+  ASSERT_FALSE(plan.empty());
+  for (const auto &found : plan)
+    EXPECT_TRUE(found.word == "ARTS" || found.word == "CART" || found.word == "CARTS" ||
+                found.word == "DOGS")
+        << found.word;
+  const clsWordlist &computer = *session->List(1);
+  const std::int64_t start = now;
+  const int first = plan.front().second;
+  session->Tick(start + first * 1000 - 1);
+  EXPECT_EQ(computer.GetWordCount(), 0u);
+  session->Tick(start + first * 1000);
+  EXPECT_GE(computer.GetWordCount(), 1u);
+
+  // The same seed plans the same game.
+  session->Cancel();
+  session->NewGame();
+  const auto again = session->ComputerPlan();
+  ASSERT_EQ(again.size(), plan.size());
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    EXPECT_EQ(again[i].word, plan[i].word);
+    EXPECT_EQ(again[i].second, plan[i].second);
+  }
+  // Every planned word has arrived by the end; the game is recorded.
+  Enter("CARTS");
+  EndClock();
+  EXPECT_EQ(session->List(1)->GetWordCount(), plan.size());
+  EXPECT_FALSE(session->ResultsPending());
+  EXPECT_EQ(view.finished, 1);
+  EXPECT_EQ(session->PlayerList().NumberOfPlayers(), 2);
+  EXPECT_TRUE(link.sent.empty()); // the computer is no network peer
+}
+
+TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
+  rules.MaskedWords = true;
+  rules.ScoreUniqueWords = true;
+  session->BeginHosting();
+  EXPECT_EQ(link.status, NetStatus::Hosting);
+  EXPECT_EQ(view.computerLevelShown, 0);
+  session->ResetPlayersToSelf();
+  session->NewPlayer("Bob", 2);
+  EXPECT_EQ(session->PlayerCount(), 2);
+  EXPECT_EQ(view.names.back(), (std::pair<int, std::string>{2, "Bob"}));
+  session->PlayerReady(2);
+  EXPECT_EQ(view.statuses.back(),
+            (std::pair<StatusText, std::string>{StatusText::PlayerReady, "Bob"}));
+  EXPECT_FALSE(session->Status().gameinprogress);
+
+  GenerateTheTestBoard();
+  session->ReadyPressed();
+  ASSERT_TRUE(session->Status().gameinprogress);
+  EXPECT_EQ(session->CurrentMode(), GameSession::Mode::Host);
+  ASSERT_EQ(link.sent.size(), 3u);
+  EXPECT_EQ(link.sent[0], "Ready");
+  EXPECT_EQ(link.sent[1], std::string("NewGame 1110 200 ") + kBoard);
+  EXPECT_EQ(link.sent[2], "StopListening");
+  EXPECT_EQ(link.status, NetStatus::GameStarted);
+
+  Enter("CARTS");
+  Enter("DOGS");
+  EXPECT_EQ(link.sent.back(), "Word DOGS");
+  // Bob finds DOGS too: with unique words only CARTS counts for either.
+  session->WordReceived("DOGS", 2);
+  session->WordReceived("HOUSE", 2);
+  session->WordReceived("ZEBRA", 2);
+  EXPECT_EQ(view.score, score("CARTS"));
+
+  EndClock();
+  EXPECT_EQ(link.sent.back(), "GameOver " + std::to_string(score("CARTS")));
+  EXPECT_EQ(link.status, NetStatus::Idle);
+  EXPECT_TRUE(session->ResultsPending());
+  EXPECT_EQ(session->CurrentPhase(), GameSession::Phase::AwaitingResults);
+  session->GameOver(score("HOUSE") + score("ZEBRA"), 2);
+  EXPECT_FALSE(session->ResultsPending());
+  EXPECT_TRUE(view.readyEnabled);
+  EXPECT_EQ(session->PlayerList().GetTopScore(), score("HOUSE") + score("ZEBRA"));
+  EXPECT_EQ(session->PlayerList().GetTopPlayer(), std::vector<std::string>{"Bob"});
+  EXPECT_EQ(view.finished, 0); // network games are not recorded
+}
+
+TEST_F(GameSessionTest, HostWhoseGameCannotBeSentDoesNotStart) {
+  rules.TournamentMode = 5; // out of range: no peer could play it
+  session->BeginHosting();
+  session->ResetPlayersToSelf();
+  session->NewPlayer("Bob", 2);
+  session->PlayerReady(2);
+  session->ReadyPressed();
+  EXPECT_FALSE(session->Status().gameinprogress);
+  EXPECT_EQ(view.problems, 1);
+  EXPECT_TRUE(view.readyEnabled);
+}
+
+TEST_F(GameSessionTest, HostLeftAlonePlaysALocalGame) {
+  session->BeginHosting();
+  session->ResetPlayersToSelf();
+  session->NewGame();
+  EXPECT_TRUE(session->Status().gameinprogress);
+  EXPECT_FALSE(session->Status().InternetGame);
+  EXPECT_FALSE(session->ResultsPending());
+}
+
+TEST_F(GameSessionTest, ClientPlaysTheHostsBoardByTheHostsRules) {
+  session->BeginJoining();
+  EXPECT_EQ(link.status, NetStatus::Joining);
+  session->ResetPlayersToSelf();
+  session->Joined();
+  EXPECT_EQ(link.status, NetStatus::Idle);
+  EXPECT_EQ(view.sounds.back(), SoundEvent::Connected);
+  session->NewPlayer("Host", 2);
+
+  // A game outside the rules is not played.
+  session->NewGame("CARTS", true, false, 1, 0, 200);
+  EXPECT_FALSE(session->Status().gameinprogress);
+
+  session->NewGame(kBoard, false, false, 3, 1, 50);
+  ASSERT_TRUE(session->Status().gameinprogress);
+  EXPECT_EQ(session->CurrentMode(), GameSession::Mode::Client);
+  EXPECT_EQ(session->Board().SerializeBoard(), kBoard);
+  EXPECT_EQ(rules.Duration, 3);
+  EXPECT_FALSE(rules.MaskedWords);
+  EXPECT_FALSE(rules.ScoreUniqueWords);
+  EXPECT_EQ(rules.TournamentMode, 1);
+  EXPECT_EQ(rules.ScoreLimit, 50);
+  EXPECT_FALSE(session->NeedsConfirmToCancel());
+
+  Enter("CART");
+  EXPECT_EQ(link.sent.back(), "Word CART");
+  // Without masked words a shared word is found only at the end.
+  session->WordReceived("CART", 2);
+  EXPECT_EQ(view.score, score("CART"));
+  now += 3 * 60000 + 1000;
+  session->Tick(now);
+  EXPECT_EQ(link.sent.back(), "GameOver " + std::to_string(score("CART")));
+  session->GameOver(score("CART"), 2);
+  EXPECT_EQ(session->List(0)->Rows().size(), 1u);
+  EXPECT_EQ(session->PlayerList().GetTopScore(), score("CART"));
+
+  // The host's cancel ends the next game here.
+  session->NewGame(kBoard, true, true, 1, 0, 200);
+  session->CancelGame();
+  EXPECT_FALSE(session->Status().gameinprogress);
+  EXPECT_EQ(view.LastStatus(), StatusText::GameCancelled);
+}
+
+TEST_F(GameSessionTest, ATournamentEndsAboveTheLimitAndTheNextGameStartsANewOne) {
+  rules.TournamentMode = 1;
+  rules.ScoreLimit = 0;
+  session->BeginHosting();
+  session->ResetPlayersToSelf();
+  session->NewPlayer("Bob", 2);
+  session->PlayerReady(2);
+  GenerateTheTestBoard();
+  session->ReadyPressed();
+  Enter("CARTS");
+  EndClock();
+  session->GameOver(0, 2);
+  ASSERT_FALSE(view.tournaments.empty());
+  EXPECT_EQ(view.tournaments.back(), std::vector<std::string>{"Ann"});
+  EXPECT_EQ(view.sounds.back(), SoundEvent::TournamentWon);
+  EXPECT_EQ(session->PlayerList().GetTopScore(), score("CARTS"));
+
+  session->PlayerReady(2);
+  session->ReadyPressed();
+  ASSERT_TRUE(session->Status().gameinprogress);
+  EXPECT_TRUE(view.tournaments.back().empty()); // the banners go
+  EXPECT_EQ(session->PlayerList().GetTopScore(), 0);
+}
+
+TEST_F(GameSessionTest, ALostPlayerIsNotWaitedFor) {
+  session->BeginHosting();
+  session->ResetPlayersToSelf();
+  session->NewPlayer("Bob", 2);
+  session->NewPlayer("Cid", 3);
+  session->PlayerReady(2);
+  session->PlayerReady(3);
+  GenerateTheTestBoard();
+  session->ReadyPressed();
+  ASSERT_TRUE(session->Status().gameinprogress);
+  EXPECT_TRUE(session->ResultsPending());
+  EXPECT_EQ(session->PlayerList().NumberOfPlayers(), 3);
+  EXPECT_NE(session->List(2), nullptr);
+  EndClock();
+  EXPECT_TRUE(session->ResultsPending());
+  session->GameOver(0, 2);
+  EXPECT_TRUE(session->ResultsPending());
+  session->CommunicationError(3);
+  EXPECT_FALSE(session->ResultsPending());
+}
+
+TEST_F(GameSessionTest, ChatAndNamesReachTheView) {
+  session->BeginJoining();
+  session->ResetPlayersToSelf();
+  session->NewPlayer("Host", 2);
+  session->ChatReceived("hola", 2);
+  EXPECT_EQ(view.chat.back(), (std::pair<int, std::string>{2, "hola"}));
+  EXPECT_EQ(view.sounds.back(), SoundEvent::Chat);
+  session->PlayerNameChanged("Boss", 2);
+  EXPECT_EQ(session->PlayerList().GetPlayer(2), "Boss");
+  session->OwnNameChanged("Anna");
+  EXPECT_EQ(link.sent.back(), "Name Anna");
+}
+
+} // namespace
