@@ -47,7 +47,7 @@ Rtf::Document plainDocument(const std::string &utf8) {
 
 // The command line's view of a lookup session: the panes are documents, the follow-up timer
 // a queued call, and the clients the real ones. It ends its loop when the lookup ends.
-class HeadlessLookup final : public LookupView, public LookupRequestSink {
+class HeadlessLookup final : public LookupView, public LookupRequestSink, public StartedLookup {
 public:
   HeadlessLookup(const clsWebPageOptions &dictionary, const CatalogueData &catalogue,
                  const QString &word, const WinetConfig &config, LookupTexts texts)
@@ -78,6 +78,12 @@ public:
     if (!m_done)
       m_loop.exec();
     return m_result;
+  }
+
+  // Starts the lookup from the event loop; done gets its result.
+  void Start(std::function<void(const LookupResult &)> done) {
+    m_onDone = std::move(done);
+    QTimer::singleShot(0, &m_loop, [this] { m_session.Search(m_word.toStdString()); });
   }
 
   // LookupRequestSink: each request with the dictionary's User-Agent.
@@ -117,6 +123,8 @@ public:
     m_result.Failure = ending.Failure;
     m_done = true;
     m_loop.quit();
+    if (m_onDone)
+      m_onDone(m_result);
   }
 
 private:
@@ -158,6 +166,7 @@ private:
   Rtf::Envelope m_envelope;
   LookupResult m_result;
   bool m_done = false;
+  std::function<void(const LookupResult &)> m_onDone;
 };
 
 const CatalogueData &noCatalogue() {
@@ -238,6 +247,19 @@ LookupResult RunLookup(const clsWebPageOptions &dictionary, const QString &word,
   HeadlessLookup lookup(dictionary, catalogue ? *catalogue : noCatalogue(), word, config,
                         std::move(all));
   return lookup.Run();
+}
+
+std::unique_ptr<StartedLookup> StartLookup(const clsWebPageOptions &dictionary, const QString &word,
+                                           const WinetConfig &config, const ProcessTexts &texts,
+                                           const std::string &connectionError,
+                                           std::function<void(const LookupResult &)> done) {
+  LookupTexts all = LookupTexts::FromStringTable();
+  all.Process = texts;
+  all.ConnectionError = connectionError;
+  auto lookup =
+      std::make_unique<HeadlessLookup>(dictionary, noCatalogue(), word, config, std::move(all));
+  lookup->Start(std::move(done));
+  return lookup;
 }
 
 namespace {

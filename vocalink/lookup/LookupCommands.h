@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "http/ProxyConfig.h"
@@ -45,6 +47,19 @@ LookupResult RunLookup(const clsWebPageOptions &dictionary, const QString &word,
                        const WinetConfig &config, const ProcessTexts &texts,
                        const std::string &connectionError,
                        const CatalogueData *catalogue = nullptr);
+
+// A lookup running on the caller's event loop; destroying it drops the lookup unfinished.
+class StartedLookup {
+public:
+  virtual ~StartedLookup() = default;
+};
+
+// Starts the same lookup as RunLookup without waiting: done is called once with the result,
+// from the event loop (never before StartLookup returns). done must not destroy the lookup.
+std::unique_ptr<StartedLookup> StartLookup(const clsWebPageOptions &dictionary, const QString &word,
+                                           const WinetConfig &config, const ProcessTexts &texts,
+                                           const std::string &connectionError,
+                                           std::function<void(const LookupResult &)> done);
 
 // The envelope the panes wrap generated RTF in, for the default pane font.
 std::string Envelope();

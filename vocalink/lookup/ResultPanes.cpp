@@ -1,5 +1,6 @@
 #include "lookup/ResultPanes.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
@@ -15,6 +17,7 @@
 #include "common/Cp1252Qt.h"
 #include "lookup/RichTextPane.h"
 #include "lookup/session/LookupSession.h"
+#include "processing/DictAnswerText.h"
 #include "settings/LangStrings.h"
 
 namespace {
@@ -308,6 +311,27 @@ void ResultPanes::alternativesSelectionChanged() {
   }
 }
 
+// A click on an offline dictionary offered after a failed lookup follows it at once, as a
+// link does; suggestions and other alternatives still take a double-click.
+void ResultPanes::followOfferedDictionary(const QPoint &viewportPos) {
+  const clsPageState &page = m_session.Page();
+  if (!page.LinksLookWordsUp || !page.Links || m_alternatives->textCursor().hasSelection())
+    return;
+  const QPoint at = viewportPos + QPoint(m_alternatives->horizontalScrollBar()->value(),
+                                         m_alternatives->verticalScrollBar()->value());
+  if (m_alternatives->document()->documentLayout()->hitTest(at, Qt::ExactHit) < 0)
+    return;
+  QTextCursor caret = m_alternatives->cursorForPosition(viewportPos);
+  m_alternatives->setTextCursor(caret);
+  const int index = SelectAlternativeLine();
+  OfflineLookupTarget target;
+  if (index < 1 || index > static_cast<int>(page.Links->size()) ||
+      !ParseOfflineLookupAddress((*page.Links)[static_cast<std::size_t>(index - 1)].Link, target))
+    return;
+  m_lastFocus = m_alternatives;
+  emit alternativeChosen(index);
+}
+
 bool ResultPanes::eventFilter(QObject *watched, QEvent *event) {
   RichTextPane *pane = nullptr;
   for (RichTextPane *p : {m_definition, m_alternatives})
@@ -327,6 +351,11 @@ bool ResultPanes::eventFilter(QObject *watched, QEvent *event) {
     }
     break;
   }
+  case QEvent::MouseButtonRelease:
+    if (pane == m_alternatives && watched == pane->viewport() &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+      followOfferedDictionary(static_cast<QMouseEvent *>(event)->position().toPoint());
+    break;
   case QEvent::MouseButtonDblClick:
     if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
       m_lastFocus = pane;

@@ -13,7 +13,8 @@ class LookupSession;
 class RichTextPane;
 
 // What the two result panes of the main window do besides showing a lookup: a double-click
-// looks up the word under it (or follows the alternative's link), the right button opens the
+// looks up the word under it (or follows the alternative's link; an offline dictionary offered
+// after a failed lookup follows on one click), the right button opens the
 // pane menu on the word under the pointer, and Copy and Copy Definition put the text on the
 // clipboard as rich text and plain text. It also holds the diagnostic views of the page
 // strings, which stay hidden. It reads the session's page and asks for lookups by its signals.
@@ -80,6 +81,7 @@ protected:
 private:
   void definitionSelectionChanged();
   void alternativesSelectionChanged();
+  void followOfferedDictionary(const QPoint &viewportPos);
   // The diagnostic views of the page strings, in menu order.
   enum class PageView { Html, Text, Rtf, Parsed };
   void showPage(PageView view);

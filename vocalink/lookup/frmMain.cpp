@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
@@ -309,7 +311,17 @@ void frmMain::ResetAlternatives() {
 void frmMain::showPane(RichTextPane *pane, const PaneUpdate &update) {
   switch (update.Kind) {
   case PaneKind::Unchanged: break;
-  case PaneKind::Rtf: pane->SetBody(update.Text); break;
+  case PaneKind::Rtf:
+    pane->SetBody(update.Text);
+    if (update.FixedPitch) {
+      QTextCharFormat fixed;
+      fixed.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+      fixed.setFontFixedPitch(true);
+      QTextCursor all(pane->document());
+      all.select(QTextCursor::Document);
+      all.mergeCharFormat(fixed);
+    }
+    break;
   case PaneKind::PlainText: pane->SetPlainContent(cp1252::toQString(update.Text)); break;
   }
 }
@@ -725,7 +737,12 @@ void frmMain::Relayout() {
     const int gaps = 4 * 3;
     const int rest = b[1]->x() - m_cboDestination->width() - b[4]->width() - m_cboSource->width() -
                      (b[5]->x() + b[5]->width()) - gaps;
-    const int dictionaryWidth = std::max(80, rest * 2 / 3);
+    // The word box shows a phrase of a few words whole ("house of representatives"); the
+    // dictionary box has the rest.
+    const int wordWanted =
+        m_cboWord->fontMetrics().horizontalAdvance(QStringLiteral("house of representatives")) +
+        RowHeight + 40;
+    const int dictionaryWidth = std::max(80, std::max(rest - wordWanted, rest / 3));
     m_cboDictionary->setGeometry(b[1]->x() - 4 - dictionaryWidth, RowTop, dictionaryWidth,
                                  RowHeight);
     m_cboDestination->setGeometry(m_cboDictionary->x() - 4 - m_cboDestination->width(), RowTop,
@@ -733,9 +750,7 @@ void frmMain::Relayout() {
     b[4]->move(m_cboDestination->x() - 2 - b[4]->width(), centreY(b[4]));
     m_cboSource->setGeometry(b[4]->x() - 2 - m_cboSource->width(), RowTop, m_cboSource->width(),
                              RowHeight);
-    m_cboWord->resize(
-        std::max(60, std::min(dictionaryWidth / 2, m_cboSource->x() - 8 - m_cboWord->x())),
-        RowHeight);
+    m_cboWord->resize(std::max(60, m_cboSource->x() - 8 - m_cboWord->x()), RowHeight);
   }
   const int panesTop = RowTop + RowHeight + 4;
   if (height > 4 * RowHeight) {

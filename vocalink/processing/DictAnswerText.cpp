@@ -276,7 +276,7 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
       body += "\\par {\\i " + rtfText(kCutNotice) + "}\\par ";
     if (answer.suggestionsMissing)
       body += "\\par {\\i " + rtfText(kSuggestionsMissingNotice) + "}\\par ";
-    outcome.Definition = {PaneKind::Rtf, body};
+    outcome.Definition = {PaneKind::Rtf, body, true};
   }
   outcome.Finished = true;
   state.PageRtf = outcome.Definition.Text;

@@ -45,6 +45,9 @@ enum class PaneKind { Unchanged, Rtf, PlainText };
 struct PaneUpdate {
   PaneKind Kind = PaneKind::Unchanged;
   std::string Text;
+  // Entries of the dictd format, whose continuation lines are aligned by blanks: the pane
+  // shows them in a font of fixed pitch.
+  bool FixedPitch = false;
 };
 
 // The follow-up the window arms its one-shot timer for: fetch

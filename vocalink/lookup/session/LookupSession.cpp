@@ -107,6 +107,13 @@ void LookupSession::resetAlternatives() {
   m_view.ResetAlternatives();
 }
 
+void LookupSession::clearAlternatives() {
+  m_page.Links.reset();
+  m_page.SavedLinks.reset();
+  m_page.LinksLookWordsUp = false;
+  m_view.ShowAlternatives({PaneKind::PlainText, std::string()});
+}
+
 bool LookupSession::AlternativesAreLinks() const {
   return LookupFlow::AlternativesAreLinks(CurrentDictionary(), m_page);
 }
@@ -292,7 +299,14 @@ void LookupSession::OnDictAnswer(const DictAnswer &answer) {
 
 void LookupSession::applyOutcome(const PageOutcome &outcome, bool dictAnswer) {
   m_view.ShowDefinition(outcome.Definition);
-  m_view.ShowAlternatives(outcome.Alternatives);
+  // A result without alternatives empties the pane, unless the links of the page the user
+  // came from stay clickable: nothing of an earlier word stays there.
+  const bool keptLinks = m_page.Links && !m_page.Links->empty();
+  if (outcome.Alternatives.Kind == PaneKind::Unchanged && outcome.Next == FollowUp::None &&
+      !keptLinks)
+    clearAlternatives();
+  else
+    m_view.ShowAlternatives(outcome.Alternatives);
   if (outcome.WordBoxText) {
     m_word = cp1252::toUtf8(*outcome.WordBoxText);
     m_view.ShowWord(m_word);
@@ -348,20 +362,22 @@ void LookupSession::showUnavailable() {
   m_view.LookupEnded({LookupEnd::NotAsked, false, {}});
 }
 
-// A failed lookup: the message in bold red in the definition pane.
+// A failed lookup: the message in bold red in the definition pane, and no alternatives.
 void LookupSession::showFailure(const std::string &message) {
   // The text may come from the network: braces and backslashes stay text.
   m_view.ShowDefinition({PaneKind::Rtf, NotFoundMessage(EscapeRtf(message))});
+  clearAlternatives();
   m_page.FollowingAlternative = false;
   m_page.RepeatSearchDone = false;
   setBusy(false);
 }
 
-// After a failed web lookup: the pair's offline dictionaries that are installed, as links.
+// After a failed lookup on the web or a DICT server: the pair's offline dictionaries that are
+// installed, as links.
 void LookupSession::offerOfflineDictionaries() {
   const clsWebPageOptions *d = CurrentDictionary();
   const std::vector<clsWebPageOptions> &records = m_selection.Dictionaries();
-  if (!m_dictd || records.empty() || !d || SourceKindOf(*d) != DictionarySourceKind::Web)
+  if (!m_dictd || records.empty() || !d || SourceKindOf(*d) == DictionarySourceKind::LocalDictd)
     return;
   std::vector<std::pair<std::string, std::string>> installed;
   for (const clsWebPageOptions &record : records)

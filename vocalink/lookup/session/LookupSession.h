@@ -91,6 +91,7 @@ public:
 private:
   void apply(const DictionarySelection::Change &change);
   void resetAlternatives();
+  void clearAlternatives();
   void recordHistory();
   std::string wordBytes() const;
   std::string encodedWord() const;

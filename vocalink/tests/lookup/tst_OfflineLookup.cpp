@@ -1,5 +1,7 @@
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -28,12 +30,13 @@ class tst_OfflineLookup final : public QObject {
   static constexpr int WordNetIndex = 6;
 
   struct Window {
-    explicit Window(const QString &folder)
+    explicit Window(const QString &folder, const CatalogueData &catalogue = ShippedCatalogue(),
+                    int dictionaryIndex = WordNetIndex)
         : dictionaries(WinetConfig{}, DictdLocator({folder.toStdString()}, "", "")),
-          window(ShippedCatalogue()) {
+          window(catalogue) {
       window.SetRequestSink(&sink);
       window.SetDictionaryLookup(&dictionaries);
-      window.Load({"EN", "EN", WordNetIndex, false});
+      window.Load({"EN", "EN", dictionaryIndex, false});
       window.resize(700, 400);
       window.show();
     }
@@ -49,14 +52,27 @@ class tst_OfflineLookup final : public QObject {
     frmMain window;
   };
 
-  // Double-clicks the pane at the middle of the first occurrence of text.
-  static void doubleClickOn(RichTextPane *pane, const QString &text) {
+  // Double-clicks (or clicks) the pane at the first occurrence of text.
+  static void doubleClickOn(RichTextPane *pane, const QString &text, bool once = false) {
     const int at = pane->toPlainText().indexOf(text);
     QVERIFY2(at >= 0, qPrintable(text));
     QTextCursor cursor(pane->document());
     cursor.setPosition(at + 1);
     const QPoint point = pane->cursorRect(cursor).center();
-    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, point);
+    if (once)
+      QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, point);
+    else
+      QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, point);
+  }
+
+  // Whether the first occurrence of text is shown in a font of fixed pitch.
+  static bool fixedPitchAt(RichTextPane *pane, const QString &text) {
+    const int at = pane->toPlainText().indexOf(text);
+    if (at < 0)
+      return false;
+    QTextCursor cursor(pane->document());
+    cursor.setPosition(at + 1);
+    return QFontInfo(cursor.charFormat().font()).fixedPitch();
   }
 
 private slots:
@@ -84,6 +100,8 @@ private slots:
                        "home")));
     QCOMPARE(w.alternatives(), QStringLiteral("houseboat"));
     QVERIFY(w.sink.calls.empty());
+    // The entry keeps its aligned lines: a font of fixed pitch.
+    QVERIFY(fixedPitchAt(w.window.txtDefinition(), QStringLiteral("n 1: a dwelling")));
 
     // A double-click on a cross-reference looks the whole reference up.
     doubleClickOn(w.window.txtDefinition(), QStringLiteral("animal lives"));
@@ -93,6 +111,7 @@ private slots:
     // A suggestion is a link to its word.
     w.lookUp(QStringLiteral("hous"));
     QTRY_VERIFY(w.definition().contains(cp1252::toQString(LoadLangString(562)))); // not found
+    QVERIFY(!fixedPitchAt(w.window.txtDefinition(), cp1252::toQString(LoadLangString(562))));
     QVERIFY(w.window.AlternativesAreLinks());
     QVERIFY(w.alternatives().split(QLatin1Char('\n')).contains(QStringLiteral("housing")));
     doubleClickOn(w.window.txtAlternatives(), QStringLiteral("housing"));
@@ -128,7 +147,14 @@ private slots:
     QTRY_VERIFY(w.definition().contains(QStringLiteral("entry 1 of")));
   }
 
+  // The offer is a link: one click follows it, and so does a double-click.
+  void failedWebLookupOffersTheOfflineDictionary_data() {
+    QTest::addColumn<bool>("once");
+    QTest::newRow("one click") << true;
+    QTest::newRow("double-click") << false;
+  }
   void failedWebLookupOffersTheOfflineDictionary() {
+    QFETCH(bool, once);
     Window w(m_folder.path());
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     w.window.cboDictionary()->setCurrentIndex(0); // ENEN1, on the web
@@ -142,11 +168,75 @@ private slots:
                 .split(QLatin1Char('\n'))
                 .contains(QStringLiteral("Look it up in WordNet")));
     QVERIFY(w.window.AlternativesAreLinks());
-    doubleClickOn(w.window.txtAlternatives(), QStringLiteral("WordNet"));
+    doubleClickOn(w.window.txtAlternatives(), QStringLiteral("WordNet"), once);
     QTRY_VERIFY(w.definition().contains(QStringLiteral("a dwelling")));
     QCOMPARE(w.window.CurrentDictionary()->Key, std::string("ENEN7"));
     QCOMPARE(w.window.cboWord()->currentText(), QStringLiteral("house"));
     QCOMPARE(w.sink.calls.size(), std::size_t(1));
+  }
+
+  // A DICT server that cannot be reached offers the pair's installed offline dictionaries, as a
+  // web dictionary does.
+  void failedDictServerLookupOffersTheOfflineDictionary() {
+    QTcpServer gone;
+    QVERIFY(gone.listen(QHostAddress::LocalHost));
+    const quint16 port = gone.serverPort();
+    gone.close();
+    clsWebPageOptions server;
+    server.Key = "ENEN1";
+    server.Title = "Local server";
+    server.WebPage = "dict://127.0.0.1:" + std::to_string(port) + "/wn";
+    clsWebPageOptions offline;
+    offline.Key = "ENEN2";
+    offline.Title = "WordNet";
+    offline.WebPage = "dictd:wn";
+    const CatalogueData catalogue = MakeCatalogue({{"English", "EN"}}, {server, offline});
+    Window w(m_folder.path(), catalogue, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.lookUp(QStringLiteral("house"));
+    QTRY_VERIFY(w.definition().contains(cp1252::toQString(LoadLangString(563))));
+    QTRY_VERIFY2(w.alternatives().contains(QStringLiteral("Look it up in WordNet")),
+                 qPrintable(w.alternatives()));
+    doubleClickOn(w.window.txtAlternatives(), QStringLiteral("WordNet"), true);
+    QTRY_VERIFY(w.definition().contains(QStringLiteral("a dwelling")));
+    QCOMPARE(w.window.CurrentDictionary()->Key, std::string("ENEN2"));
+    QVERIFY(w.sink.calls.empty());
+  }
+
+  // Every result sets both panes: a result without alternatives leaves none of the earlier
+  // word's in the side pane, where a double-click would look up one of their words.
+  void aResultWithoutAlternativesEmptiesTheSidePane() {
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    MiniDictd::Write(own.path().toStdString(), "wn", "WordNet (test)",
+                     {{"house", "house\n    n 1: a dwelling\n"},
+                      {"home", "home\n    n 1: where one lives\n"},
+                      {"housing", "housing\n    n 1: houses\n"}});
+    Window w(own.path());
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+
+    // Suggestions, then a word found with none of its own.
+    w.lookUp(QStringLiteral("hous"));
+    QTRY_VERIFY(w.alternatives().contains(QStringLiteral("housing")));
+    w.lookUp(QStringLiteral("home"));
+    QTRY_VERIFY(w.definition().contains(QStringLiteral("where one lives")));
+    QCOMPARE(w.alternatives(), QString());
+    QVERIFY(!w.window.AlternativesAreLinks());
+
+    // A failed web lookup offers WordNet; its file is cut short; WordNet's lookup then fails
+    // too, and the offer goes with the earlier result.
+    w.window.cboDictionary()->setCurrentIndex(0); // ENEN1, on the web
+    w.lookUp(QStringLiteral("house"));
+    w.window.ConnectionError(QStringLiteral("Host not found"));
+    QVERIFY(w.alternatives().contains(QStringLiteral("Look it up in WordNet")));
+    QVERIFY(QFile::resize(own.filePath(QStringLiteral("wn.dict")), 10));
+    w.window.cboDictionary()->setCurrentIndex(WordNetIndex);
+    w.lookUp(QStringLiteral("house"));
+    QTRY_VERIFY2(w.definition().contains(QStringLiteral("cannot be read")),
+                 qPrintable(w.definition()));
+    QCOMPARE(w.alternatives(), QString());
+    QVERIFY(!w.window.AlternativesAreLinks());
+    QCOMPARE(w.window.cboWord()->currentText(), QStringLiteral("house"));
   }
 
   // The site button opens the address the dictionary's files name; a DICT server has none.

@@ -1,7 +1,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 #include "FixtureProxy.h"
 #include "catalogue/CatalogueServices.h"
@@ -60,6 +65,8 @@ private slots:
         {"ENCA5", ProbeCommand::ProbeStatus::NoAddress, "no address", nullptr},
         {"ENCA6", ProbeCommand::ProbeStatus::ConnectionError,
          "connection error: ", "brokenoff.example/def/home"},
+        // An offline dictionary whose files are not on this computer.
+        {"ENCA7", ProbeCommand::ProbeStatus::NotInstalled, "not installed", nullptr},
     };
     for (const auto &c : cases) {
       FixtureProxy proxy;
@@ -83,6 +90,69 @@ private slots:
     const ProbeCommand::ProbeResult result = ProbeCommand::Probe(record("ENCA6"), config(proxy));
     QVERIFY(!result.Detail.empty());
     QCOMPARE(ProbeCommand::StatusText(result), "connection error: " + result.Detail);
+  }
+
+  // Behind a proxy that never answers, a few dictionaries are asked at once and the whole run
+  // ends at its own bound, long before the requests' timeout.
+  void probesAFewAtOnceWithinTheWholeRunsBound() {
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    std::vector<std::unique_ptr<QTcpSocket>> accepted;
+    int open = 0;
+    int mostOpen = 0;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+      while (QTcpSocket *socket = silent.nextPendingConnection()) {
+        accepted.emplace_back(socket);
+        mostOpen = std::max(mostOpen, ++open);
+        connect(socket, &QTcpSocket::disconnected, this, [&open] { --open; });
+      }
+    });
+    std::vector<clsWebPageOptions> owned(7);
+    std::vector<const clsWebPageOptions *> records;
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+      owned[i].Key = "ENCA" + std::to_string(i + 1);
+      owned[i].Title = "Silent " + std::to_string(i + 1);
+      owned[i].WebPage = "silent" + std::to_string(i + 1) + ".example/def/";
+      records.push_back(&owned[i]);
+    }
+    owned[5].Unavailable = true; // not asked: its result comes at once, without a turn
+    WinetConfig c;
+    c.proxy = "127.0.0.1:" + std::to_string(silent.serverPort());
+    c.timeoutMs = 120000;
+    std::vector<int> progress;
+    const std::vector<ProbeCommand::ProbeResult> results = ProbeCommand::ProbeAll(
+        records, c, 1500, [&progress](int done) { progress.push_back(done); });
+    QCOMPARE(results.size(), records.size());
+    for (std::size_t i = 0; i < results.size(); ++i)
+      QVERIFY2(results[i].Status == (i == 5 ? ProbeCommand::ProbeStatus::Unavailable
+                                            : ProbeCommand::ProbeStatus::OutOfTime),
+               owned[i].Key.c_str());
+    QCOMPARE(mostOpen, ProbeCommand::kProbesAtOnce);
+    QCOMPARE(int(accepted.size()), ProbeCommand::kProbesAtOnce);
+    QCOMPARE(progress, std::vector<int>{1}); // the one not asked
+    QCOMPARE(ProbeCommand::StatusText(results[0]), LoadLangString(589));
+    QCOMPARE(ProbeCommand::WholeRunMs(c), 2 * c.deadlineMs());
+  }
+
+  // Answers come back as the servers give them; each is counted as it comes.
+  void probesReportProgressAsTheyEnd() {
+    FixtureProxy proxy;
+    routeAll(proxy);
+    std::vector<const clsWebPageOptions *> records;
+    for (const char *key : {"ENCA1", "ENCA2", "ENCA3", "ENCA4", "ENCA5", "ENCA6", "ENCA7"})
+      records.push_back(&record(key));
+    std::vector<int> progress;
+    const std::vector<ProbeCommand::ProbeResult> results = ProbeCommand::ProbeAll(
+        records, config(proxy), 60000, [&progress](int done) { progress.push_back(done); });
+    const ProbeCommand::ProbeStatus wanted[] = {
+        ProbeCommand::ProbeStatus::Works,         ProbeCommand::ProbeStatus::NotFound,
+        ProbeCommand::ProbeStatus::NothingCutOut, ProbeCommand::ProbeStatus::Unavailable,
+        ProbeCommand::ProbeStatus::NoAddress,     ProbeCommand::ProbeStatus::ConnectionError,
+        ProbeCommand::ProbeStatus::NotInstalled};
+    QCOMPARE(results.size(), std::size(wanted));
+    for (std::size_t i = 0; i < results.size(); ++i)
+      QVERIFY2(results[i].Status == wanted[i], records[i]->Key.c_str());
+    QCOMPARE(progress, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
   }
 
   // The command, run as its own process with the dictionaries in the user's catalogue.
@@ -121,6 +191,8 @@ private slots:
     QCOMPARE(probe({QStringLiteral("ENCA4"), QStringLiteral("ENCA5")}, lines), 1);
     QCOMPARE(lines, QStringList({QStringLiteral("143 ENCA4 Gone: unavailable"),
                                  QStringLiteral("144 ENCA5 Nowhere: no address")}));
+    QCOMPARE(probe({QStringLiteral("ENCA7")}, lines), 1);
+    QCOMPARE(lines, QStringList({QStringLiteral("146 ENCA7 Missing: not installed")}));
     QCOMPARE(probe({QStringLiteral("140")}, lines), 0);
     QCOMPARE(lines, QStringList({QStringLiteral("140 ENCA1 Works: works")}));
     QCOMPARE(probe({QStringLiteral("ENCA9")}, lines), 3);

@@ -1,6 +1,8 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +22,26 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.CurrentPair(), std::string("ESES"));
     QVERIFY(window.close());
+  }
+
+  // At the window's first size the word box shows a phrase of a few words whole, not only
+  // its end.
+  void wordBoxShowsAPhraseWhole() {
+    LangOffset = 0;
+    frmMain window(ShippedCatalogue());
+    window.Load({"EN", "EN", 0, false});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString phrase = QStringLiteral("house of representatives");
+    window.cboWord()->setEditText(phrase);
+    QLineEdit *edit = window.cboWord()->lineEdit();
+    edit->setCursorPosition(0);
+    const int room = edit->contentsRect().width() - edit->textMargins().left() -
+                     edit->textMargins().right() - 4; // the edit's own 2-pixel margins
+    QVERIFY2(edit->fontMetrics().horizontalAdvance(phrase) <= room,
+             qPrintable(QStringLiteral("%1 pixels for the word").arg(room)));
+    // The dictionary box still has room for a title.
+    QVERIFY(window.cboDictionary()->width() >= 80);
   }
 
   // The window shows the icon the desktop's theme has for the program, as
