@@ -199,6 +199,8 @@ void LookupSession::Search() {
   }
   if (m_dictd)
     m_dictd->Cancel();
+  m_formsStep = {};
+  m_formsStep.webWord = m_word;
   send(LookupFlow::SearchRequest(d, encodedWord()));
   setBusy(true);
 }
@@ -238,6 +240,13 @@ void LookupSession::FollowUpDue() {
   const clsWebPageOptions *d = CurrentDictionary();
   if (!d)
     return;
+  if (m_formsStep.webDue) {
+    m_formsStep.webDue = false;
+    m_word = m_formsStep.webForms.front();
+    m_view.ShowWord(m_word);
+    send(LookupFlow::SearchRequest(*d, encodedWord()));
+    return;
+  }
   const LookupFlow::TimerAction a = LookupFlow::FollowUpTimer(m_page, *d, encodedWord());
   switch (a.Step) {
   case LookupFlow::TimerStep::SearchWord: Search(); break;
@@ -387,6 +396,10 @@ void LookupSession::applyOutcome(const PageOutcome &outcome, bool dictAnswer) {
     m_page.PageRtf = m_view.DefinitionRtf();
   switch (outcome.Next) {
   case FollowUp::None: {
+    if (!dictAnswer && outcome.NotFound && askWebForm())
+      break;
+    if (!dictAnswer && m_formsStep.webAsked)
+      showWebForms(outcome);
     setBusy(false);
     LookupEnding ending;
     const bool shown = dictAnswer ? !outcome.NotFound : outcome.Finished && !outcome.NotFound;
@@ -400,6 +413,44 @@ void LookupSession::applyOutcome(const PageOutcome &outcome, bool dictAnswer) {
   case FollowUp::FollowLink:
   case FollowUp::LookUpWord: m_view.ArmFollowUp(); break;
   }
+}
+
+// A web page that said "not found" for the word as given: its first dictionary
+// form is asked once, as the follow-up of a single alternative is.
+bool LookupSession::askWebForm() {
+  FormsStep &f = m_formsStep;
+  const clsWebPageOptions *d = CurrentDictionary();
+  if (!m_forms || !d || f.webAsked || f.webWord != m_word ||
+      SourceKindOf(*d) != DictionarySourceKind::Web)
+    return false;
+  f.webAsked = true;
+  for (const WordForm &form : m_forms->candidates(wordBytes(), formsLanguage(*d)))
+    if (form.origin != WordFormOrigin::Word && f.webForms.size() < kMostForms)
+      f.webForms.push_back(cp1252::toUtf8(form.text));
+  if (f.webForms.empty())
+    return false;
+  f.webDue = true;
+  m_view.ArmFollowUp();
+  return true;
+}
+
+// The forms of the word not shown, as links that look them up, when the page
+// offers no alternatives of its own.
+void LookupSession::showWebForms(const PageOutcome &outcome) {
+  const bool shown = !outcome.NotFound;
+  if (outcome.Alternatives.Kind != PaneKind::Unchanged || AlternativesAreLinks() ||
+      m_formsStep.webForms.size() <= (shown ? 1u : 0u))
+    return;
+  std::vector<clsLink> links;
+  std::string rtf;
+  for (std::size_t i = shown ? 1 : 0; i < m_formsStep.webForms.size(); ++i) {
+    const std::string word = cp1252::fromUtf8(m_formsStep.webForms[i]);
+    links.push_back({std::string(), word});
+    rtf += "\\ul " + EscapeRtf(word) + "\\ulnone \\par ";
+  }
+  m_page.Links = links;
+  m_page.LinksLookWordsUp = true;
+  m_view.ShowAlternatives({PaneKind::Rtf, rtf});
 }
 
 void LookupSession::OnConnectionError(const std::string &description) {

@@ -115,6 +115,8 @@ private:
   void preloadForms();
   bool nextForm(const DictAnswer &answer);
   PageOutcome formsOutcome();
+  bool askWebForm();
+  void showWebForms(const PageOutcome &outcome);
 
   // A dictd-format lookup of a word that is no headword goes on with its
   // dictionary forms, one lookup each; the first form found is shown.
@@ -124,6 +126,10 @@ private:
     std::vector<std::string> pending; // forms still to ask (UTF-8), the one asked first
     std::vector<std::string> found;   // forms that are headwords, in order
     std::optional<DictAnswer> shown;  // the first found form's answer
+    // A web lookup whose page said "not found" asks its first form once.
+    std::string webWord;               // the word as given (UTF-8)
+    std::vector<std::string> webForms; // its forms (UTF-8), the first asked
+    bool webAsked = false, webDue = false;
   };
 
   const CatalogueData &m_catalogue;

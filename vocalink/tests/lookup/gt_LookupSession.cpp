@@ -444,3 +444,47 @@ TEST(LookupSessionForms, AHeadwordOrTheStepTurnedOffAsksOnce) {
     EXPECT_FALSE(contains(s.view.definition.Text, "\\u8594")) << run.name;
   }
 }
+
+// A web page that says "not found" has the word's first form asked once, never more; the
+// forms not shown are offered as links that look them up.
+TEST(LookupSessionForms, AWebLookupAsksTheFirstFormOnce) {
+  if (!hasSpanishHunspell())
+    GTEST_SKIP() << "no Spanish Hunspell dictionary";
+  WordForms forms(WordFormsFolders::standard({}));
+  struct Run {
+    const char *name;
+    const char *secondPage;
+    LookupEnd end;
+  };
+  for (const Run &run : {Run{"form found", "def: correr run", LookupEnd::DefinitionShown},
+                         Run{"form not found", "nothing for correr", LookupEnd::NotFoundShown}}) {
+    Session s;
+    s.session.SetWordForms(&forms);
+    s.session.Search("corriendo");
+    s.session.OnPage("nothing for corriendo");
+    EXPECT_TRUE(s.view.endings.empty()) << run.name;
+    ASSERT_EQ(s.view.followUps, 1) << run.name;
+    s.session.FollowUpDue();
+    ASSERT_EQ(s.sink.calls.size(), 2u) << run.name;
+    EXPECT_EQ(s.sink.calls[1].url1, "dict.example/q?w=correr") << run.name;
+    EXPECT_EQ(s.view.word, "correr") << run.name;
+    s.session.OnPage(run.secondPage);
+    EXPECT_EQ(s.view.followUps, 1) << run.name;
+    EXPECT_EQ(s.sink.calls.size(), 2u) << run.name;
+    ASSERT_EQ(s.view.endings.size(), 1u) << run.name;
+    EXPECT_EQ(s.view.endings[0].End, run.end) << run.name;
+    EXPECT_FALSE(s.view.busy) << run.name;
+    if (run.end == LookupEnd::NotFoundShown) {
+      ASSERT_TRUE(s.session.Page().Links) << run.name;
+      EXPECT_EQ(s.session.Page().Links->front().Word, "correr") << run.name;
+      EXPECT_TRUE(s.session.AlternativesAreLinks()) << run.name;
+    }
+  }
+  // Without forms (or with the step off) the page's not-found is the end.
+  Session s;
+  s.session.Search("corriendo");
+  s.session.OnPage("nothing for corriendo");
+  EXPECT_EQ(s.view.followUps, 0);
+  ASSERT_EQ(s.view.endings.size(), 1u);
+  EXPECT_EQ(s.view.endings[0].End, LookupEnd::NotFoundShown);
+}
