@@ -110,6 +110,7 @@ int Run(int argc, char **argv) {
   client.SetTextLookup([](int id) { return LoadLangText(id); });
   WinetRequestSink sink(client);
   DictionaryLookup dictionaries(clientConfig, DictionaryLookup::ProgramLocator());
+  dictionaries.SetFormsStep(settings.UseWordForms());
 
   frmMain window(catalogue);
   PaneAppearance appearance;

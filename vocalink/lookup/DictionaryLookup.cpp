@@ -7,6 +7,7 @@
 #include "common/Cp1252.h"
 #include "common/Cp1252Qt.h"
 #include "dictclient/clsDictClient.h"
+#include "forms/WordForms.h"
 #include "settings/InterfaceLanguage.h"
 #include "settings/LangStrings.h"
 
@@ -23,7 +24,9 @@ std::string joined(const std::vector<std::string> &folders) {
 
 DictionaryLookup::DictionaryLookup(const WinetConfig &config, DictdLocator locator, QObject *parent)
     : QObject(parent), m_local(std::move(locator)),
-      m_client(std::make_unique<clsDictClient>(config)) {
+      m_client(std::make_unique<clsDictClient>(config)),
+      m_forms(
+          std::make_unique<WordForms>(WordFormsFolders::standard(m_local.Locator().folders()))) {
   m_client->SetTextLookup([](int id) { return LoadLangText(id); });
   connect(m_client.get(), &clsDictClient::StatusChange, this, &DictionaryLookup::StatusChange);
   connect(m_client.get(), &clsDictClient::AnswerReceived, this, &DictionaryLookup::AnswerReceived);

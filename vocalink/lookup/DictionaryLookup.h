@@ -13,6 +13,7 @@
 #include "lookup/session/DictdSource.h"
 
 class clsDictClient;
+class WordForms;
 
 // Looks words up in the catalogue's dictionaries of the dictd format: those
 // on this machine through the local reader, those on a DICT server through
@@ -38,6 +39,11 @@ public:
   // The address a local dictionary's files name as its home page, if any.
   std::string HomePage(const clsWebPageOptions &record) override;
 
+  // The dictionary forms of inflected words, their Hunspell dictionaries looked
+  // for in the dictionary folders first; none while the forms step is off.
+  WordForms *Forms() { return m_formsOn ? m_forms.get() : nullptr; }
+  void SetFormsStep(bool on) { m_formsOn = on; }
+
 signals:
   void StatusChange(const QString &NewStatus);
   void AnswerReceived(const DictAnswer &Answer);
@@ -50,5 +56,7 @@ signals:
 private:
   LocalDictionaries m_local;
   std::unique_ptr<clsDictClient> m_client;
+  std::unique_ptr<WordForms> m_forms;
+  bool m_formsOn = true;
   int m_generation = 0;
 };

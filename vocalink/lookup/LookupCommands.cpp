@@ -11,6 +11,7 @@
 #include "catalogue/CatalogueServices.h"
 #include "common/Cp1252.h"
 #include "common/Cp1252Qt.h"
+#include "common/SettingsStore.h"
 #include "http/HttpFunctions.h"
 #include "http/clsWinet.h"
 #include "lookup/DictionaryLookup.h"
@@ -18,6 +19,7 @@
 #include "lookup/session/LookupSession.h"
 #include "processing/PageConversion.h"
 #include "settings/LangStrings.h"
+#include "settings/clsSettings.h"
 
 namespace LookupCommands {
 
@@ -56,6 +58,10 @@ public:
         m_envelope(Rtf::SplitEnvelope(Envelope())) {
     m_session.SetRequestSink(this);
     m_session.SetDictdSource(&m_countedDictionaries);
+    // The forms step as the window has it.
+    m_dictionaries.SetFormsStep(
+        clsSettings::ReadUseWordForms(SettingsStore(QStringLiteral("Vocalink"))));
+    m_session.SetWordForms(m_dictionaries.Forms());
     m_session.SetTexts(std::move(texts));
     m_session.SetUserCataloguePath(cp1252::fromQString(UserCataloguePath()));
     m_session.UseDictionary(dictionary);

@@ -206,7 +206,8 @@ std::vector<std::string> CrossReferences(std::string_view text) {
 }
 
 PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
-                              std::string_view wordUtf8, const ProcessTexts &texts) {
+                              std::string_view wordUtf8, const ProcessTexts &texts,
+                              std::string_view shownFromUtf8) {
   PageOutcome outcome;
   state.PageHtml.clear();
   state.PendingFrameUrl.clear();
@@ -251,6 +252,11 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
   } else {
     // A server's answer is held to the same budget as the reader's.
     std::string body(kColourTable);
+    if (!shownFromUtf8.empty()) {
+      const std::string note = std::string(shownFromUtf8) + " \u2192 " + std::string(wordUtf8);
+      body += "{\\b " + rtfText(note) + "}\\par \\par ";
+      state.PageText += cp1252::fromUtf8(note) + "\n\n";
+    }
     std::size_t referencesLeft = DictAnswerBudget::kCrossReferences;
     std::size_t textLeft = DictAnswerBudget::kTextBytes;
     bool cut = answer.cut;

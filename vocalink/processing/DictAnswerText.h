@@ -22,19 +22,22 @@ std::vector<std::string> CrossReferences(std::string_view text);
 // The outcome of the answer for the word, with the page state updated as a
 // finished web lookup leaves it: PageText and PageRtf the definition's text,
 // Links the suggestions (each a link with an empty address, its Word the
-// headword in Windows-1252), so the panes' commands work alike.
+// headword in Windows-1252), so the panes' commands work alike. A found
+// answer of another form of the word than the one given starts with the line
+// `shownFrom` -> `wordUtf8` ("went → go"), saying which form is shown.
 PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
-                              std::string_view wordUtf8, const ProcessTexts &texts);
+                              std::string_view wordUtf8, const ProcessTexts &texts,
+                              std::string_view shownFromUtf8 = {});
 
 // The alternatives pane's links for a failed web lookup: "Look it up in
 // <title>" (text 574 as given, "%1" filled in) for each offline dictionary
 // of the pair, as the RTF body of the pane. The state's Links get one link
 // for each, whose address names the dictionary's key and the word
 // (OfflineLookupAddress).
-std::string OfflineFallbackAlternatives(clsPageState &state,
-                                        const std::vector<std::pair<std::string, std::string>>
-                                            &keysAndTitles,
-                                        std::string_view lookItUpText, std::string_view word);
+std::string
+OfflineFallbackAlternatives(clsPageState &state,
+                            const std::vector<std::pair<std::string, std::string>> &keysAndTitles,
+                            std::string_view lookItUpText, std::string_view word);
 
 // The address of a link that looks word (Windows-1252) up in the dictionary
 // of key, and its parts again.

@@ -10,6 +10,7 @@ const QString kHotkeys = QStringLiteral("Hotkeys");
 const QString kColors = QStringLiteral("Colors");
 const QString kFonts = QStringLiteral("Fonts");
 const QString kFind = QStringLiteral("Find");
+const QString kLookup = QStringLiteral("Lookup");
 
 QString boolText(bool value) {
   return value ? QStringLiteral("True") : QStringLiteral("False");
@@ -57,6 +58,11 @@ clsSettings::clsSettings(SettingsStore &store, const CatalogueData &catalogue)
 
   m_useRegexpFind = readBool(store, kFind, QStringLiteral("RegExp"), false);
   m_caseSensitiveFind = readBool(store, kFind, QStringLiteral("CaseSensitive"), false);
+  m_useWordForms = ReadUseWordForms(store);
+}
+
+bool clsSettings::ReadUseWordForms(const SettingsStore &store) {
+  return readBool(store, kLookup, QStringLiteral("WordForms"), true);
 }
 
 // A stored code that is empty, not a number or names no dictionary (the
@@ -108,6 +114,7 @@ bool clsSettings::SaveSettings() {
   m_store.setValue(kFonts, QStringLiteral("FontSize"), QString::number(m_fontSize));
   m_store.setValue(kFind, QStringLiteral("RegExp"), boolText(m_useRegexpFind));
   m_store.setValue(kFind, QStringLiteral("CaseSensitive"), boolText(m_caseSensitiveFind));
+  m_store.setValue(kLookup, QStringLiteral("WordForms"), boolText(m_useWordForms));
   return m_store.sync();
 }
 

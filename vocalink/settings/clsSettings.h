@@ -49,6 +49,13 @@ public:
   bool CaseSensitiveFind() const { return m_caseSensitiveFind; }
   void setCaseSensitiveFind(bool value) { m_caseSensitiveFind = value; }
 
+  // Whether a word that is no headword is looked up in its dictionary forms
+  // ("went" as "go"); on unless turned off.
+  bool UseWordForms() const { return m_useWordForms; }
+  void setUseWordForms(bool value) { m_useWordForms = value; }
+  // The same value read from a store alone, for the command line.
+  static bool ReadUseWordForms(const SettingsStore &store);
+
   // Whether dict is one of the catalogue's dictionary codes.
   bool codeExists(std::int32_t dict) const;
 
@@ -77,4 +84,5 @@ private:
   std::int32_t m_fontSize = kDefaultFontSize;
   bool m_useRegexpFind = false;
   bool m_caseSensitiveFind = false;
+  bool m_useWordForms = true;
 };

@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/clsWebPageOptions.h"
 #include "common/Cp1252.h"
+#include "forms/WordForms.h"
 #include "http/HttpFunctions.h"
 #include "lookup/AddressSpelling.h"
 #include "lookup/LookupRequestSink.h"
@@ -48,6 +49,15 @@ std::string lowerUtf8(const std::string &word) {
   return out;
 }
 
+// The forms of a word asked at most, beyond the word itself.
+constexpr std::size_t kMostForms = 8;
+
+// The language whose forms a record's words take: its source, the first two
+// letters of its key ("ENEN7").
+std::string formsLanguage(const clsWebPageOptions &record) {
+  return record.Key.substr(0, 2);
+}
+
 } // namespace
 
 LookupTexts LookupTexts::FromStringTable() {
@@ -66,7 +76,18 @@ LookupSession::LookupSession(const CatalogueData &catalogue, LookupView &view)
 
 // ---- Selection ------------------------------------------------------------------------------
 
+void LookupSession::SetWordForms(WordForms *forms) {
+  m_forms = forms;
+  preloadForms();
+}
+
+void LookupSession::preloadForms() {
+  if (const clsWebPageOptions *d = CurrentDictionary(); d && m_forms)
+    m_forms->preload(formsLanguage(*d));
+}
+
 void LookupSession::apply(const DictionarySelection::Change &change) {
+  preloadForms();
   if (change.DictionaryChosen)
     resetAlternatives();
   m_view.SelectionChanged();
@@ -177,12 +198,16 @@ void LookupSession::Search() {
   if (SourceKindOf(d) != DictionarySourceKind::Web) {
     if (!m_dictd)
       return;
+    m_formsStep = {};
+    m_formsStep.on = m_forms != nullptr;
     m_dictd->Start(d, std::string(Trimmed(m_word)));
     setBusy(true);
     return;
   }
   if (m_dictd)
     m_dictd->Cancel();
+  m_formsStep = {};
+  m_formsStep.webWord = m_word;
   send(LookupFlow::SearchRequest(d, encodedWord()));
   setBusy(true);
 }
@@ -222,6 +247,13 @@ void LookupSession::FollowUpDue() {
   const clsWebPageOptions *d = CurrentDictionary();
   if (!d)
     return;
+  if (m_formsStep.webDue) {
+    m_formsStep.webDue = false;
+    m_word = m_formsStep.webForms.front();
+    m_view.ShowWord(m_word);
+    send(LookupFlow::SearchRequest(*d, encodedWord()));
+    return;
+  }
   const LookupFlow::TimerAction a = LookupFlow::FollowUpTimer(m_page, *d, encodedWord());
   switch (a.Step) {
   case LookupFlow::TimerStep::SearchWord: Search(); break;
@@ -293,8 +325,71 @@ void LookupSession::OnDictAnswer(const DictAnswer &answer) {
     setBusy(false);
     return;
   }
+  if (m_formsStep.on) {
+    if (nextForm(answer))
+      return;
+    if (m_formsStep.given) {
+      applyOutcome(formsOutcome(), true);
+      return;
+    }
+  }
   applyOutcome(DictAnswerOutcome(m_page, answer, std::string(Trimmed(m_word)), m_texts.Process),
                true);
+}
+
+// Takes the answer of the word or of its form asked last; true when the next
+// form is being asked.
+bool LookupSession::nextForm(const DictAnswer &answer) {
+  FormsStep &f = m_formsStep;
+  const clsWebPageOptions *d = CurrentDictionary();
+  if (!d || !m_dictd || !m_forms) {
+    f.on = false;
+    return false;
+  }
+  if (!f.given) {
+    if (!answer.definitions.empty()) {
+      f.on = false; // a headword as given
+      return false;
+    }
+    f.given = answer;
+    for (const WordForm &form : m_forms->candidates(wordBytes(), formsLanguage(*d)))
+      if (form.origin != WordFormOrigin::Word && f.pending.size() < kMostForms)
+        f.pending.push_back(cp1252::toUtf8(form.text));
+  } else if (!f.pending.empty()) {
+    if (!answer.definitions.empty()) {
+      f.found.push_back(f.pending.front());
+      if (!f.shown)
+        f.shown = answer;
+    }
+    f.pending.erase(f.pending.begin());
+  }
+  if (f.pending.empty())
+    return false;
+  m_dictd->Start(*d, f.pending.front());
+  return true;
+}
+
+// The first form found with the word's own answer around it: the other forms
+// found first among the alternatives, then the word's near matches, then
+// Hunspell's spelling suggestions. Without a form found, the word's answer with
+// the suggestions.
+PageOutcome LookupSession::formsOutcome() {
+  FormsStep &f = m_formsStep;
+  f.on = false;
+  DictAnswer answer = f.shown ? *f.shown : *f.given;
+  answer.prefixMatches.clear();
+  for (std::size_t i = 1; i < f.found.size(); ++i)
+    answer.prefixMatches.push_back({{}, f.found[i]});
+  answer.prefixMatches.insert(answer.prefixMatches.end(), f.given->prefixMatches.begin(),
+                              f.given->prefixMatches.end());
+  answer.levMatches = f.given->levMatches;
+  if (const clsWebPageOptions *d = CurrentDictionary())
+    for (const std::string &suggestion : m_forms->suggestions(wordBytes(), formsLanguage(*d)))
+      answer.levMatches.push_back({{}, cp1252::toUtf8(suggestion)});
+  const std::string given(Trimmed(m_word));
+  if (!f.shown)
+    return DictAnswerOutcome(m_page, answer, given, m_texts.Process);
+  return DictAnswerOutcome(m_page, answer, f.found.front(), m_texts.Process, given);
 }
 
 void LookupSession::applyOutcome(const PageOutcome &outcome, bool dictAnswer) {
@@ -315,6 +410,10 @@ void LookupSession::applyOutcome(const PageOutcome &outcome, bool dictAnswer) {
     m_page.PageRtf = m_view.DefinitionRtf();
   switch (outcome.Next) {
   case FollowUp::None: {
+    if (!dictAnswer && outcome.NotFound && askWebForm())
+      break;
+    if (!dictAnswer && m_formsStep.webAsked)
+      showWebForms(outcome);
     setBusy(false);
     LookupEnding ending;
     const bool shown = dictAnswer ? !outcome.NotFound : outcome.Finished && !outcome.NotFound;
@@ -328,6 +427,44 @@ void LookupSession::applyOutcome(const PageOutcome &outcome, bool dictAnswer) {
   case FollowUp::FollowLink:
   case FollowUp::LookUpWord: m_view.ArmFollowUp(); break;
   }
+}
+
+// A web page that said "not found" for the word as given: its first dictionary
+// form is asked once, as the follow-up of a single alternative is.
+bool LookupSession::askWebForm() {
+  FormsStep &f = m_formsStep;
+  const clsWebPageOptions *d = CurrentDictionary();
+  if (!m_forms || !d || f.webAsked || f.webWord != m_word ||
+      SourceKindOf(*d) != DictionarySourceKind::Web)
+    return false;
+  f.webAsked = true;
+  for (const WordForm &form : m_forms->candidates(wordBytes(), formsLanguage(*d)))
+    if (form.origin != WordFormOrigin::Word && f.webForms.size() < kMostForms)
+      f.webForms.push_back(cp1252::toUtf8(form.text));
+  if (f.webForms.empty())
+    return false;
+  f.webDue = true;
+  m_view.ArmFollowUp();
+  return true;
+}
+
+// The forms of the word not shown, as links that look them up, when the page
+// offers no alternatives of its own.
+void LookupSession::showWebForms(const PageOutcome &outcome) {
+  const bool shown = !outcome.NotFound;
+  if (outcome.Alternatives.Kind != PaneKind::Unchanged || AlternativesAreLinks() ||
+      m_formsStep.webForms.size() <= (shown ? 1u : 0u))
+    return;
+  std::vector<clsLink> links;
+  std::string rtf;
+  for (std::size_t i = shown ? 1 : 0; i < m_formsStep.webForms.size(); ++i) {
+    const std::string word = cp1252::fromUtf8(m_formsStep.webForms[i]);
+    links.push_back({std::string(), word});
+    rtf += "\\ul " + EscapeRtf(word) + "\\ulnone \\par ";
+  }
+  m_page.Links = links;
+  m_page.LinksLookWordsUp = true;
+  m_view.ShowAlternatives({PaneKind::Rtf, rtf});
 }
 
 void LookupSession::OnConnectionError(const std::string &description) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "dictd/DictEntry.h"
 #include "lookup/LookupFlow.h"
 #include "lookup/session/DictionarySelection.h"
 #include "lookup/session/LookupView.h"
@@ -12,6 +15,7 @@ struct DictAnswer;
 struct clsWebPageOptions;
 class DictdSource;
 class LookupRequestSink;
+class WordForms;
 
 // The interface texts a lookup shows, in the interface language
 // (Windows-1252).
@@ -41,6 +45,10 @@ public:
   void SetRequestSink(LookupRequestSink *sink) { m_sink = sink; }
   // Without a source, lookups in the dictionaries of the dictd format do nothing.
   void SetDictdSource(DictdSource *source) { m_dictd = source; }
+  // The dictionary forms of inflected words; without them (the forms step turned
+  // off) a word is looked up only as given. The source language's data is
+  // loaded off the caller's thread as soon as a pair is chosen.
+  void SetWordForms(WordForms *forms);
   void SetTexts(LookupTexts texts) { m_texts = std::move(texts); }
   // The user's catalogue file, named in the message for a dictionary without an address.
   void SetUserCataloguePath(std::string path) { m_userCataloguePath = std::move(path); }
@@ -53,7 +61,10 @@ public:
   void SetSourceDestination(const std::string &src, const std::string &dest);
   void SwitchDirection();
   // Looks words up in the record, which need not be listed (the command line's choice).
-  void UseDictionary(const clsWebPageOptions &record) { m_selection.UseDictionary(record); }
+  void UseDictionary(const clsWebPageOptions &record) {
+    m_selection.UseDictionary(record);
+    preloadForms();
+  }
   // Selects source, destination and dictionary of a three-digit code and looks the word up.
   void SwitchToCode(int code);
 
@@ -102,12 +113,33 @@ private:
   void showNoAddress();
   void showUnavailable();
   void offerOfflineDictionaries();
+  void preloadForms();
+  bool nextForm(const DictAnswer &answer);
+  PageOutcome formsOutcome();
+  bool askWebForm();
+  void showWebForms(const PageOutcome &outcome);
+
+  // A dictd-format lookup of a word that is no headword goes on with its
+  // dictionary forms, one lookup each; the first form found is shown.
+  struct FormsStep {
+    bool on = false;
+    std::optional<DictAnswer> given;  // the word's own answer, with its near matches
+    std::vector<std::string> pending; // forms still to ask (UTF-8), the one asked first
+    std::vector<std::string> found;   // forms that are headwords, in order
+    std::optional<DictAnswer> shown;  // the first found form's answer
+    // A web lookup whose page said "not found" asks its first form once.
+    std::string webWord;               // the word as given (UTF-8)
+    std::vector<std::string> webForms; // its forms (UTF-8), the first asked
+    bool webAsked = false, webDue = false;
+  };
 
   const CatalogueData &m_catalogue;
   LookupView &m_view;
   DictionarySelection m_selection;
   LookupRequestSink *m_sink = nullptr;
   DictdSource *m_dictd = nullptr;
+  WordForms *m_forms = nullptr;
+  FormsStep m_formsStep;
   LookupTexts m_texts;
   std::string m_userCataloguePath;
   std::string m_word;

@@ -8,6 +8,7 @@
 #include "LookupTestSupport.h"
 #include "catalogue/Catalogue.h"
 #include "dictd/DictEntry.h"
+#include "forms/WordForms.h"
 #include "lookup/session/DictdSource.h"
 #include "lookup/session/LookupSession.h"
 #include "processing/DictAnswerText.h"
@@ -340,4 +341,150 @@ TEST(LookupSession, SiteAddresses) {
   EXPECT_EQ(s.session.SiteAddress(), "");
   s.source.home = "https://freedict.org/";
   EXPECT_EQ(s.session.SiteAddress(), "https://freedict.org/");
+}
+
+// The forms step with Debian's Hunspell dictionaries: each lookup the session starts is
+// answered at once, with an entry for the headwords given and no suggestions but those of
+// the word itself.
+namespace {
+
+void answerEach(Session &s, const std::set<std::string> &headwords, const DictAnswer &ofWord) {
+  for (std::size_t i = 0; i < s.source.started.size() && i < 20; ++i) {
+    const std::string &start = s.source.started[i];
+    const std::string word = start.substr(start.find(':') + 1);
+    DictAnswer answer = i == 0 ? ofWord : DictAnswer{};
+    if (headwords.count(word))
+      answer.definitions.push_back({word, "freedict-spa-eng", "FreeDict", word + "\n  entry"});
+    s.session.OnDictAnswer(answer);
+  }
+}
+
+std::size_t at(const std::string &text, const std::string &part) {
+  const std::size_t found = text.find(part);
+  EXPECT_NE(found, std::string::npos) << part << " in " << text;
+  return found;
+}
+
+bool hasSpanishHunspell() {
+  return WordForms(WordFormsFolders::standard({})).hasHunspell("ES");
+}
+
+} // namespace
+
+TEST(LookupSessionForms, ShowsTheFirstFormFoundAndSaysWhichItIs) {
+  if (!hasSpanishHunspell())
+    GTEST_SKIP() << "no Spanish Hunspell dictionary";
+  WordForms forms(WordFormsFolders::standard({}));
+  Session s;
+  s.session.SetWordForms(&forms);
+  s.session.ChooseDictionary(1);
+  DictAnswer near;
+  near.prefixMatches.push_back({"freedict-spa-eng", "corrida"});
+  near.levMatches.push_back({"freedict-spa-eng", "corriente"});
+  s.session.Search("corriendo");
+  answerEach(s, {"correr", "corriente"}, near);
+  ASSERT_GE(s.source.started.size(), 2u);
+  EXPECT_EQ(s.source.started[0], "ESEN2:corriendo");
+  EXPECT_EQ(s.source.started[1], "ESEN2:correr");
+  ASSERT_EQ(s.view.endings.size(), 1u);
+  EXPECT_EQ(s.view.endings[0].End, LookupEnd::DefinitionShown);
+  // The line saying which form is shown comes before the entry.
+  EXPECT_LT(at(s.view.definition.Text, "corriendo \\u8594"), at(s.view.definition.Text, "entry"));
+  EXPECT_TRUE(contains(s.view.definition.Text, "correr"));
+  EXPECT_EQ(s.view.word, "corriendo");
+  EXPECT_FALSE(s.view.busy);
+  // The word's own near matches stay; the form shown is no alternative.
+  EXPECT_LT(at(s.view.alternatives.Text, "corrida"), at(s.view.alternatives.Text, "corriente"));
+  EXPECT_FALSE(contains(s.view.alternatives.Text, "correr"));
+}
+
+TEST(LookupSessionForms, SuggestionsFollowTheNearMatchesEachOnce) {
+  if (!hasSpanishHunspell())
+    GTEST_SKIP() << "no Spanish Hunspell dictionary";
+  WordForms forms(WordFormsFolders::standard({}));
+  const std::vector<std::string> suggestions = forms.suggestions("corriendp", "ES");
+  ASSERT_FALSE(suggestions.empty());
+  Session s;
+  s.session.SetWordForms(&forms);
+  s.session.ChooseDictionary(1);
+  DictAnswer near;
+  near.levMatches.push_back({"freedict-spa-eng", "corrida"});
+  near.levMatches.push_back({"freedict-spa-eng", suggestions.front()});
+  s.session.Search("corriendp");
+  answerEach(s, {}, near);
+  ASSERT_EQ(s.view.endings.size(), 1u);
+  EXPECT_EQ(s.view.endings[0].End, LookupEnd::NotFoundShown);
+  const std::string &pane = s.view.alternatives.Text;
+  EXPECT_LT(at(pane, "corrida"), at(pane, suggestions.front()));
+  EXPECT_EQ(pane.find(suggestions.front()), pane.rfind(suggestions.front()));
+  ASSERT_TRUE(s.session.Page().Links);
+  EXPECT_EQ(s.session.Page().Links->size(), 1 + suggestions.size());
+}
+
+TEST(LookupSessionForms, AHeadwordOrTheStepTurnedOffAsksOnce) {
+  WordForms forms(WordFormsFolders::standard({}));
+  struct Run {
+    const char *name;
+    bool formsOn;
+    const char *word;
+    std::set<std::string> headwords;
+    LookupEnd end;
+  };
+  for (const Run &run :
+       {Run{"headword", true, "casa", {"casa"}, LookupEnd::DefinitionShown},
+        Run{"step off", false, "corriendo", {"correr"}, LookupEnd::NotFoundShown}}) {
+    Session s;
+    s.session.SetWordForms(run.formsOn ? &forms : nullptr);
+    s.session.ChooseDictionary(1);
+    s.session.Search(run.word);
+    answerEach(s, run.headwords, {});
+    EXPECT_EQ(s.source.started.size(), 1u) << run.name;
+    ASSERT_EQ(s.view.endings.size(), 1u) << run.name;
+    EXPECT_EQ(s.view.endings[0].End, run.end) << run.name;
+    EXPECT_FALSE(contains(s.view.definition.Text, "\\u8594")) << run.name;
+  }
+}
+
+// A web page that says "not found" has the word's first form asked once, never more; the
+// forms not shown are offered as links that look them up.
+TEST(LookupSessionForms, AWebLookupAsksTheFirstFormOnce) {
+  if (!hasSpanishHunspell())
+    GTEST_SKIP() << "no Spanish Hunspell dictionary";
+  WordForms forms(WordFormsFolders::standard({}));
+  struct Run {
+    const char *name;
+    const char *secondPage;
+    LookupEnd end;
+  };
+  for (const Run &run : {Run{"form found", "def: correr run", LookupEnd::DefinitionShown},
+                         Run{"form not found", "nothing for correr", LookupEnd::NotFoundShown}}) {
+    Session s;
+    s.session.SetWordForms(&forms);
+    s.session.Search("corriendo");
+    s.session.OnPage("nothing for corriendo");
+    EXPECT_TRUE(s.view.endings.empty()) << run.name;
+    ASSERT_EQ(s.view.followUps, 1) << run.name;
+    s.session.FollowUpDue();
+    ASSERT_EQ(s.sink.calls.size(), 2u) << run.name;
+    EXPECT_EQ(s.sink.calls[1].url1, "dict.example/q?w=correr") << run.name;
+    EXPECT_EQ(s.view.word, "correr") << run.name;
+    s.session.OnPage(run.secondPage);
+    EXPECT_EQ(s.view.followUps, 1) << run.name;
+    EXPECT_EQ(s.sink.calls.size(), 2u) << run.name;
+    ASSERT_EQ(s.view.endings.size(), 1u) << run.name;
+    EXPECT_EQ(s.view.endings[0].End, run.end) << run.name;
+    EXPECT_FALSE(s.view.busy) << run.name;
+    if (run.end == LookupEnd::NotFoundShown) {
+      ASSERT_TRUE(s.session.Page().Links) << run.name;
+      EXPECT_EQ(s.session.Page().Links->front().Word, "correr") << run.name;
+      EXPECT_TRUE(s.session.AlternativesAreLinks()) << run.name;
+    }
+  }
+  // Without forms (or with the step off) the page's not-found is the end.
+  Session s;
+  s.session.Search("corriendo");
+  s.session.OnPage("nothing for corriendo");
+  EXPECT_EQ(s.view.followUps, 0);
+  ASSERT_EQ(s.view.endings.size(), 1u);
+  EXPECT_EQ(s.view.endings[0].End, LookupEnd::NotFoundShown);
 }

@@ -176,6 +176,68 @@ private slots:
     QCOMPARE(m_proxy->requests.size(), 0);
   }
 
+  // A word that is no headword is looked up in its dictionary forms, the first one found
+  // shown with a line saying so; a word without forms still is not found.
+  void offlineLookupShowsTheDictionaryForm_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("dictionary");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("hunspell");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("start");
+    const auto row = [](const char *name, const char *word, const char *dictionary,
+                        const char *index, const char *hunspell, int exitCode,
+                        const QString &start) {
+      QTest::newRow(name) << QString::fromUtf8(word) << QString::fromUtf8(dictionary)
+                          << QString::fromUtf8(index) << QString::fromUtf8(hunspell) << exitCode
+                          << start;
+    };
+    row("English irregular verb", "went", "116", "wn", "en_US", 0,
+        QStringLiteral("went \u2192 go\n\nWordNet (r) 3.0 (2006)\ngo\n"));
+    row("Spanish gerund", "corriendo", "ESEN6", "freedict-spa-eng", "es_ES", 0,
+        QStringLiteral("corriendo \u2192 correr\n\n"));
+    row("English plural, not a near spelling", "hoses", "116", "wn", "en_US", 0,
+        QStringLiteral("hoses \u2192 hose\n\nWordNet (r) 3.0 (2006)\nhose\n"));
+    row("no word at all", "xqzv", "116", "wn", "en_US", 1, QString());
+  }
+  void offlineLookupShowsTheDictionaryForm() {
+    QFETCH(QString, word);
+    QFETCH(QString, dictionary);
+    QFETCH(QString, index);
+    QFETCH(QString, hunspell);
+    QFETCH(int, exitCode);
+    QFETCH(QString, start);
+    if (!QFile::exists(QStringLiteral("/usr/share/dictd/%1.index").arg(index)))
+      QSKIP("the Debian dictionary is not installed");
+    if (!QFile::exists(QStringLiteral("/usr/share/hunspell/%1.dic").arg(hunspell)))
+      QSKIP("the Hunspell dictionary is not installed");
+    const Run r = vocalink({"--lookup", word, "--dict", dictionary});
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0) {
+      QVERIFY2(r.out.startsWith(start), qPrintable(r.out));
+    } else {
+      QVERIFY2(!r.out.contains(QStringLiteral("\u2192")), qPrintable(r.out));
+      QVERIFY2(r.out.trimmed().startsWith(QStringLiteral("The word has not been found")), qPrintable(r.out));
+    }
+    QCOMPARE(m_proxy->requests.size(), 0);
+  }
+
+  // With the forms step turned off in the settings, a word is looked up only as given.
+  void formsStepTurnedOffLooksUpTheWordAsGiven() {
+    if (!QFile::exists(QStringLiteral("/usr/share/dictd/wn.index")))
+      QSKIP("WordNet (Debian's dict-wn) is not installed");
+    const QString conf = m_home.filePath(QStringLiteral("config/Vocalink/Vocalink.conf"));
+    QFile file(conf);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Lookup]\nWordForms=False\n");
+    file.close();
+    const Run r = vocalink({"--lookup", "went", "--dict", "116"});
+    QFile::remove(conf);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.trimmed().startsWith(QStringLiteral("The word has not been found")), qPrintable(r.out));
+    QVERIFY2(!r.out.contains(QStringLiteral("\u2192")), qPrintable(r.out));
+  }
+
   // 050 (the Spanish-Italian dictionary) is shipped without an address: the word is never
   // sent as a host name, and the message says how to repair the dictionary.
   void lookupWithoutAnAddressAsksNothingAndExitsThree() {
