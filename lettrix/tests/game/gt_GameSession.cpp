@@ -569,20 +569,23 @@ TEST_F(GameSessionTest, HostGivesUpOnASilentPlayerAfterTheWait) {
 // before joining, whether between games, in a game or waiting for results;
 // a game under way stops there and does not end as a normal one.
 TEST_F(GameSessionTest, ClientIsToldWhenTheHostIsGone) {
-  enum class When { BetweenGames, InAGame, AwaitingResults };
-  const std::pair<const char *, When> cases[] = {{"between games", When::BetweenGames},
-                                                 {"in a game", When::InAGame},
-                                                 {"awaiting results", When::AwaitingResults}};
+  enum class When { BeforeTheHostsName, BetweenGames, InAGame, AwaitingResults };
+  const std::pair<const char *, When> cases[] = {
+      {"before the host's name", When::BeforeTheHostsName},
+      {"between games", When::BetweenGames},
+      {"in a game", When::InAGame},
+      {"awaiting results", When::AwaitingResults}};
   for (const auto &[name, when] : cases) {
     SCOPED_TRACE(name);
     session->BeginJoining();
     session->ResetPlayersToSelf();
     session->Joined();
-    session->NewPlayer("Host", 2);
+    if (when != When::BeforeTheHostsName)
+      session->NewPlayer("Host", 2);
     view.notConnected = false;
     ASSERT_TRUE(view.readyEnabled);
     ASSERT_TRUE(link.open);
-    if (when != When::BetweenGames) {
+    if (when == When::InAGame || when == When::AwaitingResults) {
       session->NewGame(kBoard, true, false, 1, 0, 200);
       ASSERT_TRUE(session->Status().gameinprogress);
       Enter("CART");
