@@ -507,8 +507,9 @@ TEST_F(GameSessionTest, HostScoresOnlyWordsOfTheBoardAndTheDictionary) {
     session->WordReceived(c.word, 2);
     EXPECT_EQ(session->List(1)->NotInList(c.word), !c.scored);
     EXPECT_EQ(view.rejected.size(), before + (c.scored ? 0u : 1u));
-    if (!c.scored)
+    if (!c.scored) {
       EXPECT_EQ(view.rejected.back(), (std::pair<int, std::string>{2, c.word}));
+    }
   }
   EXPECT_TRUE(session->Status().gameinprogress);
   EndClock();
