@@ -81,6 +81,11 @@ void MsgProcessorLink::StopListening() {
     m_processor->StopListening();
 }
 
+void MsgProcessorLink::DropPlayer(int player) {
+  if (m_processor)
+    m_processor->DropPlayer(player);
+}
+
 void MsgProcessorLink::Close() {
   m_processor.reset();
 }

@@ -40,6 +40,7 @@ public:
   void CancelGame() override;
   void ResetScore() override;
   void StopListening() override;
+  void DropPlayer(int player) override;
   void Close() override;
 
 private:

@@ -766,6 +766,7 @@ void frmMain::Status(StatusText text, const std::string &detail) {
   case StatusText::PlayerReady:
     lblStatus->setText(LoadLangString(131, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
     return;
+  case StatusText::HostLost: lblStatus->setText(LoadLangString(153)); return;
   }
 }
 
@@ -855,6 +856,11 @@ void frmMain::PlayerLost(int, const std::string &name) {
   if (m_chat != nullptr && m_chat->isVisible())
     m_chat->AddText(frmChat::SystemLine,
                     cp1252::fromQString(NetStrings::NetText(150, cp1252::toQString(name))));
+}
+
+void frmMain::WordRejected(int, const std::string &name, const std::string &word) {
+  lblStatus->setText(LoadLangString(154, {{QStringLiteral("|1"), cp1252::toQString(name)},
+                                          {QStringLiteral("|2"), cp1252::toQString(word)}}));
 }
 
 void frmMain::NewGameProblem() {

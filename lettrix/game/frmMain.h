@@ -95,6 +95,7 @@ public:
 
   // The game below the window.
   GameSession &Session() { return *m_session; }
+  const clsReadyButton &ReadyButton() const { return m_readyButton; }
 
   void DoNewGame();
   bool ConfirmCancelCurrentGame();
@@ -280,6 +281,7 @@ private:
   void GameFinished() override;
   void ChatLine(int player, const std::string &text) override;
   void PlayerLost(int player, const std::string &name) override;
+  void WordRejected(int player, const std::string &name, const std::string &word) override;
   void NewGameProblem() override;
 
   void CreateControls();

@@ -259,6 +259,15 @@ bool clsMsgProcessor::IsPlayerConnected(int playerNum) const {
   return IsConnected(playerNum - 2);
 }
 
+void clsMsgProcessor::DropPlayer(int playerNum) {
+  const int slotIndex = playerNum - 2;
+  if (!m_isServer || slotIndex < 0 || slotIndex >= ConnectionCount())
+    return;
+  if (!m_slots[static_cast<std::size_t>(slotIndex)].Joined)
+    return;
+  DropPeer(slotIndex);
+}
+
 QHostAddress clsMsgProcessor::LocalAddress() const {
   for (const Slot &slot : m_slots) {
     if (slot.Socket && slot.Socket->state() == QAbstractSocket::ConnectedState)

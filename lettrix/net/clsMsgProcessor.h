@@ -75,6 +75,9 @@ public:
   // Number of client slots on the host (1 on a connected client).
   int ConnectionCount() const { return static_cast<int>(m_slots.size()); }
   bool IsPlayerConnected(int playerNum) const;
+  // The host cuts a joined player off as a lost connection: the others are
+  // told and the main window hears CommunicationError.
+  void DropPlayer(int playerNum);
   QHostAddress LocalAddress() const;
 
   // Frames the body and sends it to one player (its number on the host, 2 on

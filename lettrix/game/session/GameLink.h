@@ -24,6 +24,8 @@ public:
   virtual void CancelGame() = 0;
   virtual void ResetScore() = 0;
   virtual void StopListening() = 0;
+  // The host cuts a player off as a lost connection.
+  virtual void DropPlayer(int player) = 0;
   // Ends the connection.
   virtual void Close() = 0;
 

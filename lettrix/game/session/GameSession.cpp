@@ -17,6 +17,7 @@
 #include "scoring/clsPlayerList.h"
 #include "scoring/clsWordlist.h"
 #include "tracing/PathTree.h"
+#include "tracing/Solver.h"
 #include "tracing/clsLetterLinks.h"
 
 namespace {
@@ -130,6 +131,7 @@ void GameSession::NewGame() {
 }
 
 void GameSession::StartGame() {
+  m_resultsWaitSince = 0;
   m_view.Status(StatusText::GameStarted, {});
   m_view.GameStarting();
   m_status.TicksAtStart = m_setup.clock();
@@ -152,6 +154,10 @@ void GameSession::StartGame() {
 }
 
 void GameSession::Tick(std::int64_t nowMs) {
+  if (!m_status.gameinprogress) {
+    WaitForResults(nowMs);
+    return;
+  }
   const std::int64_t remaining =
       GameClock::RemainingSeconds(m_setup.rules->Duration, nowMs, m_status.TicksAtStart);
   if (m_computerGame)
@@ -182,6 +188,7 @@ void GameSession::Tick(std::int64_t nowMs) {
 }
 
 void GameSession::Cancel() {
+  m_resultsWaitSince = 0;
   m_view.Status(StatusText::GameCancelled, {});
   m_view.ClockRunning(false);
   SetGameInProgress(false);
@@ -487,9 +494,29 @@ void GameSession::Disconnect() {
 }
 
 void GameSession::ConnectionLost() {
+  m_resultsWaitSince = 0;
   m_status.InternetGame = false;
   SetGameInProgress(false);
   m_view.NetworkMenus(true);
+}
+
+void GameSession::HostLost() {
+  m_resultsWaitSince = 0;
+  m_resultsPending = false;
+  m_view.ClockRunning(false);
+  m_mouseWord = false;
+  m_status.CurrentWord.clear();
+  ClearLevels();
+  m_board->ResetBoardStatus();
+  m_view.StripCleared();
+  m_view.BoardChanged();
+  m_status.InternetGame = false;
+  SetGameInProgress(false);
+  m_link.Close();
+  AllLooksNormal();
+  m_view.ReadyEnabled(false);
+  m_view.NetworkMenus(true);
+  m_view.Status(StatusText::HostLost, {});
 }
 
 void GameSession::ClearAllScores() {
@@ -566,6 +593,36 @@ void GameSession::NetworkGameOverSteps() {
   m_link.SetStatus(NetStatus::Idle);
   m_link.SendGameOver(m_score);
   GameOver(m_score, 1);
+  // The host waits a bounded time for the others' end of game; the clock
+  // goes on ticking for that.
+  if (m_resultsPending && m_status.InternetGame && m_status.IsServer) {
+    m_resultsWaitSince = m_setup.clock();
+    m_view.ClockRunning(true);
+  }
+}
+
+void GameSession::WaitForResults(std::int64_t nowMs) {
+  if (m_resultsWaitSince == 0)
+    return;
+  if (!m_resultsPending || !m_status.InternetGame || !m_status.IsServer) {
+    m_resultsWaitSince = 0;
+    m_view.ClockRunning(false);
+    return;
+  }
+  if (nowMs - m_resultsWaitSince < kResultsWaitMs)
+    return;
+  m_resultsWaitSince = 0;
+  m_view.ClockRunning(false);
+  // A player whose end of game has not come by now is cut off as a lost
+  // one; the results then go to everybody still here.
+  const int players = std::min(m_players->NumberOfPlayers(), 4);
+  for (int j = 2; j <= players; ++j) {
+    const clsWordlist *list = m_lists[static_cast<std::size_t>(j - 1)].get();
+    if (list == nullptr || list->completed || m_players->IsPlayerDisconnected(j))
+      continue;
+    m_link.DropPlayer(j);
+    CommunicationError(j);
+  }
 }
 
 void GameSession::NetworkCancelSteps() {
@@ -580,6 +637,8 @@ void GameSession::NetworkCancelSteps() {
 
 void GameSession::ScoreResults() {
   m_resultsPending = false;
+  if (std::exchange(m_resultsWaitSince, 0) != 0)
+    m_view.ClockRunning(false);
   m_view.ReadyEnabled(true);
   const int players = std::min(m_players->NumberOfPlayers(), 4);
   const clsScoreRules rules = ScoreRules();
@@ -713,6 +772,10 @@ void GameSession::WordReceived(const std::string &Word, int PlayerNum) {
   clsWordlist *list = m_lists[static_cast<std::size_t>(PlayerNum - 1)].get();
   if (list == nullptr || !list->NotInList(Word))
     return;
+  if (m_status.InternetGame && m_status.IsServer && !WordStandsOnHost(Word)) {
+    m_view.WordRejected(PlayerNum, m_players->GetPlayer(PlayerNum), Word);
+    return;
+  }
   list->AddWord(Word, false, ScoreRules());
   if (m_setup.rules->MaskedWords) {
     MarkSharedWord(Word, PlayerNum);
@@ -752,12 +815,29 @@ void GameSession::ChatReceived(const std::string &text, int PlayerNum) {
   m_view.ChatLine(PlayerNum, text);
 }
 
+bool GameSession::WordStandsOnHost(const std::string &word) {
+  // The same rules as the own words: long enough, along a path of the board
+  // and in this program's dictionary, which the players share.
+  return word.size() > 3 && !Solver::FirstPath(*m_board, word).empty() &&
+         m_dictionary->WordExists(word);
+}
+
 void GameSession::CommunicationError(int PlayerNum) {
+  // A joined player's only connection is the host: without it there is no
+  // game to play on, even when the host had not introduced itself yet.
+  const bool hostLost = m_status.InternetGame && !m_status.IsServer && PlayerNum == 2;
   if (PlayerNum < 1 || PlayerNum > m_players->NumberOfPlayers() ||
-      m_players->IsPlayerDisconnected(PlayerNum))
+      m_players->IsPlayerDisconnected(PlayerNum)) {
+    if (hostLost)
+      HostLost();
     return;
+  }
   m_players->DisconnectPlayer(PlayerNum);
   m_view.PlayerLost(PlayerNum, m_players->GetPlayer(PlayerNum));
+  if (hostLost) {
+    HostLost();
+    return;
+  }
   // The results may have waited only for this player.
   if (m_resultsPending && m_lists[0] && m_lists[0]->completed)
     GameOver(0, 1);

@@ -91,6 +91,9 @@ public:
   void SetGameInProgress(bool inProgress);
   // One clock tick: time left, the computer's words, and the end of the game.
   void Tick(std::int64_t nowMs);
+  // How long the host waits after its own game's end for the others' end of
+  // game before a silent player counts as gone.
+  static constexpr std::int64_t kResultsWaitMs = 15000;
 
   // Word entry. letter is a tile value ("QU" for Q).
   void TypeLetter(const std::string &letter);
@@ -160,6 +163,9 @@ private:
   bool CanSendNewGame();
   void NetworkGameOverSteps();
   void NetworkCancelSteps();
+  void WaitForResults(std::int64_t nowMs);
+  void HostLost();
+  bool WordStandsOnHost(const std::string &word);
   void ComputerNewGameSteps();
   void DeliverComputerWords(std::int64_t elapsedMs);
   void ComputerGameOverSteps();
@@ -185,6 +191,9 @@ private:
   bool m_resultsPending = false;
   // A tournament was won: the next game starts a new one.
   bool m_tournamentOver = false;
+  // The host's own game ended at this tick while others' results are due; 0:
+  // not waiting.
+  std::int64_t m_resultsWaitSince = 0;
   std::optional<std::string> m_nextBoard;
   bool m_computerGame = false;
   bool m_computerOffForSession = false;

@@ -28,6 +28,8 @@ enum class StatusText {
   AlreadyInList,
   NotAWord,
   PlayerReady,
+  // A joined player's connection to the host is gone.
+  HostLost,
 };
 
 // A player's name label: normal, or marked once the player is ready.
@@ -79,6 +81,9 @@ public:
   virtual void ChatLine(int player, const std::string &text) = 0;
   // A player's connection was lost.
   virtual void PlayerLost(int player, const std::string &name) = 0;
+  // The host refused a word a player reported: it is not on the board or not
+  // in the dictionary, and is not scored.
+  virtual void WordRejected(int player, const std::string &name, const std::string &word) = 0;
   // The host's game cannot be sent: the options are outside what a game may
   // carry.
   virtual void NewGameProblem() = 0;

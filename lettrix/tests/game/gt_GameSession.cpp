@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,8 @@ struct RecordingView final : GameView {
   int solverWanted = 0;
   int problems = 0;
   int computerLevelShown = -1;
+  bool notConnected = true;
+  std::vector<std::pair<int, std::string>> rejected;
 
   void BoardChanged() override {}
   void StripLetter(int slot, const std::string &letter) override {
@@ -76,7 +79,7 @@ struct RecordingView final : GameView {
   }
   void PlayerLookChanged(int, PlayerLook) override {}
   void ReadyEnabled(bool enabled) override { readyEnabled = enabled; }
-  void NetworkMenus(bool) override {}
+  void NetworkMenus(bool value) override { notConnected = value; }
   void ComputerLevelShown(int level) override { computerLevelShown = level; }
   void TournamentResult(const std::vector<std::string> &top) override {
     tournaments.push_back(top);
@@ -87,6 +90,9 @@ struct RecordingView final : GameView {
   void GameFinished() override { ++finished; }
   void ChatLine(int player, const std::string &text) override { chat.emplace_back(player, text); }
   void PlayerLost(int, const std::string &) override {}
+  void WordRejected(int player, const std::string &, const std::string &word) override {
+    rejected.emplace_back(player, word);
+  }
   void NewGameProblem() override { ++problems; }
 
   StatusText LastStatus() const { return statuses.back().first; }
@@ -119,6 +125,7 @@ struct RecordingLink final : GameLink {
   void CancelGame() override { sent.push_back("Cancel"); }
   void ResetScore() override { sent.push_back("ResetScore"); }
   void StopListening() override { sent.push_back("StopListening"); }
+  void DropPlayer(int player) override { sent.push_back("Drop " + std::to_string(player)); }
   void Close() override { open = false; }
 };
 
@@ -342,10 +349,10 @@ TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
   Enter("CARTS");
   Enter("DOGS");
   EXPECT_EQ(link.sent.back(), "Word DOGS");
-  // Bob finds DOGS too: with unique words only CARTS counts for either.
+  // Bob finds DOGS too: with unique words only CARTS counts for Ann.
   session->WordReceived("DOGS", 2);
-  session->WordReceived("HOUSE", 2);
-  session->WordReceived("ZEBRA", 2);
+  session->WordReceived("ARTS", 2);
+  session->WordReceived("CART", 2);
   EXPECT_EQ(view.score, score("CARTS"));
 
   EndClock();
@@ -353,10 +360,11 @@ TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
   EXPECT_EQ(link.status, NetStatus::Idle);
   EXPECT_TRUE(session->ResultsPending());
   EXPECT_EQ(session->CurrentPhase(), GameSession::Phase::AwaitingResults);
-  session->GameOver(score("HOUSE") + score("ZEBRA"), 2);
+  session->WordReceived("CARTS", 2);
+  session->GameOver(score("ARTS") + score("CART"), 2);
   EXPECT_FALSE(session->ResultsPending());
   EXPECT_TRUE(view.readyEnabled);
-  EXPECT_EQ(session->PlayerList().GetTopScore(), score("HOUSE") + score("ZEBRA"));
+  EXPECT_EQ(session->PlayerList().GetTopScore(), score("ARTS") + score("CART"));
   EXPECT_EQ(session->PlayerList().GetTopPlayer(), std::vector<std::string>{"Bob"});
   EXPECT_EQ(view.finished, 0); // network games are not recorded
 }
@@ -468,6 +476,140 @@ TEST_F(GameSessionTest, ALostPlayerIsNotWaitedFor) {
   EXPECT_TRUE(session->ResultsPending());
   session->CommunicationError(3);
   EXPECT_FALSE(session->ResultsPending());
+}
+
+// The host scores a word of another player only when it is long enough, lies
+// along a path of the board and is in the host's dictionary; the others are
+// shown as rejected and the game goes on.
+TEST_F(GameSessionTest, HostScoresOnlyWordsOfTheBoardAndTheDictionary) {
+  session->BeginHosting();
+  session->ResetPlayersToSelf();
+  session->NewPlayer("Bob", 2);
+  session->PlayerReady(2);
+  GenerateTheTestBoard();
+  session->ReadyPressed();
+  ASSERT_TRUE(session->Status().gameinprogress);
+  struct Case {
+    const char *word;
+    bool scored;
+  };
+  const Case cases[] = {
+      {"ZZZZ", false},  // on the board, not a word
+      {"ZEBRA", false}, // a word, not on the board
+      {"HOUSE", false}, // a word, not on the board
+      {"DOG", false},   // too short
+      {"CARTZ", false}, // no path spells it
+      {"CARTS", true},  {"DOGS", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::size_t before = view.rejected.size();
+    session->WordReceived(c.word, 2);
+    EXPECT_EQ(session->List(1)->NotInList(c.word), !c.scored);
+    EXPECT_EQ(view.rejected.size(), before + (c.scored ? 0u : 1u));
+    if (!c.scored) {
+      EXPECT_EQ(view.rejected.back(), (std::pair<int, std::string>{2, c.word}));
+    }
+  }
+  EXPECT_TRUE(session->Status().gameinprogress);
+  EndClock();
+  session->GameOver(1, 2);
+  EXPECT_EQ(session->PlayerList().GetTopScore(), score("CARTS") + score("DOGS"));
+  EXPECT_EQ(session->List(1)->GetWordCount(), 2u);
+}
+
+// After its own game's end the host waits a bounded time for the others'
+// end of game, then cuts a silent player off as a lost one and shows the
+// results.
+TEST_F(GameSessionTest, HostGivesUpOnASilentPlayerAfterTheWait) {
+  session->BeginHosting();
+  session->ResetPlayersToSelf();
+  session->NewPlayer("Bob", 2);
+  session->NewPlayer("Cid", 3);
+  session->PlayerReady(2);
+  session->PlayerReady(3);
+  GenerateTheTestBoard();
+  session->ReadyPressed();
+  ASSERT_TRUE(session->Status().gameinprogress);
+  Enter("CARTS");
+  EndClock();
+  const std::int64_t ended = now;
+  session->GameOver(0, 2);
+  EXPECT_TRUE(session->ResultsPending());
+  EXPECT_TRUE(view.clock); // ticking for the wait
+  session->Tick(ended + GameSession::kResultsWaitMs - 1);
+  EXPECT_TRUE(session->ResultsPending());
+  EXPECT_FALSE(session->PlayerList().IsPlayerDisconnected(3));
+  session->Tick(ended + GameSession::kResultsWaitMs);
+  EXPECT_FALSE(session->ResultsPending());
+  EXPECT_FALSE(view.clock);
+  EXPECT_EQ(link.sent.back(), "Drop 3");
+  EXPECT_TRUE(session->PlayerList().IsPlayerDisconnected(3));
+  EXPECT_FALSE(session->PlayerList().IsPlayerDisconnected(2));
+  EXPECT_TRUE(view.readyEnabled);
+  EXPECT_EQ(session->PlayerList().GetTopPlayer(), std::vector<std::string>{"Ann"});
+  // Later ticks change nothing.
+  const std::size_t sent = link.sent.size();
+  session->Tick(ended + 10 * GameSession::kResultsWaitMs);
+  EXPECT_EQ(link.sent.size(), sent);
+
+  // Everybody in time: nobody is cut off and the clock stops with the results.
+  session->PlayerReady(2);
+  session->ReadyPressed();
+  ASSERT_TRUE(session->Status().gameinprogress);
+  EndClock();
+  EXPECT_TRUE(view.clock);
+  session->GameOver(0, 2);
+  EXPECT_FALSE(session->ResultsPending());
+  EXPECT_FALSE(view.clock);
+  session->Tick(now + 10 * GameSession::kResultsWaitMs);
+  EXPECT_EQ(std::count(link.sent.begin(), link.sent.end(), "Drop 2"), 0);
+}
+
+// A joined player whose host is gone is told so and is back where it was
+// before joining, whether between games, in a game or waiting for results;
+// a game under way stops there and does not end as a normal one.
+TEST_F(GameSessionTest, ClientIsToldWhenTheHostIsGone) {
+  enum class When { BeforeTheHostsName, BetweenGames, InAGame, AwaitingResults };
+  const std::pair<const char *, When> cases[] = {
+      {"before the host's name", When::BeforeTheHostsName},
+      {"between games", When::BetweenGames},
+      {"in a game", When::InAGame},
+      {"awaiting results", When::AwaitingResults}};
+  for (const auto &[name, when] : cases) {
+    SCOPED_TRACE(name);
+    session->BeginJoining();
+    session->ResetPlayersToSelf();
+    session->Joined();
+    if (when != When::BeforeTheHostsName)
+      session->NewPlayer("Host", 2);
+    view.notConnected = false;
+    ASSERT_TRUE(view.readyEnabled);
+    ASSERT_TRUE(link.open);
+    if (when == When::InAGame || when == When::AwaitingResults) {
+      session->NewGame(kBoard, true, false, 1, 0, 200);
+      ASSERT_TRUE(session->Status().gameinprogress);
+      Enter("CART");
+    }
+    if (when == When::AwaitingResults)
+      EndClock();
+    view.statuses.clear();
+    const std::size_t sent = link.sent.size();
+    session->CommunicationError(2);
+    EXPECT_EQ(view.LastStatus(), StatusText::HostLost);
+    EXPECT_FALSE(session->Status().InternetGame);
+    EXPECT_FALSE(session->Status().gameinprogress);
+    EXPECT_FALSE(session->ResultsPending());
+    EXPECT_FALSE(view.clock);
+    EXPECT_FALSE(view.readyEnabled);
+    EXPECT_TRUE(view.notConnected);
+    EXPECT_FALSE(link.open);
+    // The clock running out later ends nothing more.
+    EndClock();
+    EXPECT_EQ(view.LastStatus(), StatusText::HostLost);
+    EXPECT_EQ(link.sent.size(), sent);
+    EXPECT_EQ(session->CurrentMode(), GameSession::Mode::Solo);
+  }
 }
 
 TEST_F(GameSessionTest, ChatAndNamesReachTheView) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "board/clsBoard.h"
@@ -22,6 +23,7 @@
 #include "game/frmMain.h"
 #include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
+#include "net/WireProtocol.h"
 #include "net/clsMsgProcessor.h"
 #include "net/frmChat.h"
 #include "options/SecretStore.h"
@@ -34,6 +36,10 @@
 // the test moves by hand, so nothing waits for the game time.
 class tst_NetworkGameWindows final : public QObject {
   Q_OBJECT
+
+  // A board with a path for every word of the test dictionary the games
+  // below play.
+  static constexpr const char *kWordsBoard = "OTCAAAGMISAPESASROLLORBIS";
 
   using Words = std::map<QString, std::vector<std::string>>;
 
@@ -71,6 +77,13 @@ class tst_NetworkGameWindows final : public QObject {
     group.push_back({names[0], Open(names[0])});
     frmMain &host = *group[0].Window;
     host.Options().ServerPort = 0; // any free port
+    // Every word the tests play lies along a path of the host's boards, which
+    // checks them as it does any other player's words.
+    std::string layout;
+    for (const char letter : std::string_view(kWordsBoard))
+      layout.append(clsBoard::kFaces, letter);
+    host.Session().Board().SetCustomLayout(layout);
+    host.Session().Board().SetRandomSource([] { return 0.0; });
     host.StartAsHost();
     if (!host.MsgProcessor() || !host.MsgProcessor()->IsListening())
       return {};
@@ -160,6 +173,64 @@ class tst_NetworkGameWindows final : public QObject {
           return true;
         },
         10000);
+  }
+
+  // The other end of a connection, played frame by frame by the test.
+  struct ScriptedPeer {
+    QTcpSocket *Socket = nullptr;
+    std::string Buffer;
+    std::vector<std::string> Bodies;
+
+    void Send(const std::string &body, int origin = 2) {
+      const std::optional<std::string> frame = wire::BuildFrame(body, origin);
+      Socket->write(frame->data(), static_cast<qint64>(frame->size()));
+      Socket->flush();
+    }
+    bool Received(wire::MsgCommand command) {
+      const QByteArray data = Socket->readAll();
+      Buffer.append(data.constData(), static_cast<std::size_t>(data.size()));
+      wire::FrameParseResult parsed = wire::ParseFrames(Buffer);
+      Buffer.erase(0, parsed.Consumed);
+      for (const wire::Frame &frame : parsed.Frames)
+        Bodies.push_back(frame.Body);
+      for (const std::string &body : Bodies)
+        if (wire::CommandOf(body) == command)
+          return true;
+      return false;
+    }
+    bool WaitFor(wire::MsgCommand command) {
+      return QTest::qWaitFor([&] { return Received(command); }, 10000);
+    }
+  };
+
+  static std::string PlayableGame() {
+    wire::NewGameSettings game;
+    game.Duration = 1;
+    game.TournamentScore = 200;
+    game.Board = "CASAMESAPERROLIBROSILLAGA";
+    return *wire::BuildNewGame(game);
+  }
+
+  // A host window and one scripted client that joined and is in its first
+  // game.
+  bool HostWithScriptedClient(std::unique_ptr<frmMain> &host, ScriptedPeer &peer) {
+    host = Open(QStringLiteral("Real Host"));
+    host->Options().ServerPort = 0;
+    host->StartAsHost();
+    if (!host->MsgProcessor() || !host->MsgProcessor()->IsListening())
+      return false;
+    peer.Socket = new QTcpSocket(host.get());
+    peer.Socket->connectToHost(QHostAddress::LocalHost, host->MsgProcessor()->ListeningPort());
+    if (!peer.WaitFor(wire::MsgCommand::Greeting))
+      return false;
+    peer.Send(wire::BuildPlayer("Mallory"));
+    if (!QTest::qWaitFor([&] { return host->PlayerList().NumberOfPlayers() == 2; }, 10000))
+      return false;
+    peer.Send(wire::BuildReady());
+    if (!QTest::qWaitFor([&] { return host->PlayerList().PlayerReady(2); }, 10000))
+      return false;
+    host->ReadyPressed();
+    return host->Status().gameinprogress && peer.WaitFor(wire::MsgCommand::NewGame);
   }
 
   static const clsPlayerList::Row &RowOf(frmMain &window, const QString &name) {
@@ -573,6 +644,106 @@ private slots:
       QVERIFY(host.Status().InternetGame);
       QVERIFY(QTest::qWaitFor([&] { return ready.Status().gameinprogress; }, 10000));
     }
+  }
+
+  // A joined player whose host quits, between games or in one, or whose host
+  // sent a game it cannot play, is told that the connection to the host is
+  // lost and is back where it was before joining; a game under way does not
+  // run on to a normal end.
+  void clientIsToldWhenTheHostIsGone() {
+    enum class When { BetweenGames, InAGame, UnusableGame };
+    const std::pair<const char *, When> cases[] = {{"between games", When::BetweenGames},
+                                                   {"in a game", When::InAGame},
+                                                   {"unusable game", When::UnusableGame}};
+    for (const auto &[name, when] : cases) {
+      QTcpServer server;
+      QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+      auto client = Open(QStringLiteral("Guest"));
+      client->Options().ServerPort = server.serverPort();
+      client->Join(QStringLiteral("127.0.0.1"));
+      QVERIFY2(client->Status().InternetGame, name);
+      QVERIFY(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 10000));
+      ScriptedPeer host;
+      host.Socket = server.nextPendingConnection();
+      host.Send(wire::BuildGreeting());
+      QVERIFY(host.WaitFor(wire::MsgCommand::Player));
+      // Between games the host goes before it has even introduced itself.
+      if (when != When::BetweenGames) {
+        host.Send(wire::BuildPlayer("Gone Host"));
+        QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().NumberOfPlayers() == 2; }));
+      }
+      QVERIFY(client->ReadyButton().Enabled() && client->mnuDisconnect->isEnabled());
+      switch (when) {
+      case When::BetweenGames: host.Socket->disconnectFromHost(); break;
+      case When::InAGame:
+        host.Send(PlayableGame());
+        QVERIFY(QTest::qWaitFor([&] { return client->Status().gameinprogress; }, 10000));
+        host.Socket->abort();
+        break;
+      case When::UnusableGame: {
+        std::string game = PlayableGame();
+        game[game.size() - 3] = '#';
+        host.Send(game);
+        break;
+      }
+      }
+      QVERIFY2(QTest::qWaitFor([&] { return !client->Status().InternetGame; }, 10000), name);
+      QCOMPARE(client->lblStatus->text(), QStringLiteral("Connection to the host lost"));
+      QVERIFY(!client->Status().gameinprogress);
+      QVERIFY(client->mnuJoin->isEnabled());
+      QVERIFY(client->mnuStartAsHost->isEnabled());
+      QVERIFY(!client->mnuDisconnect->isEnabled());
+      QVERIFY(!client->mnuMinichat->isEnabled());
+      QVERIFY(!client->ReadyButton().Enabled() || !client->ReadyButton().Visible());
+      QVERIFY(!client->MsgProcessor());
+      m_now += 10 * 60000;
+      client->TimerRedrawTick();
+      QCOMPARE(client->lblStatus->text(), QStringLiteral("Connection to the host lost"));
+    }
+  }
+
+  // A word a client makes up is not scored by the host: it is neither on
+  // the board nor in the dictionary. The game goes on and ends normally.
+  void hostRejectsMadeUpWords() {
+    std::unique_ptr<frmMain> host;
+    ScriptedPeer peer;
+    QVERIFY(HostWithScriptedClient(host, peer));
+    peer.Send(wire::BuildNewWord("ZZZZ"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return host->lblStatus->text() == QStringLiteral("'ZZZZ' from Mallory rejected"); },
+        10000));
+    QVERIFY(host->Status().gameinprogress);
+    peer.Send(wire::BuildEndGame(1));
+    m_now += 10 * 60000;
+    host->TimerRedrawTick();
+    QVERIFY(QTest::qWaitFor([&] { return host->mnuSolver->isEnabled(); }, 10000));
+    QVERIFY(host->Session().List(1)->NotInList("ZZZZ"));
+    QCOMPARE(host->Session().List(1)->GetWordCount(), 0);
+    QCOMPARE(RowOf(*host, QStringLiteral("Mallory")).TotalScore, 0);
+  }
+
+  // A client that never sends its end of game holds the results up for a
+  // bounded time only; then it is cut off as a lost player.
+  void silentClientIsCutOffAfterTheWait() {
+    std::unique_ptr<frmMain> host;
+    ScriptedPeer peer;
+    QVERIFY(HostWithScriptedClient(host, peer));
+    m_now += 10 * 60000;
+    host->TimerRedrawTick();
+    QVERIFY(peer.WaitFor(wire::MsgCommand::EndGame));
+    m_now += GameSession::kResultsWaitMs - 1;
+    host->TimerRedrawTick();
+    QTest::qWait(100);
+    QVERIFY(host->Session().ResultsPending());
+    QVERIFY(!host->mnuSolver->isEnabled());
+    m_now += 1;
+    host->TimerRedrawTick();
+    QVERIFY(!host->Session().ResultsPending());
+    QVERIFY(host->mnuSolver->isEnabled());
+    QVERIFY(host->PlayerList().IsPlayerDisconnected(2));
+    QVERIFY(host->ReadyButton().Enabled());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return peer.Socket->state() == QAbstractSocket::UnconnectedState; }, 10000));
   }
 
   // What --host and --join do: the menu commands, with a port and a

@@ -33,7 +33,7 @@ private slots:
     std::vector<int> ids = {1, 2};
     for (int id = 50; id <= 85; ++id)
       ids.push_back(id);
-    for (int id = 100; id <= 152; ++id)
+    for (int id = 100; id <= 154; ++id)
       ids.push_back(id);
     for (int id = 220; id <= 249; ++id)
       ids.push_back(id);
@@ -47,7 +47,7 @@ private slots:
     // The computer opponent's menu and player name.
     for (int id = 260; id <= 265; ++id)
       ids.push_back(id);
-    QCOMPARE(ids.size(), std::size_t(151));
+    QCOMPARE(ids.size(), std::size_t(153));
     for (int id : ids)
       for (int offset : {kSpanish, kEnglish, kItalian})
         QVERIFY2(HasString(id, offset),
