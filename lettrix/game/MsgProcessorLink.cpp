@@ -4,15 +4,14 @@
 
 namespace {
 
-// The processor's own numbering of its states.
-int ProcessorStatus(NetStatus status) {
+clsMsgProcessor::Status ProcessorStatus(NetStatus status) {
   switch (status) {
-  case NetStatus::Idle: return 0;
-  case NetStatus::GameStarted: return 1;
-  case NetStatus::Joining: return 2;
-  case NetStatus::Hosting: return 3;
+  case NetStatus::Idle: return clsMsgProcessor::Status::Idle;
+  case NetStatus::GameStarted: return clsMsgProcessor::Status::GameStarted;
+  case NetStatus::Joining: return clsMsgProcessor::Status::Joining;
+  case NetStatus::Hosting: return clsMsgProcessor::Status::Hosting;
   }
-  return 0;
+  return clsMsgProcessor::Status::Idle;
 }
 
 } // namespace

@@ -709,12 +709,12 @@ void frmMain::ShowOptions() {
     LocalizeMainForm();
   if (dialog.ShowChatOnUnload)
     ShowChat();
-  if (m_options->NickName != lblPlayerName[0]->text())
-    m_session->OwnNameChanged(cp1252::fromQString(m_options->NickName));
+  GameSession::OptionsChange change;
+  change.ownName = m_options->NickName != lblPlayerName[0]->text();
+  change.durationBefore = duration;
+  m_session->OptionsChanged(change);
   lblPlayerName[0]->setText(m_options->NickName);
   PlayerList().ShowExtendedStatistics(m_options->ExtStatistics);
-  if (m_options->Duration != duration)
-    UpdateDurationLabel();
 }
 
 // ---------------------------------------------------------------- what the session reports
@@ -1492,26 +1492,25 @@ void frmMain::PlayBoardCode() {
 }
 
 bool frmMain::PlayBoardCodeText(const QString &code) {
-  if (Status().InternetGame)
+  const std::optional<BoardCode::Board> board =
+      m_session->PlayBoardCode(cp1252::fromQString(code));
+  if (!board)
     return false;
-  const BoardCode::Parsed parsed = BoardCode::Parse(cp1252::fromQString(code));
-  if (!parsed.board) {
-    ShowNonModalWarning(QStringLiteral("BoardCodeProblem"),
-                        LoadLangString(BoardCode::ErrorTextId(parsed.error)));
-    return false;
-  }
   // The running game ends first, before its dictionary can change.
   if (Status().gameinprogress) {
-    if (!ConfirmCancelCurrentGame())
+    if (!ConfirmCancelCurrentGame()) {
+      m_session->DropNextBoard();
       return false;
+    }
     CancelCurrentGame();
   }
   // The code's language decides the dictionary, so everybody playing it
   // finds the same words.
-  if (languageOfDictionary(m_options->Dictionary) != parsed.board->language ||
+  if (languageOfDictionary(m_options->Dictionary) != board->language ||
       !Dictionary().HasWords()) {
-    const QString name = dictionaryOfLanguage(parsed.board->language);
+    const QString name = dictionaryOfLanguage(board->language);
     if (clsGameOptions::DictionaryFilePath(name, m_setup.programFolder).isEmpty()) {
+      m_session->DropNextBoard();
       ShowNonModalWarning(QStringLiteral("BoardCodeProblem"),
                           LoadLangString(248, {{QStringLiteral("|1"), name}}));
       return false;
@@ -1519,9 +1518,13 @@ bool frmMain::PlayBoardCodeText(const QString &code) {
     m_options->Dictionary = name;
     LoadDictionary();
   }
-  m_session->SetNextBoard(parsed.board->letters);
   DoNewGame();
   return Status().gameinprogress;
+}
+
+void frmMain::BoardCodeRejected(BoardCode::Error error) {
+  ShowNonModalWarning(QStringLiteral("BoardCodeProblem"),
+                      LoadLangString(BoardCode::ErrorTextId(error)));
 }
 
 QString frmMain::HistoryPath() {
@@ -1529,29 +1532,17 @@ QString frmMain::HistoryPath() {
 }
 
 void frmMain::RecordFinishedGame() {
-  const clsWordlist *own = m_session->List(0);
-  if (!Dictionary().HasWords() || own == nullptr)
+  GameSession::RecordFacts facts;
+  facts.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+  facts.dictionary = QFileInfo(m_options->Dictionary).fileName().toStdString();
+  facts.code = BoardCodeText().toStdString();
+  const std::optional<GameHistory::GameRecord> record = m_session->FinishedGameRecord(facts);
+  if (!record)
     return;
-  // Every word of the board, scored as the game was, for the share found.
-  clsWordlist all;
-  const clsScoreRules rules{m_options->ScoreMode, false};
-  Solver::RunSolverWalk(Board(), Dictionary(), all, rules);
-
-  GameHistory::GameRecord record;
-  record.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
-  record.dictionary = QFileInfo(m_options->Dictionary).fileName().toStdString();
-  record.minutes = m_options->Duration;
-  record.code = BoardCodeText().toStdString();
-  record.score = m_session->Score(); // as the game scored it (shared words left out when so set)
-  // The words as the game counted them, by the same rule as the score.
-  const bool computerGame = m_session->PlaysComputer();
-  record.words = NetworkGame::ResultOf(*own, computerGame && m_options->ScoreUniqueWords).Words;
-  record.opponent = computerGame ? GameHistory::Opponent::Computer : GameHistory::Opponent::None;
-  record.boardScore = all.score();
 
   const QString path = HistoryPath();
   QDir().mkpath(QFileInfo(path).absolutePath());
-  if (!GameHistory::Append(QFile::encodeName(path).toStdString(), record)) {
+  if (!GameHistory::Append(QFile::encodeName(path).toStdString(), *record)) {
     ShowNonModalWarning(QStringLiteral("HistoryProblem"),
                         LoadLangString(249, {{QStringLiteral("|1"), path}}));
     return;

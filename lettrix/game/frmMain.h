@@ -283,6 +283,7 @@ private:
   void PlayerLost(int player, const std::string &name) override;
   void WordRejected(int player, const std::string &name, const std::string &word) override;
   void NewGameProblem() override;
+  void BoardCodeRejected(BoardCode::Error error) override;
 
   void CreateControls();
   void CreateMenus();

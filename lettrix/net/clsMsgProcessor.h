@@ -47,9 +47,11 @@ public:
   // waiting join request is served.
   void SetHandshakeTimeout(int milliseconds) { m_handshakeTimeoutMs = milliseconds; }
 
-  // 0 idle or connected, 1 game started, 2 joining, 3 hosting and waiting.
-  void ChangeStatus(int status) { m_status = status; }
-  int GetStatus() const { return m_status; }
+  // Where the connection stands: idle or connected, a game started,
+  // joining, hosting and waiting for players.
+  enum class Status { Idle, GameStarted, Joining, Hosting };
+  void ChangeStatus(Status status) { m_status = status; }
+  Status GetStatus() const { return m_status; }
   clsICallBackForm &CallBackForm() const { return m_callBack; }
   clsPlayerList &PlayerList() const { return m_players; }
   const std::string &NickName() const { return m_nickName; }
@@ -147,7 +149,7 @@ private:
   clsPlayerList &m_players;
   std::function<bool()> m_exiting;
   std::string m_nickName;
-  int m_status = 0;
+  Status m_status = Status::Idle;
   bool m_isServer = false;
   bool m_listenAddressInUse = false;
   bool m_connecting = false;

@@ -8,11 +8,9 @@
 #include "board/clsBoard.h"
 #include "dictionary/clsDictionary.h"
 #include "game/session/GameClock.h"
-#include "game/session/GameLink.h"
 #include "game/session/GameView.h"
 #include "game/session/NetworkGame.h"
 #include "game/session/WordEntryModel.h"
-#include "net/WireProtocol.h"
 #include "options/OptionRules.h"
 #include "scoring/clsPlayerList.h"
 #include "scoring/clsWordlist.h"
@@ -34,10 +32,13 @@ std::int16_t rowOf(int tile) {
 } // namespace
 
 GameSession::GameSession(Setup setup, GameView &view, GameLink &link)
-    : m_setup(std::move(setup)), m_view(view), m_link(link), m_board(std::make_unique<clsBoard>()),
+    : m_setup(std::move(setup)), m_view(view), m_board(std::make_unique<clsBoard>()),
       m_dictionary(std::make_unique<clsDictionary>()),
       m_entryLevels(std::make_unique<clsColLevelLetterLinks>()),
-      m_players(std::make_unique<clsPlayerList>()) {
+      m_players(std::make_unique<clsPlayerList>()),
+      m_round(NetworkRound::Parts{*this, m_status, *m_players, *m_board, *m_dictionary,
+                                  *m_setup.rules, m_view, link, m_setup.clock,
+                                  m_setup.ownName}) {
   if (m_setup.traceEnabled && m_setup.trace)
     m_dictionary->SetTrace(m_setup.traceEnabled, m_setup.trace);
   for (auto &list : m_lists)
@@ -85,7 +86,7 @@ GameSession::Mode GameSession::CurrentMode() const {
 GameSession::Phase GameSession::CurrentPhase() const {
   if (m_status.gameinprogress)
     return Phase::Running;
-  if (m_resultsPending)
+  if (m_round.ResultsPending())
     return Phase::AwaitingResults;
   return m_status.TicksAtStart != 0 ? Phase::Over : Phase::Idle;
 }
@@ -113,13 +114,13 @@ void GameSession::SetGameInProgress(bool inProgress) {
 void GameSession::NewGame() {
   const std::optional<std::string> chosenBoard = std::exchange(m_nextBoard, std::nullopt);
   // After a finished tournament the next game starts a new one.
-  if (std::exchange(m_tournamentOver, false))
+  if (m_round.TakeTournamentOver())
     m_players->ClearScore();
   m_view.TournamentResult({});
   m_view.PlaySound(SoundEvent::NewGame);
   m_view.SolverAvailable(false);
   if (m_status.InternetGame) {
-    if (!NetworkNewGameSteps())
+    if (!m_round.NewGameSteps())
       return;
   } else if (chosenBoard) {
     m_board->CreateBoard(*chosenBoard);
@@ -131,7 +132,6 @@ void GameSession::NewGame() {
 }
 
 void GameSession::StartGame() {
-  m_resultsWaitSince = 0;
   m_view.Status(StatusText::GameStarted, {});
   m_view.GameStarting();
   m_status.TicksAtStart = m_setup.clock();
@@ -139,9 +139,7 @@ void GameSession::StartGame() {
   m_status.CurrentWord.clear();
   m_view.TimeLeft(static_cast<std::int64_t>(m_setup.rules->Duration) * 60);
   SetScore(0);
-  // Nobody joins once a game has started.
-  if (m_status.InternetGame && m_status.IsServer)
-    m_link.StopListening();
+  m_round.GameStarted();
   for (std::size_t i = 0; i < m_lists.size(); ++i) {
     if (m_lists[i] && (i == 0 || m_status.InternetGame || m_computerGame)) {
       m_lists[i]->Clear();
@@ -155,7 +153,7 @@ void GameSession::StartGame() {
 
 void GameSession::Tick(std::int64_t nowMs) {
   if (!m_status.gameinprogress) {
-    WaitForResults(nowMs);
+    m_round.WaitForResults(nowMs);
     return;
   }
   const std::int64_t remaining =
@@ -174,7 +172,7 @@ void GameSession::Tick(std::int64_t nowMs) {
   m_view.PlaySound(SoundEvent::GameOver);
   m_view.Status(StatusText::GameOver, {});
   if (m_status.InternetGame) {
-    NetworkGameOverSteps();
+    m_round.GameOverSteps();
     return;
   }
   if (m_computerGame) {
@@ -188,14 +186,57 @@ void GameSession::Tick(std::int64_t nowMs) {
 }
 
 void GameSession::Cancel() {
-  m_resultsWaitSince = 0;
+  m_round.StopWaiting();
   m_view.Status(StatusText::GameCancelled, {});
   m_view.ClockRunning(false);
   SetGameInProgress(false);
   if (m_status.InternetGame)
-    NetworkCancelSteps();
+    m_round.CancelSteps();
   else if (m_computerGame)
-    m_resultsPending = false;
+    m_round.ExpectResults(false);
+}
+
+void GameSession::OptionsChanged(const OptionsChange &change) {
+  if (change.ownName)
+    OwnNameChanged(m_setup.ownName());
+  if (m_setup.rules->Duration != change.durationBefore)
+    m_view.TimeLeft(static_cast<std::int64_t>(m_setup.rules->Duration) * 60);
+}
+
+std::optional<BoardCode::Board> GameSession::PlayBoardCode(const std::string &code) {
+  // A code is played alone: not while other players are connected.
+  if (m_status.InternetGame)
+    return std::nullopt;
+  BoardCode::Parsed parsed = BoardCode::Parse(code);
+  if (!parsed.board) {
+    m_view.BoardCodeRejected(parsed.error);
+    return std::nullopt;
+  }
+  m_nextBoard = parsed.board->letters;
+  return parsed.board;
+}
+
+std::optional<GameHistory::GameRecord> GameSession::FinishedGameRecord(const RecordFacts &facts) {
+  const clsWordlist *own = m_lists[0].get();
+  if (!m_dictionary->HasWords() || own == nullptr)
+    return std::nullopt;
+  // Every word of the board, scored as the game was, for the share found.
+  clsWordlist all;
+  const clsScoreRules rules{m_setup.rules->ScoreMode, false};
+  Solver::RunSolverWalk(*m_board, *m_dictionary, all, rules);
+
+  GameHistory::GameRecord record;
+  record.date = facts.date;
+  record.dictionary = facts.dictionary;
+  record.minutes = m_setup.rules->Duration;
+  record.code = facts.code;
+  record.score = m_score; // as the game scored it (shared words left out when so set)
+  // The words as the game counted them, by the same rule as the score.
+  record.words =
+      NetworkGame::ResultOf(*own, m_computerGame && m_setup.rules->ScoreUniqueWords).Words;
+  record.opponent = m_computerGame ? GameHistory::Opponent::Computer : GameHistory::Opponent::None;
+  record.boardScore = all.score();
+  return record;
 }
 
 // ---------------------------------------------------------------- word entry
@@ -322,8 +363,7 @@ void GameSession::Commit() {
     MarkSharedWord(word, 1);
   SetScore(m_setup.rules->ScoreUniqueWords ? own.ScoreUnique() : own.score());
   m_view.Status(StatusText::Clear, {});
-  if (m_status.InternetGame)
-    m_link.SendWord(word);
+  m_round.WordFound(word);
 }
 
 void GameSession::MarkSharedWord(const std::string &word, std::int32_t player) {
@@ -340,11 +380,29 @@ void GameSession::MarkSharedWord(const std::string &word, std::int32_t player) {
   }
 }
 
-void GameSession::ResetList(int index) {
+void GameSession::NewList(int index) {
+  if (index < 0 || index >= static_cast<int>(m_lists.size()))
+    return;
   const auto slot = static_cast<std::size_t>(index);
   m_lists[slot] = std::make_unique<clsWordlist>();
   m_lists[slot]->setLstView(m_listViews[slot]);
   m_view.ListCleared(index, true);
+}
+
+void GameSession::DropList(int index) {
+  if (index < 0 || index >= static_cast<int>(m_lists.size()))
+    return;
+  m_lists[static_cast<std::size_t>(index)].reset();
+  m_view.ListCleared(index, true);
+}
+
+void GameSession::DropWordInProgress() {
+  m_mouseWord = false;
+  m_status.CurrentWord.clear();
+  ClearLevels();
+  m_board->ResetBoardStatus();
+  m_view.StripCleared();
+  m_view.BoardChanged();
 }
 
 // ---------------------------------------------------------------- the computer
@@ -385,10 +443,9 @@ void GameSession::LeaveComputerGame() {
   if (!m_computerGame)
     return;
   m_computerGame = false;
-  m_resultsPending = false;
+  m_round.ExpectResults(false);
   m_players->Clear();
-  m_lists[1].reset();
-  m_view.ListCleared(1, true);
+  DropList(1);
   m_view.PlayerName(2, {});
   SetPlayerCount(1);
 }
@@ -405,19 +462,19 @@ void GameSession::ComputerNewGameSteps() {
     m_players->Clear();
     m_players->AddPlayer(m_setup.ownName());
     m_players->AddPlayer(m_computerName);
-    ResetList(1);
+    NewList(1);
     m_view.PlayerName(2, m_computerName);
     m_computerGame = true;
     SetPlayerCount(2);
   }
   m_players->ResetPlayerStatus();
-  m_resultsPending = true;
+  m_round.ExpectResults(true);
   m_computer.Plan(*m_board, *m_dictionary, level, m_setup.rules->Duration * 60,
                   m_setup.opponentSeed());
 }
 
 void GameSession::DeliverComputerWords(std::int64_t elapsedMs) {
-  if (!m_resultsPending)
+  if (!m_round.ResultsPending())
     return;
   // The computer's words come in as a peer's would.
   for (const std::string &word : m_computer.Due(elapsedMs))
@@ -434,416 +491,93 @@ void GameSession::ComputerGameOverSteps() {
   m_view.GameFinished();
 }
 
-// ---------------------------------------------------------------- network commands
-
-void GameSession::AllLooksNormal() {
-  for (int player = 1; player <= 4; ++player)
-    m_view.PlayerLookChanged(player, PlayerLook::Normal);
-}
+// ---------------------------------------------------------------- network play
 
 void GameSession::BeginHosting() {
-  TurnComputerOffForSession();
-  m_status.IsServer = true;
-  m_status.InternetGame = true;
-  m_link.SetStatus(NetStatus::Hosting);
+  m_round.BeginHosting();
 }
 
 void GameSession::HostingFailed() {
-  m_status.IsServer = false;
-  m_status.InternetGame = false;
-  m_link.Close();
+  m_round.HostingFailed();
 }
 
 void GameSession::BeginJoining() {
-  TurnComputerOffForSession();
-  m_status.IsServer = false;
-  m_status.InternetGame = true;
-  m_link.SetStatus(NetStatus::Joining);
+  m_round.BeginJoining();
 }
 
 void GameSession::Joined() {
-  m_view.PlaySound(SoundEvent::Connected);
-  m_link.SetStatus(NetStatus::Idle);
-  m_view.ReadyEnabled(true);
+  m_round.Joined();
 }
 
 void GameSession::JoinFailed() {
-  m_status.InternetGame = false;
-  m_link.Close();
+  m_round.JoinFailed();
 }
 
 void GameSession::ResetPlayersToSelf() {
-  m_players->Clear();
-  m_players->AddPlayer(m_setup.ownName());
-  for (std::size_t i = 1; i < m_lists.size(); ++i) {
-    m_lists[i].reset();
-    m_view.ListCleared(static_cast<int>(i), true);
-    m_view.PlayerName(static_cast<int>(i) + 1, {});
-  }
-  AllLooksNormal();
-  SetPlayerCount(1);
+  m_round.ResetPlayersToSelf();
 }
 
 void GameSession::Disconnect() {
-  AllLooksNormal();
-  Cancel();
-  m_status.InternetGame = false;
-  m_link.Close();
-  m_players->Clear();
-  m_view.NetworkMenus(true);
+  m_round.Disconnect();
 }
 
 void GameSession::ConnectionLost() {
-  m_resultsWaitSince = 0;
-  m_status.InternetGame = false;
-  SetGameInProgress(false);
-  m_view.NetworkMenus(true);
-}
-
-void GameSession::HostLost() {
-  m_resultsWaitSince = 0;
-  m_resultsPending = false;
-  m_view.ClockRunning(false);
-  m_mouseWord = false;
-  m_status.CurrentWord.clear();
-  ClearLevels();
-  m_board->ResetBoardStatus();
-  m_view.StripCleared();
-  m_view.BoardChanged();
-  m_status.InternetGame = false;
-  SetGameInProgress(false);
-  m_link.Close();
-  AllLooksNormal();
-  m_view.ReadyEnabled(false);
-  m_view.NetworkMenus(true);
-  m_view.Status(StatusText::HostLost, {});
+  m_round.ConnectionLost();
 }
 
 void GameSession::ClearAllScores() {
-  m_players->ClearScore();
-  if (m_status.IsServer)
-    m_link.ResetScore();
+  m_round.ClearAllScores();
 }
 
 void GameSession::ReadyPressed() {
-  if (m_players->NumberOfPlayers() > 1)
-    m_link.SendReady();
-  m_view.ReadyEnabled(false);
-  PlayerReady(1);
+  m_round.ReadyPressed();
 }
 
 void GameSession::OwnNameChanged(const std::string &name) {
-  if (m_status.InternetGame) {
-    m_link.ChangePlayerName(name);
-    m_players->ChangeName(1, name);
-  } else if (m_computerGame) {
-    m_players->ChangeName(1, name);
-  }
-}
-
-// ---------------------------------------------------------------- network game steps
-
-bool GameSession::NetworkNewGameSteps() {
-  const bool hostsOthers = m_status.IsServer && !NetworkGame::HostPlaysAlone(*m_players);
-  if (m_status.IsServer)
-    m_board->Generate();
-  if (hostsOthers && !CanSendNewGame())
-    return false;
-  AllLooksNormal();
-  m_players->ResetPlayerStatus();
-  m_link.SetStatus(NetStatus::GameStarted);
-  m_resultsPending = true;
-  if (!m_status.IsServer)
-    return true; // a client plays on the board that came with the game
-  if (!hostsOthers) {
-    // Alone, or everybody who joined has left: the game is played locally.
-    m_status.InternetGame = false;
-    m_resultsPending = false;
-    m_players->Clear();
-    return true;
-  }
-  const GameRules &rules = *m_setup.rules;
-  if (!m_link.SendNewGame(rules.MaskedWords, rules.ScoreUniqueWords, rules.Duration,
-                          rules.TournamentMode, rules.ScoreLimit, m_board->SerializeBoard())) {
-    m_resultsPending = false;
-    m_link.SetStatus(NetStatus::Idle);
-    m_view.ReadyEnabled(true);
-    m_view.NewGameProblem();
-    return false;
-  }
-  return true;
-}
-
-bool GameSession::CanSendNewGame() {
-  wire::NewGameSettings game;
-  game.Duration = m_setup.rules->Duration;
-  game.TournamentM = m_setup.rules->TournamentMode;
-  game.TournamentScore = m_setup.rules->ScoreLimit;
-  game.Board = m_board->SerializeBoard();
-  if (wire::IsPlayableGame(game))
-    return true;
-  // A game the others cannot be sent is not started here either. Everybody
-  // stays ready, so once the options are put right the host's Ready starts it.
-  m_view.ReadyEnabled(true);
-  m_view.NewGameProblem();
-  return false;
-}
-
-void GameSession::NetworkGameOverSteps() {
-  m_link.SetStatus(NetStatus::Idle);
-  m_link.SendGameOver(m_score);
-  GameOver(m_score, 1);
-  // The host waits a bounded time for the others' end of game; the clock
-  // goes on ticking for that.
-  if (m_resultsPending && m_status.InternetGame && m_status.IsServer) {
-    m_resultsWaitSince = m_setup.clock();
-    m_view.ClockRunning(true);
-  }
-}
-
-void GameSession::WaitForResults(std::int64_t nowMs) {
-  if (m_resultsWaitSince == 0)
-    return;
-  if (!m_resultsPending || !m_status.InternetGame || !m_status.IsServer) {
-    m_resultsWaitSince = 0;
-    m_view.ClockRunning(false);
-    return;
-  }
-  if (nowMs - m_resultsWaitSince < kResultsWaitMs)
-    return;
-  m_resultsWaitSince = 0;
-  m_view.ClockRunning(false);
-  // A player whose end of game has not come by now is cut off as a lost
-  // one; the results then go to everybody still here.
-  const int players = std::min(m_players->NumberOfPlayers(), 4);
-  for (int j = 2; j <= players; ++j) {
-    const clsWordlist *list = m_lists[static_cast<std::size_t>(j - 1)].get();
-    if (list == nullptr || list->completed || m_players->IsPlayerDisconnected(j))
-      continue;
-    m_link.DropPlayer(j);
-    CommunicationError(j);
-  }
-}
-
-void GameSession::NetworkCancelSteps() {
-  m_resultsPending = false;
-  m_view.ReadyEnabled(true);
-  m_link.SetStatus(NetStatus::Idle);
-  if (m_status.IsServer && m_players->NumberOfPlayers() > 1)
-    m_link.CancelGame();
-  else if (m_status.IsServer)
-    m_players->Clear();
+  m_round.OwnNameChanged(name);
 }
 
 void GameSession::ScoreResults() {
-  m_resultsPending = false;
-  if (std::exchange(m_resultsWaitSince, 0) != 0)
-    m_view.ClockRunning(false);
-  m_view.ReadyEnabled(true);
-  const int players = std::min(m_players->NumberOfPlayers(), 4);
-  const clsScoreRules rules = ScoreRules();
-  for (int j = 2; j <= players; ++j) {
-    if (m_lists[static_cast<std::size_t>(j - 1)])
-      m_lists[static_cast<std::size_t>(j - 1)]->ShowWords(rules);
-  }
-  // Without masked words the shared words are found only now; they are
-  // marked before the scores are entered, so that the unique totals count.
-  if (!m_setup.rules->MaskedWords) {
-    std::vector<clsWordlist *> lists;
-    for (int j = 0; j < players; ++j)
-      lists.push_back(m_lists[static_cast<std::size_t>(j)].get());
-    NetworkGame::MarkAllDuplicates(lists);
-  }
-  for (int j = 1; j <= players; ++j) {
-    const clsWordlist *list = m_lists[static_cast<std::size_t>(j - 1)].get();
-    if (list == nullptr)
-      continue;
-    const NetworkGame::PlayerResult result =
-        NetworkGame::ResultOf(*list, m_setup.rules->ScoreUniqueWords);
-    m_players->AddScore(j, result.Score, result.Words, result.Categories);
-  }
-  if (m_setup.rules->ScoreUniqueWords && m_lists[0])
-    SetScore(m_lists[0]->ScoreUnique());
-  if (m_setup.rules->ShowSolver)
-    m_view.SolverWanted();
-  m_view.SolverAvailable(true);
-
-  const NetworkGame::TournamentCheck check = NetworkGame::CheckTournament(
-      m_setup.rules->TournamentMode == 1, m_status.InternetGame || m_computerGame,
-      m_players->GetTopScore(), m_setup.rules->ScoreLimit, m_players->GetTopPlayer());
-  switch (check.Outcome) {
-  case NetworkGame::TournamentOutcome::GoesOn: return;
-  case NetworkGame::TournamentOutcome::ExtraTime:
-  case NetworkGame::TournamentOutcome::Winner:
-    ShowTournamentResult(m_players->GetTopPlayer());
-    return;
-  }
-}
-
-void GameSession::ShowTournamentResult(const std::vector<std::string> &topPlayers) {
-  if (topPlayers.empty())
-    return;
-  m_view.TournamentResult(topPlayers);
-  if (topPlayers.size() > 1)
-    return;
-  m_tournamentOver = true;
-  m_view.PlaySound(SoundEvent::TournamentWon);
-}
-
-// ---------------------------------------------------------------- callbacks
-
-void GameSession::NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords,
-                          int Duration, int TournamentM, int TournamentScore) {
-  // The message processor passes on only games within the options' rules;
-  // anything else would be played differently here than on the host.
-  wire::NewGameSettings game;
-  game.Duration = Duration;
-  game.TournamentM = TournamentM;
-  game.TournamentScore = TournamentScore;
-  game.Board = strBoard;
-  if (!wire::IsPlayableGame(game))
-    return;
-  m_board->CreateBoard(strBoard);
-  // The host's rules are played by, and so saved with this player's options.
-  GameRules &rules = *m_setup.rules;
-  rules.Duration = static_cast<std::int16_t>(Duration);
-  rules.MaskedWords = MaskedWords;
-  rules.ScoreUniqueWords = UniqueWords;
-  rules.TournamentMode = TournamentM;
-  rules.ScoreLimit = TournamentScore;
-  m_link.SetStatus(NetStatus::GameStarted);
-  NewGame();
-}
-
-void GameSession::NewPlayer(const std::string &PlayerName, int PlayerNum) {
-  m_view.PlaySound(SoundEvent::PlayerJoined);
-  if (PlayerNum > m_players->NumberOfPlayers()) {
-    if (m_players->NumberOfPlayers() == 0)
-      m_players->AddPlayer(m_setup.ownName());
-    const int index = m_players->NumberOfPlayers();
-    // There is room for four players.
-    if (index >= 4)
-      return;
-    ResetList(index);
-    if (m_players->PlayerReady(1))
-      m_link.SendReady();
-    m_players->AddPlayer(PlayerName);
-    m_view.PlayerName(index + 1, PlayerName);
-    m_view.PlayerLookChanged(index + 1, PlayerLook::Normal);
-    SetPlayerCount(m_players->NumberOfPlayers());
-    return;
-  }
-  if (PlayerNum < 2)
-    return;
-  m_players->ReconnectPlayer(PlayerNum);
-  if (m_players->GetPlayer(PlayerNum) != PlayerName)
-    PlayerNameChanged(PlayerName, PlayerNum);
-  if (!m_status.IsServer)
-    m_view.PlayersChanged(m_playerCount);
-}
-
-void GameSession::PlayerNameChanged(const std::string &newName, int PlayerNum) {
-  if (PlayerNum < 1 || PlayerNum > std::min(m_players->NumberOfPlayers(), 4))
-    return;
-  m_view.PlayerName(PlayerNum, newName);
-  m_players->ChangeName(PlayerNum, newName);
-}
-
-void GameSession::PlayerReady(int PlayerNum) {
-  m_view.PlaySound(SoundEvent::PlayerReady);
-  if (PlayerNum < 1 || PlayerNum > std::min(m_players->NumberOfPlayers(), 4))
-    return;
-  // A player announces itself ready again when somebody joins; counting it
-  // twice would start the game before everybody is ready.
-  if (!m_players->PlayerReady(PlayerNum))
-    m_players->SetPlayerReady(PlayerNum);
-  if (m_status.InternetGame && m_status.IsServer && NetworkGame::EveryoneHereIsReady(*m_players)) {
-    NewGame();
-    return;
-  }
-  if (PlayerNum != 1)
-    m_view.Status(StatusText::PlayerReady, m_players->GetPlayer(PlayerNum));
-  m_view.PlayerLookChanged(PlayerNum, PlayerLook::Ready);
-}
-
-void GameSession::WordReceived(const std::string &Word, int PlayerNum) {
-  if (PlayerNum < 2 || PlayerNum > std::min(m_players->NumberOfPlayers(), 4))
-    return;
-  clsWordlist *list = m_lists[static_cast<std::size_t>(PlayerNum - 1)].get();
-  if (list == nullptr || !list->NotInList(Word))
-    return;
-  if (m_status.InternetGame && m_status.IsServer && !WordStandsOnHost(Word)) {
-    m_view.WordRejected(PlayerNum, m_players->GetPlayer(PlayerNum), Word);
-    return;
-  }
-  list->AddWord(Word, false, ScoreRules());
-  if (m_setup.rules->MaskedWords) {
-    MarkSharedWord(Word, PlayerNum);
-    if (m_setup.rules->ScoreUniqueWords && m_lists[0])
-      SetScore(m_lists[0]->ScoreUnique());
-  }
-}
-
-void GameSession::GameOver(int, int PlayerNum) {
-  const int players = std::min(m_players->NumberOfPlayers(), 4);
-  if (!m_resultsPending || PlayerNum < 1 || PlayerNum > players)
-    return;
-  if (clsWordlist *list = m_lists[static_cast<std::size_t>(PlayerNum - 1)].get())
-    list->completed = true;
-  for (int j = 1; j <= players; ++j) {
-    const clsWordlist *list = m_lists[static_cast<std::size_t>(j - 1)].get();
-    // A lost player sends no end of game; the others do not wait for it.
-    const bool done =
-        list == nullptr || list->completed || (j > 1 && m_players->IsPlayerDisconnected(j));
-    if (!done)
-      return;
-  }
-  ScoreResults();
+  m_round.ScoreResults();
 }
 
 void GameSession::CancelGame() {
-  SetGameInProgress(false);
-  Cancel();
+  m_round.CancelGame();
 }
 
-void GameSession::ResetScore() {
-  m_players->ClearScore();
+void GameSession::NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords,
+                          int Duration, int TournamentM, int TournamentScore) {
+  m_round.NewGame(strBoard, MaskedWords, UniqueWords, Duration, TournamentM, TournamentScore);
 }
 
-void GameSession::ChatReceived(const std::string &text, int PlayerNum) {
-  m_view.PlaySound(SoundEvent::Chat);
-  m_view.ChatLine(PlayerNum, text);
+void GameSession::WordReceived(const std::string &Word, int PlayerNum) {
+  m_round.WordReceived(Word, PlayerNum);
 }
 
-bool GameSession::WordStandsOnHost(const std::string &word) {
-  // The same rules as the own words: long enough, along a path of the board
-  // and in this program's dictionary, which the players share.
-  return word.size() > 3 && !Solver::FirstPath(*m_board, word).empty() &&
-         m_dictionary->WordExists(word);
+void GameSession::NewPlayer(const std::string &PlayerName, int PlayerNum) {
+  m_round.NewPlayer(PlayerName, PlayerNum);
+}
+
+void GameSession::GameOver(int score, int PlayerNum) {
+  m_round.GameOver(score, PlayerNum);
+}
+
+void GameSession::PlayerReady(int PlayerNum) {
+  m_round.PlayerReady(PlayerNum);
+}
+
+void GameSession::PlayerNameChanged(const std::string &newName, int PlayerNum) {
+  m_round.PlayerNameChanged(newName, PlayerNum);
 }
 
 void GameSession::CommunicationError(int PlayerNum) {
-  // A joined player's only connection is the host: without it there is no
-  // game to play on, even when the host had not introduced itself yet.
-  const bool hostLost = m_status.InternetGame && !m_status.IsServer && PlayerNum == 2;
-  if (PlayerNum < 1 || PlayerNum > m_players->NumberOfPlayers() ||
-      m_players->IsPlayerDisconnected(PlayerNum)) {
-    if (hostLost)
-      HostLost();
-    return;
-  }
-  m_players->DisconnectPlayer(PlayerNum);
-  m_view.PlayerLost(PlayerNum, m_players->GetPlayer(PlayerNum));
-  if (hostLost) {
-    HostLost();
-    return;
-  }
-  // The results may have waited only for this player.
-  if (m_resultsPending && m_lists[0] && m_lists[0]->completed)
-    GameOver(0, 1);
-  // So may the next game, when everybody else had already said ready.
-  else if (m_status.InternetGame && m_status.IsServer && !m_status.gameinprogress &&
-           !m_resultsPending && !NetworkGame::HostPlaysAlone(*m_players) &&
-           NetworkGame::EveryoneHereIsReady(*m_players))
-    NewGame();
+  m_round.CommunicationError(PlayerNum);
+}
+
+void GameSession::ChatReceived(const std::string &text, int PlayerNum) {
+  m_round.ChatReceived(text, PlayerNum);
+}
+
+void GameSession::ResetScore() {
+  m_round.ResetScore();
 }

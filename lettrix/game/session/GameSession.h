@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardCode.h"
 #include "game/session/ComputerPlay.h"
+#include "game/session/NetworkRound.h"
 #include "game/session/clsGameStatus.h"
 #include "net/clsICallBackForm.h"
 #include "options/GameRules.h"
+#include "records/GameHistory.h"
 #include "scoring/Scoring.h"
 
 class GameLink;
@@ -24,12 +27,13 @@ class clsPlayerList;
 class clsWordlist;
 
 // One run of the game below the window: the board, the dictionary, the four
-// word lists, the players, the word being entered, and the flow of solo,
-// computer and network games from New through the clock to the results. It
-// hears the other players through the message processor's callbacks, sends
-// through a GameLink and tells a GameView what to show; it owns no window,
-// no timer and no socket.
-class GameSession final : public clsICallBackForm {
+// word lists, the players, the word being entered, and the flow of solo and
+// computer games from New through the clock to the results. It hears the
+// other players through the message processor's callbacks and leaves what
+// they do, and all else a network game needs, to its NetworkRound, which
+// sends through a GameLink. It tells a GameView what to show; it owns no
+// window, no timer and no socket.
+class GameSession final : public clsICallBackForm, private NetworkRound::Game {
 public:
   enum class Mode { Solo, VsComputer, Host, Client };
   enum class Phase { Idle, Running, AwaitingResults, Over };
@@ -65,18 +69,18 @@ public:
   const clsGameStatus &Status() const { return m_status; }
   GameRules &Rules() { return *m_setup.rules; }
   // The list of player index + 1; null while that player takes no part.
-  clsWordlist *List(int index) const;
+  clsWordlist *List(int index) const override;
   // The lists the solver marks: every player's in a network or computer
   // game, the own one alone otherwise.
   std::vector<const clsWordlist *> ListsTakingPart() const;
   // The game's score, as the score box shows it and the others are sent.
-  std::int32_t Score() const { return m_score; }
+  std::int32_t Score() const override { return m_score; }
   // Players shown (1 to 4).
-  int PlayerCount() const { return m_playerCount; }
-  void SetPlayerCount(int players);
+  int PlayerCount() const override { return m_playerCount; }
+  void SetPlayerCount(int players) override;
   Mode CurrentMode() const;
   Phase CurrentPhase() const;
-  bool ResultsPending() const { return m_resultsPending; }
+  bool ResultsPending() const { return m_round.ResultsPending(); }
   clsScoreRules ScoreRules() const;
 
   // Game life.
@@ -88,12 +92,12 @@ public:
   void DropNextBoard() { m_nextBoard.reset(); }
   void NewGame();
   void Cancel();
-  void SetGameInProgress(bool inProgress);
+  void SetGameInProgress(bool inProgress) override;
   // One clock tick: time left, the computer's words, and the end of the game.
   void Tick(std::int64_t nowMs);
   // How long the host waits after its own game's end for the others' end of
   // game before a silent player counts as gone.
-  static constexpr std::int64_t kResultsWaitMs = 15000;
+  static constexpr std::int64_t kResultsWaitMs = NetworkRound::kResultsWaitMs;
 
   // Word entry. letter is a tile value ("QU" for Q).
   void TypeLetter(const std::string &letter);
@@ -108,13 +112,13 @@ public:
   void PointerOverTile();
   void Release();
   void Commit();
-  void MarkSharedWord(const std::string &word, std::int32_t player);
+  void MarkSharedWord(const std::string &word, std::int32_t player) override;
 
   // The computer opponent.
   void ComputerLevelChosen(int level);
   // The level New plays against: off while this run has hosted or joined.
   int ComputerOpponentInEffect() const;
-  bool PlaysComputer() const { return m_computerGame; }
+  bool PlaysComputer() const override { return m_computerGame; }
   const std::vector<ComputerOpponent::FoundWord> &ComputerPlan() const {
     return m_computer.Words();
   }
@@ -132,8 +136,34 @@ public:
   void ConnectionLost();
   void ClearAllScores();
   void ReadyPressed();
-  // The options were changed: the own name goes to the others.
+  // The own name changed: it goes to the others.
   void OwnNameChanged(const std::string &name);
+
+  // What the options dialog changed.
+  struct OptionsChange {
+    // The own name differs from the one shown.
+    bool ownName = false;
+    // The game's length, in minutes, before the dialog.
+    std::int16_t durationBefore = 0;
+  };
+  // The options were changed: a new own name goes to the others, a new
+  // game length shows on the clock.
+  void OptionsChanged(const OptionsChange &change);
+
+  // A board code to play alone next. Answers the code's board and keeps it
+  // for the next New; nothing when the code cannot be played (the view has
+  // been told what is wrong with it) or other players are connected.
+  std::optional<BoardCode::Board> PlayBoardCode(const std::string &code);
+
+  // What the record of one's games needs besides the game.
+  struct RecordFacts {
+    std::string date;       // when the game ended, ISO 8601, UTC
+    std::string dictionary; // the dictionary's file name
+    std::string code;       // the board's code
+  };
+  // The finished game, solo or against the computer, as a line of the
+  // record of games; nothing without a dictionary.
+  std::optional<GameHistory::GameRecord> FinishedGameRecord(const RecordFacts &facts);
   // The end of a network or computer game: the other lists shown, shared
   // words marked, scores entered, the tournament checked.
   void ScoreResults();
@@ -152,30 +182,26 @@ public:
   void ResetScore() override;
 
 private:
+  // What the network round asks of the game.
+  void StartNextGame() override { NewGame(); }
+  void StopGame() override { Cancel(); }
+  void SetScore(std::int32_t score) override;
+  void NewList(int index) override;
+  void DropList(int index) override;
+  void DropWordInProgress() override;
+  void TurnComputerOffForSession() override;
+
   void StartGame();
-  void SetScore(std::int32_t score);
   void SelectTile(const std::string &letter, int tile, bool greyOthers, bool underline);
   void ClearLevels();
-  void ResetList(int index);
-  void ShowTournamentResult(const std::vector<std::string> &topPlayers);
-  void AllLooksNormal();
-  bool NetworkNewGameSteps();
-  bool CanSendNewGame();
-  void NetworkGameOverSteps();
-  void NetworkCancelSteps();
-  void WaitForResults(std::int64_t nowMs);
-  void HostLost();
-  bool WordStandsOnHost(const std::string &word);
   void ComputerNewGameSteps();
   void DeliverComputerWords(std::int64_t elapsedMs);
   void ComputerGameOverSteps();
   void LeaveComputerGame();
-  void TurnComputerOffForSession();
   bool Tracing() const;
 
   Setup m_setup;
   GameView &m_view;
-  GameLink &m_link;
   clsGameStatus m_status;
   std::unique_ptr<clsBoard> m_board;
   std::unique_ptr<clsDictionary> m_dictionary;
@@ -187,16 +213,11 @@ private:
   int m_playerCount = 1;
   // The button went down on a tile: moves extend the word, release commits.
   bool m_mouseWord = false;
-  // A network or computer game was started and its results are not in yet.
-  bool m_resultsPending = false;
-  // A tournament was won: the next game starts a new one.
-  bool m_tournamentOver = false;
-  // The host's own game ended at this tick while others' results are due; 0:
-  // not waiting.
-  std::int64_t m_resultsWaitSince = 0;
   std::optional<std::string> m_nextBoard;
   bool m_computerGame = false;
   bool m_computerOffForSession = false;
   std::string m_computerName;
   ComputerPlay m_computer;
+  // After the game's state, which it works on.
+  NetworkRound m_round;
 };

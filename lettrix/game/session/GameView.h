@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardCode.h"
+
 // The game's sounds, in the order of the options' sound list.
 enum class SoundEvent {
   Connected,
@@ -87,6 +89,8 @@ public:
   // The host's game cannot be sent: the options are outside what a game may
   // carry.
   virtual void NewGameProblem() = 0;
+  // A board code cannot be played: what is wrong with it.
+  virtual void BoardCodeRejected(BoardCode::Error error) = 0;
 
 protected:
   GameView() = default;

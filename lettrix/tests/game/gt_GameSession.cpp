@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardCode.h"
 #include "board/clsBoard.h"
 #include "dictionary/LexBuilder.h"
 #include "dictionary/clsDictionary.h"
@@ -58,6 +59,7 @@ struct RecordingView final : GameView {
   int computerLevelShown = -1;
   bool notConnected = true;
   std::vector<std::pair<int, std::string>> rejected;
+  std::vector<BoardCode::Error> codeProblems;
 
   void BoardChanged() override {}
   void StripLetter(int slot, const std::string &letter) override {
@@ -94,6 +96,7 @@ struct RecordingView final : GameView {
     rejected.emplace_back(player, word);
   }
   void NewGameProblem() override { ++problems; }
+  void BoardCodeRejected(BoardCode::Error error) override { codeProblems.push_back(error); }
 
   StatusText LastStatus() const { return statuses.back().first; }
 };
@@ -610,6 +613,144 @@ TEST_F(GameSessionTest, ClientIsToldWhenTheHostIsGone) {
     EXPECT_EQ(link.sent.size(), sent);
     EXPECT_EQ(session->CurrentMode(), GameSession::Mode::Solo);
   }
+}
+
+// A board code is played alone on its board; a code that cannot be read is
+// reported with what is wrong and changes nothing.
+TEST_F(GameSessionTest, ABoardCodeSetsTheNextBoardOrSaysWhatIsWrong) {
+  const std::string code = BoardCode::Make(BoardCode::Language::Spanish, kBoard);
+  std::string mistyped = code;
+  mistyped[3] = mistyped[3] == 'C' ? 'D' : 'C';
+  struct Case {
+    const char *name;
+    std::string code;
+    bool played;
+    BoardCode::Error error; // when not played
+  };
+  const Case cases[] = {
+      {"a good code", code, true, {}},
+      {"typed loosely", " es" + code.substr(2) + " ", true, {}},
+      {"empty", " - ", false, BoardCode::Error::Empty},
+      {"an unknown language", "XX" + code.substr(2), false, BoardCode::Error::UnknownLanguage},
+      {"too short", code.substr(0, 10), false, BoardCode::Error::WrongLength},
+      {"a mistyped letter", mistyped, false, BoardCode::Error::BadCheck},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view.codeProblems.clear();
+    session->Board().CreateBoard("ZZZZZZZZZZZZZZZZZZZZZZZZZ");
+    const auto board = session->PlayBoardCode(c.code);
+    ASSERT_EQ(board.has_value(), c.played);
+    if (c.played) {
+      EXPECT_EQ(board->language, BoardCode::Language::Spanish);
+      EXPECT_EQ(board->letters, kBoard);
+      EXPECT_TRUE(view.codeProblems.empty());
+    } else {
+      EXPECT_EQ(view.codeProblems, std::vector<BoardCode::Error>{c.error});
+    }
+    session->NewGame();
+    ASSERT_TRUE(session->Status().gameinprogress);
+    EXPECT_EQ(session->Board().SerializeBoard() == kBoard, c.played);
+    session->Cancel();
+  }
+  // A dropped code leaves the next game to a new board.
+  ASSERT_TRUE(session->PlayBoardCode(code));
+  session->DropNextBoard();
+  session->Board().CreateBoard("ZZZZZZZZZZZZZZZZZZZZZZZZZ");
+  session->Board().SetCustomLayout(std::string(clsBoard::kTileCount * clsBoard::kFaces, 'Z'));
+  session->NewGame();
+  EXPECT_EQ(session->Board().SerializeBoard(), "ZZZZZZZZZZZZZZZZZZZZZZZZZ");
+  session->Cancel();
+  // Not while other players are connected.
+  session->BeginJoining();
+  view.codeProblems.clear();
+  EXPECT_FALSE(session->PlayBoardCode(code));
+  EXPECT_FALSE(session->PlayBoardCode("XX"));
+  EXPECT_TRUE(view.codeProblems.empty());
+}
+
+// The line of the record of games: the game's length, score and words as the
+// game counted them, the board's total and who else played.
+TEST_F(GameSessionTest, TheFinishedGamesRecordLine) {
+  const GameSession::RecordFacts facts{"2026-12-13T05:19:20Z", "English", "EN-CODE"};
+  const std::int32_t boardTotal =
+      score("ARTS") + score("CART") + score("CARTS") + score("DOGS");
+  struct Case {
+    const char *name;
+    int computer; // level
+    bool unique;  // only unique words count
+    GameHistory::Opponent opponent;
+  };
+  const Case cases[] = {
+      {"solo", 0, true, GameHistory::Opponent::None},
+      {"solo, every word", 0, false, GameHistory::Opponent::None},
+      {"against the computer", 3, true, GameHistory::Opponent::Computer},
+      {"against the computer, every word", 3, false, GameHistory::Opponent::Computer},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    rules.ComputerOpponent = c.computer;
+    rules.MaskedWords = false;
+    rules.ScoreUniqueWords = c.unique;
+    GenerateTheTestBoard();
+    session->NewGame();
+    ASSERT_EQ(session->Board().SerializeBoard(), kBoard);
+    Enter("CARTS");
+    Enter("DOGS");
+    EndClock();
+    // With unique words a word the computer found too counts for nobody.
+    std::int64_t words = 0, scored = 0;
+    for (const std::string word : {"CARTS", "DOGS"}) {
+      const clsWordlist *computer = session->List(1);
+      if (c.unique && c.computer != 0 && computer != nullptr && !computer->NotInList(word))
+        continue;
+      ++words;
+      scored += score(word);
+    }
+    const auto record = session->FinishedGameRecord(facts);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->date, facts.date);
+    EXPECT_EQ(record->dictionary, facts.dictionary);
+    EXPECT_EQ(record->code, facts.code);
+    EXPECT_EQ(record->minutes, 1);
+    EXPECT_EQ(record->score, scored);
+    EXPECT_EQ(record->score, session->Score());
+    EXPECT_EQ(record->words, words);
+    EXPECT_EQ(record->boardScore, boardTotal);
+    EXPECT_EQ(record->opponent, c.opponent);
+  }
+  // Without a dictionary there is no record.
+  GameSession::Setup setup;
+  setup.rules = &rules;
+  setup.clock = [this] { return now; };
+  setup.ownName = [] { return std::string("Ann"); };
+  setup.opponentSeed = [] { return std::uint64_t{42}; };
+  RecordingView otherView;
+  RecordingLink otherLink;
+  GameSession withoutDictionary(std::move(setup), otherView, otherLink);
+  rules.ComputerOpponent = 0;
+  withoutDictionary.NewGame();
+  EndClock();
+  withoutDictionary.Tick(now);
+  EXPECT_FALSE(withoutDictionary.FinishedGameRecord(facts));
+}
+
+// After the options dialog: a new name goes to the others, a new length shows
+// on the clock; nothing else changes.
+TEST_F(GameSessionTest, ChangedOptionsTakeEffect) {
+  session->BeginJoining();
+  session->ResetPlayersToSelf();
+  session->Joined();
+  const std::size_t sent = link.sent.size();
+  view.timeLeft = -1;
+  session->OptionsChanged({false, rules.Duration});
+  EXPECT_EQ(link.sent.size(), sent);
+  EXPECT_EQ(view.timeLeft, -1);
+  rules.Duration = 3;
+  session->OptionsChanged({true, 1});
+  EXPECT_EQ(link.sent.back(), "Name Ann");
+  EXPECT_EQ(session->PlayerList().GetPlayer(1), "Ann");
+  EXPECT_EQ(view.timeLeft, 180);
 }
 
 TEST_F(GameSessionTest, ChatAndNamesReachTheView) {

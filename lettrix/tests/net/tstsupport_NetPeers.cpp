@@ -63,14 +63,14 @@ TestProgram::TestProgram(const std::string &nickName)
 }
 
 bool TestProgram::Host() {
-  Processor.ChangeStatus(3);
+  Processor.ChangeStatus(clsMsgProcessor::Status::Hosting);
   return Processor.InitListen(0, Nick);
 }
 
 bool TestProgram::Join(quint16 port) {
-  Processor.ChangeStatus(2);
+  Processor.ChangeStatus(clsMsgProcessor::Status::Joining);
   const bool connected = Processor.Connect(QStringLiteral("127.0.0.1"), port, Nick);
-  Processor.ChangeStatus(0);
+  Processor.ChangeStatus(clsMsgProcessor::Status::Idle);
   return connected;
 }
 
