@@ -273,6 +273,7 @@ QRect frmMain::TwipsRect(double left, double top, double width, double height) c
 
 void frmMain::CreateControls() {
   imgPlaccard = new PictureBox(m_canvas);
+  imgPlaccard->setObjectName(QStringLiteral("imgPlaccard"));
   imgPlaccard->setPicture(&Pictures::Placcard);
   imgPlaccard->lower();
 
@@ -286,6 +287,7 @@ void frmMain::CreateControls() {
   }
   for (int i = 0; i < 12; ++i) {
     auto *slot = new PictureBox(m_canvas);
+    slot->setObjectName(QStringLiteral("PicSelLetter%1").arg(i));
     slot->setFont(namedFont("Arial Black", 9.75, true));
     slot->setPicture(&Pictures::StripFace);
     slot->hide();
@@ -301,14 +303,17 @@ void frmMain::CreateControls() {
   lblStatus->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
   picTimer = new PictureBox(m_canvas);
+  picTimer->setObjectName(QStringLiteral("picTimer"));
   picTimer->setFont(namedFont("Arial", 15, true));
   picTimer->setPicture(&Pictures::CaptionBox);
   PicScore = new PictureBox(m_canvas);
+  PicScore->setObjectName(QStringLiteral("PicScore"));
   PicScore->setFont(namedFont("Arial", 15, true));
   PicScore->setPicture(&Pictures::CaptionBox);
 
   for (int i = 0; i < 2; ++i) {
     auto *face = new PictureBox(m_canvas);
+    face->setObjectName(QStringLiteral("picReadyGo%1").arg(i));
     face->setFont(namedFont("Arial", 11.25, true));
     face->setPicture([pressed = i == 1](QSize size) { return Pictures::ReadyFace(size, pressed); });
     face->hide();
@@ -318,6 +323,7 @@ void frmMain::CreateControls() {
   }
   for (int i = 0; i < 2; ++i) {
     auto *banner = new PictureBox(m_canvas);
+    banner->setObjectName(QStringLiteral("PicWinner%1").arg(i));
     banner->setFont(namedFont("Arial", 21.75, true));
     banner->setPicture(&Pictures::Banner);
     PicWinner[static_cast<std::size_t>(i)] = banner;
@@ -332,6 +338,7 @@ void frmMain::CreateControls() {
     lvWords[static_cast<std::size_t>(i)] = list;
 
     auto *name = new QLabel(m_canvas);
+    name->setObjectName(QStringLiteral("lblPlayerName%1").arg(i));
     name->setFont(namedFont("MS Sans Serif", 8.25, true));
     name->setAlignment(Qt::AlignCenter);
     name->setTextFormat(Qt::PlainText);
@@ -340,6 +347,7 @@ void frmMain::CreateControls() {
     lblPlayerName[static_cast<std::size_t>(i)] = name;
 
     auto *led = new QLabel(m_canvas);
+    led->setObjectName(QStringLiteral("ImgPlayer%1").arg(i));
     ImgPlayer[static_cast<std::size_t>(i)] = led;
   }
   lvPlayers = new QTreeWidget(m_canvas);
@@ -347,6 +355,7 @@ void frmMain::CreateControls() {
   lvPlayers->setRootIsDecorated(false);
 
   TmrTimerRedraw = new QTimer(this);
+  TmrTimerRedraw->setObjectName(QStringLiteral("TmrTimerRedraw"));
   TmrTimerRedraw->setInterval(500);
   connect(TmrTimerRedraw, &QTimer::timeout, this, &frmMain::TimerRedrawTick);
 
@@ -407,6 +416,27 @@ void frmMain::CreateMenus() {
   mnuSolver = mnuHelp->addAction(QString());
   mnuHelp->addSeparator();
   mnuAbout = mnuHelp->addAction(QString(), this, &frmMain::ShowAbout);
+
+  const std::pair<QObject *, const char *> names[] = {
+      {mnuGame, "mnuGame"},
+      {mnuNew, "mnuNew"},
+      {mnuClear, "mnuClear"},
+      {mnuCancel, "mnuCancel"},
+      {mnuDisconnect, "mnuDisconnect"},
+      {mnuExit, "mnuExit"},
+      {mnuPreferences, "mnuPreferences"},
+      {mnuOptions, "mnuOptions"},
+      {mnuOpponent, "mnuOpponent"},
+      {mnuStartAsHost, "mnuStartAsHost"},
+      {mnuJoin, "mnuJoin"},
+      {mnuMinichat, "mnuMinichat"},
+      {mnuHelp, "mnuHelp"},
+      {mnuCopyIP, "mnuCopyIP"},
+      {mnuSolver, "mnuSolver"},
+      {mnuAbout, "mnuAbout"},
+  };
+  for (const auto &[object, name] : names)
+    object->setObjectName(QLatin1String(name));
 }
 
 void frmMain::CreateColumns() {
@@ -1492,8 +1522,7 @@ void frmMain::PlayBoardCode() {
 }
 
 bool frmMain::PlayBoardCodeText(const QString &code) {
-  const std::optional<BoardCode::Board> board =
-      m_session->PlayBoardCode(cp1252::fromQString(code));
+  const std::optional<BoardCode::Board> board = m_session->PlayBoardCode(cp1252::fromQString(code));
   if (!board)
     return false;
   // The running game ends first, before its dictionary can change.
@@ -1506,8 +1535,7 @@ bool frmMain::PlayBoardCodeText(const QString &code) {
   }
   // The code's language decides the dictionary, so everybody playing it
   // finds the same words.
-  if (languageOfDictionary(m_options->Dictionary) != board->language ||
-      !Dictionary().HasWords()) {
+  if (languageOfDictionary(m_options->Dictionary) != board->language || !Dictionary().HasWords()) {
     const QString name = dictionaryOfLanguage(board->language);
     if (clsGameOptions::DictionaryFilePath(name, m_setup.programFolder).isEmpty()) {
       m_session->DropNextBoard();

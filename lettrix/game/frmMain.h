@@ -192,9 +192,6 @@ public:
   frmRecords *RecordsWindow() const { return m_records; }
   // The file of finished games under the user's data folder.
   static QString HistoryPath();
-  QAction *mnuCopyBoardCode = nullptr;
-  QAction *mnuPlayBoardCode = nullptr;
-  QAction *mnuRecords = nullptr;
 
   // The computer opponent. level 0 is off, 1 to 3 the strengths; the choice
   // is stored with the options.
@@ -215,41 +212,6 @@ public:
   using TilePaints = BoardView::Paints;
   TilePaints TilePaintCount(int tile) const;
   void ResetTilePaintCounts();
-
-  // The window's controls.
-  std::array<PictureBox *, 25> LetterTile{};
-  std::array<PictureBox *, 12> PicSelLetter{};
-  QLabel *lblStatus = nullptr;
-  PictureBox *picTimer = nullptr;
-  PictureBox *PicScore = nullptr;
-  std::array<PictureBox *, 2> picReadyGo{};
-  std::array<PictureBox *, 2> PicWinner{};
-  PictureBox *imgPlaccard = nullptr;
-  std::array<QTreeWidget *, 4> lvWords{};
-  std::array<QLabel *, 4> lblPlayerName{};
-  std::array<QLabel *, 4> ImgPlayer{};
-  QTreeWidget *lvPlayers = nullptr;
-  QTimer *TmrTimerRedraw = nullptr;
-
-  QMenu *mnuGame = nullptr;
-  QAction *mnuNew = nullptr;
-  QAction *mnuClear = nullptr;
-  QAction *mnuCancel = nullptr;
-  QAction *mnuDisconnect = nullptr;
-  QAction *mnuExit = nullptr;
-  QMenu *mnuPreferences = nullptr;
-  QAction *mnuOptions = nullptr;
-  QMenu *mnuOpponent = nullptr;
-  QAction *mnuStartAsHost = nullptr;
-  QAction *mnuJoin = nullptr;
-  QAction *mnuMinichat = nullptr;
-  // Computer opponent: Off, Beginner, Intermediate, Expert.
-  QMenu *mnuComputer = nullptr;
-  std::array<QAction *, 4> mnuComputerLevel{};
-  QMenu *mnuHelp = nullptr;
-  QAction *mnuCopyIP = nullptr;
-  QAction *mnuSolver = nullptr;
-  QAction *mnuAbout = nullptr;
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -344,4 +306,43 @@ private:
   std::optional<QString> m_runNickName;
   BoardPathOverlay *m_pathOverlay = nullptr;
   frmRecords *m_records = nullptr;
+
+  // The window's controls. Each has its member's name as object name (with
+  // the index for those in arrays), so tests find them as the player does.
+  std::array<PictureBox *, 25> LetterTile{};
+  std::array<PictureBox *, 12> PicSelLetter{};
+  QLabel *lblStatus = nullptr;
+  PictureBox *picTimer = nullptr;
+  PictureBox *PicScore = nullptr;
+  std::array<PictureBox *, 2> picReadyGo{};
+  std::array<PictureBox *, 2> PicWinner{};
+  PictureBox *imgPlaccard = nullptr;
+  std::array<QTreeWidget *, 4> lvWords{};
+  std::array<QLabel *, 4> lblPlayerName{};
+  std::array<QLabel *, 4> ImgPlayer{};
+  QTreeWidget *lvPlayers = nullptr;
+  QTimer *TmrTimerRedraw = nullptr;
+
+  QMenu *mnuGame = nullptr;
+  QAction *mnuNew = nullptr;
+  QAction *mnuClear = nullptr;
+  QAction *mnuCancel = nullptr;
+  QAction *mnuDisconnect = nullptr;
+  QAction *mnuExit = nullptr;
+  QMenu *mnuPreferences = nullptr;
+  QAction *mnuOptions = nullptr;
+  QMenu *mnuOpponent = nullptr;
+  QAction *mnuStartAsHost = nullptr;
+  QAction *mnuJoin = nullptr;
+  QAction *mnuMinichat = nullptr;
+  // Computer opponent: Off, Beginner, Intermediate, Expert.
+  QMenu *mnuComputer = nullptr;
+  std::array<QAction *, 4> mnuComputerLevel{};
+  QMenu *mnuHelp = nullptr;
+  QAction *mnuCopyIP = nullptr;
+  QAction *mnuSolver = nullptr;
+  QAction *mnuAbout = nullptr;
+  QAction *mnuCopyBoardCode = nullptr;
+  QAction *mnuPlayBoardCode = nullptr;
+  QAction *mnuRecords = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// What the message processor reports to the main window: one operation per
+// What the message processor reports to the game session: one operation per
 // kind of message received. Player numbers are in the receiver's own
 // numbering (the own player is 1); texts are Windows-1252 bytes as they came
 // over the wire and must be shown as plain text.

@@ -20,7 +20,7 @@ class clsPlayerList;
 // (socket k belongs to player k + 1), a client keeps one socket to the host.
 // It cuts the received bytes into frames, relays a client's messages to the
 // other clients with the sender's number as each of them knows it, answers
-// the join handshake, and reports every message to the main window through
+// the join handshake, and reports every message to the game session through
 // clsICallBackForm. Everything runs on the user-interface thread.
 class clsMsgProcessor final : public QObject {
   Q_OBJECT
@@ -78,7 +78,7 @@ public:
   int ConnectionCount() const { return static_cast<int>(m_slots.size()); }
   bool IsPlayerConnected(int playerNum) const;
   // The host cuts a joined player off as a lost connection: the others are
-  // told and the main window hears CommunicationError.
+  // told and the game session hears CommunicationError.
   void DropPlayer(int playerNum);
   QHostAddress LocalAddress() const;
 

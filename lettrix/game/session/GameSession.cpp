@@ -37,8 +37,7 @@ GameSession::GameSession(Setup setup, GameView &view, GameLink &link)
       m_entryLevels(std::make_unique<clsColLevelLetterLinks>()),
       m_players(std::make_unique<clsPlayerList>()),
       m_round(NetworkRound::Parts{*this, m_status, *m_players, *m_board, *m_dictionary,
-                                  *m_setup.rules, m_view, link, m_setup.clock,
-                                  m_setup.ownName}) {
+                                  *m_setup.rules, m_view, link, m_setup.clock, m_setup.ownName}) {
   if (m_setup.traceEnabled && m_setup.trace)
     m_dictionary->SetTrace(m_setup.traceEnabled, m_setup.trace);
   for (auto &list : m_lists)

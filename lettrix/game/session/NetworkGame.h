@@ -14,8 +14,8 @@ class clsWordlist;
 
 // The decisions of a network game's results that need no window: which
 // player lists are compared for shared words and in what order, what each
-// player's result is, and whether a tournament has ended. The main window
-// applies them to its word lists, player list and banners.
+// player's result is, and whether a tournament has ended. The network round
+// applies them to the session's word lists and player list.
 namespace NetworkGame {
 
 // One game's result as the player list takes it.

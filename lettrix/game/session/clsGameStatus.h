@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// The state of play and connection that the main window, word entry and the
-// network flow share.
+// The state of play and connection that the game session, its word entry
+// and its network round share.
 struct clsGameStatus {
   bool InternetGame = false;
   bool IsServer = false;

@@ -673,8 +673,7 @@ TEST_F(GameSessionTest, ABoardCodeSetsTheNextBoardOrSaysWhatIsWrong) {
 // game counted them, the board's total and who else played.
 TEST_F(GameSessionTest, TheFinishedGamesRecordLine) {
   const GameSession::RecordFacts facts{"2026-12-13T05:19:20Z", "English", "EN-CODE"};
-  const std::int32_t boardTotal =
-      score("ARTS") + score("CART") + score("CARTS") + score("DOGS");
+  const std::int32_t boardTotal = score("ARTS") + score("CART") + score("CARTS") + score("DOGS");
   struct Case {
     const char *name;
     int computer; // level

@@ -68,7 +68,7 @@ private:
       o.TournamentMode = 1;
       o.ScoreLimit = 0;
       o.NickName = QStringLiteral("Ana");
-      window->lblPlayerName[0]->setText(o.NickName);
+      MainControl<QLabel>(*window, "lblPlayerName", 0)->setText(o.NickName);
       // The same board every run.
       window->Board().SetSeedSource([] { return std::uint64_t{20261213}; });
     }
@@ -127,15 +127,16 @@ private slots:
     g.window->Options().MaskedWords = true;
     g.window->Options().ScoreUniqueWords = true;
     g.window->SetComputerOpponent(3);
-    QVERIFY(g.window->mnuComputerLevel[3]->isChecked());
+    QVERIFY(MainControl<QAction>(*g.window, "mnuComputerLevel", 3)->isChecked());
 
     g.New();
     QVERIFY(g.window->Status().gameinprogress);
     QVERIFY(g.window->PlaysComputer());
     QCOMPARE(g.window->PlayerList().NumberOfPlayers(), 2);
     QCOMPARE(g.window->PlayerList().GetPlayer(2), std::string("Computer"));
-    QCOMPARE(g.window->lblPlayerName[1]->text(), QStringLiteral("Computer"));
-    QVERIFY(g.window->lvWords[1]->isVisible());
+    QCOMPARE(MainControl<QLabel>(*g.window, "lblPlayerName", 1)->text(),
+             QStringLiteral("Computer"));
+    QVERIFY(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->isVisible());
 
     const auto plan = g.window->ComputerPlan();
     QVERIFY2(plan.size() >= 4, qPrintable(QString::number(plan.size())));
@@ -155,9 +156,10 @@ private slots:
     }));
     QVERIFY(due < static_cast<int>(plan.size()));
     QCOMPARE(g.Computer().GetWordCount(), due);
-    QCOMPARE(g.window->lvWords[1]->topLevelItemCount(), due);
+    QCOMPARE(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->topLevelItemCount(), due);
     for (int i = 0; i < due; ++i)
-      QCOMPARE(g.window->lvWords[1]->topLevelItem(i)->text(0), QStringLiteral("********"));
+      QCOMPARE(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->topLevelItem(i)->text(0),
+               QStringLiteral("********"));
 
     // A word the computer has already found is shared at once, in both lists.
     g.Enter(shared);
@@ -193,9 +195,11 @@ private slots:
     for (const clsWordlist::Row &row : g.Computer().Rows())
       QCOMPARE(row.Text, row.Tag);
     // In the order found, the shared word's row carrying the player's LED.
-    QCOMPARE(g.window->lvWords[1]->topLevelItemCount(), static_cast<int>(plan.size()));
+    QCOMPARE(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->topLevelItemCount(),
+             static_cast<int>(plan.size()));
     for (std::size_t i = 0; i < plan.size(); ++i) {
-      const QTreeWidgetItem *item = g.window->lvWords[1]->topLevelItem(static_cast<int>(i));
+      const QTreeWidgetItem *item =
+          MainControl<QTreeWidget>(*g.window, "lvWords", 1)->topLevelItem(static_cast<int>(i));
       QCOMPARE(item->text(0), cp1252::toQString(plan[i].word));
       QCOMPARE(item->icon(0).isNull(), plan[i].word != shared);
     }
@@ -210,14 +214,14 @@ private slots:
     QVERIFY(computerUnique != Score(mine));
     const bool computerLeads = computerUnique > Score(mine);
     const auto rankOf = [&](int player) {
-      return g.window->lvPlayers->topLevelItem(player - 1)->text(0);
+      return MainControl<QTreeWidget>(*g.window, "lvPlayers")->topLevelItem(player - 1)->text(0);
     };
     QCOMPARE(rankOf(computerLeads ? 2 : 1), QStringLiteral("1"));
     QCOMPARE(rankOf(computerLeads ? 1 : 2), QStringLiteral("2"));
     QCOMPARE(g.window->PlayerList().GetTopPlayer(),
              std::vector<std::string>{computerLeads ? "Computer" : "Ana"});
-    QVERIFY(g.window->PicWinner[0]->isVisible());
-    QVERIFY(g.window->PicWinner[1]->isVisible());
+    QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 0)->isVisible());
+    QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 1)->isVisible());
 
     // The solver marks the computer's words with its LED too.
     frmSolverResult *solver = g.window->SolverResult();
@@ -236,7 +240,7 @@ private slots:
     if (!folder.isEmpty()) {
       solver->hide();
       // From the first word found, where the shared one shows its LED.
-      g.window->lvWords[1]->scrollToTop();
+      MainControl<QTreeWidget>(*g.window, "lvWords", 1)->scrollToTop();
       QTest::qWait(200);
       QVERIFY(QDir().mkpath(folder));
       QVERIFY(g.window->grab().save(folder + QStringLiteral("/lettrix-computer-end-en.png")));
@@ -249,7 +253,7 @@ private slots:
     QCOMPARE(g.window->PlayerList().GetTotalScore(1), 0);
     QCOMPARE(g.window->PlayerList().GetTotalScore(2), 0);
     QCOMPARE(g.Computer().GetWordCount(), 0);
-    QVERIFY(g.window->PicWinner[0]->isHidden());
+    QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 0)->isHidden());
     g.window->CancelCurrentGame();
   }
 
@@ -269,10 +273,11 @@ private slots:
     g.AdvanceTo(plan.back().second);
     // Without masked words the computer's words stay out of sight.
     QCOMPARE(g.Computer().GetWordCount(), static_cast<std::int32_t>(plan.size()));
-    QCOMPARE(g.window->lvWords[1]->topLevelItemCount(), 0);
+    QCOMPARE(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->topLevelItemCount(), 0);
 
     g.EndClock();
-    QCOMPARE(g.window->lvWords[1]->topLevelItemCount(), static_cast<int>(plan.size()));
+    QCOMPARE(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->topLevelItemCount(),
+             static_cast<int>(plan.size()));
     for (const clsWordlist::Row &row : g.Computer().Rows()) {
       QCOMPARE(row.Text, row.Tag);
       QCOMPARE(row.Icon, std::string("led1"));
@@ -283,11 +288,13 @@ private slots:
     QVERIFY(total > 0);
     QCOMPARE(g.window->PlayerList().GetTotalScore(1), total);
     QCOMPARE(g.window->PlayerList().GetTotalScore(2), total);
-    QCOMPARE(g.window->lvPlayers->topLevelItem(0)->text(0), QStringLiteral("1"));
-    QCOMPARE(g.window->lvPlayers->topLevelItem(1)->text(0), QStringLiteral("1"));
+    QCOMPARE(MainControl<QTreeWidget>(*g.window, "lvPlayers")->topLevelItem(0)->text(0),
+             QStringLiteral("1"));
+    QCOMPARE(MainControl<QTreeWidget>(*g.window, "lvPlayers")->topLevelItem(1)->text(0),
+             QStringLiteral("1"));
     // A tie above the limit: extra time, and the totals stay for the next game.
-    QVERIFY(g.window->PicWinner[0]->isVisible());
-    QVERIFY(g.window->PicWinner[1]->isHidden());
+    QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 0)->isVisible());
+    QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 1)->isHidden());
     g.New();
     QCOMPARE(g.window->PlayerList().GetTotalScore(1), total);
     g.window->CancelCurrentGame();
@@ -313,12 +320,12 @@ private slots:
     g.New();
     g.EndClock();
     QVERIFY(g.window->PlaysComputer());
-    g.window->mnuComputerLevel[0]->trigger();
+    MainControl<QAction>(*g.window, "mnuComputerLevel", 0)->trigger();
     QCOMPARE(g.window->Options().ComputerOpponent, 0);
     QVERIFY(!g.window->PlaysComputer());
     QCOMPARE(g.window->PlayerList().NumberOfPlayers(), 0);
     QVERIFY(!g.window->Session().List(1));
-    QVERIFY(g.window->lvWords[1]->topLevelItemCount() == 0);
+    QVERIFY(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->topLevelItemCount() == 0);
     g.New();
     QVERIFY(!g.window->PlaysComputer());
     QVERIFY(g.window->ComputerPlan().empty());
@@ -341,10 +348,10 @@ private slots:
     QVERIFY(g.window->Status().InternetGame);
     QVERIFY(!g.window->PlaysComputer());
     QCOMPARE(g.window->PlayerList().NumberOfPlayers(), 1);
-    QVERIFY(g.window->mnuComputerLevel[0]->isChecked());
-    QVERIFY(!g.window->mnuComputer->isEnabled());
+    QVERIFY(MainControl<QAction>(*g.window, "mnuComputerLevel", 0)->isChecked());
+    QVERIFY(!MainControl<QMenu>(*g.window, "mnuComputer")->isEnabled());
     g.window->Disconnect();
-    QVERIFY(g.window->mnuComputer->isEnabled());
+    QVERIFY(MainControl<QMenu>(*g.window, "mnuComputer")->isEnabled());
     // Off for this run; the stored choice stays for the next.
     QCOMPARE(g.window->ComputerOpponentInEffect(), 0);
     QCOMPARE(g.window->Options().ComputerOpponent, 2);
@@ -352,7 +359,7 @@ private slots:
     QVERIFY(!g.window->PlaysComputer());
     g.window->CancelCurrentGame();
     // Choosing a strength again brings the computer back.
-    g.window->mnuComputerLevel[1]->trigger();
+    MainControl<QAction>(*g.window, "mnuComputerLevel", 1)->trigger();
     g.New();
     QVERIFY(g.window->PlaysComputer());
     g.window->CancelCurrentGame();
@@ -366,26 +373,32 @@ private slots:
     g.window->CancelCurrentGame();
     LettrixLang::SetLangOffset(LettrixLang::kSpanish);
     g.window->LocalizeMainForm();
-    QCOMPARE(g.window->lblPlayerName[1]->text(), QStringLiteral("Ordenador"));
+    QCOMPARE(MainControl<QLabel>(*g.window, "lblPlayerName", 1)->text(),
+             QStringLiteral("Ordenador"));
     QCOMPARE(g.window->PlayerList().GetPlayer(2), std::string("Ordenador"));
-    QCOMPARE(g.window->mnuComputer->title(), QStringLiteral("Oponente ordenador"));
+    QCOMPARE(MainControl<QMenu>(*g.window, "mnuComputer")->title(),
+             QStringLiteral("Oponente ordenador"));
     LettrixLang::SetLangOffset(LettrixLang::kItalian);
     g.window->LocalizeMainForm();
-    QCOMPARE(g.window->mnuComputerLevel[3]->text(), QStringLiteral("Esperto"));
-    QCOMPARE(g.window->lblPlayerName[1]->text(), QStringLiteral("Computer"));
+    QCOMPARE(MainControl<QAction>(*g.window, "mnuComputerLevel", 3)->text(),
+             QStringLiteral("Esperto"));
+    QCOMPARE(MainControl<QLabel>(*g.window, "lblPlayerName", 1)->text(),
+             QStringLiteral("Computer"));
   }
 
   void theChoiceIsStored() {
     GameWindowFixture fixture;
     {
       auto window = fixture.Open();
-      window->mnuComputerLevel[1]->trigger();
+      MainControl<QAction>(*window, "mnuComputerLevel", 1)->trigger();
     }
     auto window = fixture.Open();
     QCOMPARE(window->Options().ComputerOpponent, 1);
-    QVERIFY(window->mnuComputerLevel[1]->isChecked());
-    QCOMPARE(window->mnuComputer->title(), QStringLiteral("Computer opponent"));
-    QCOMPARE(window->mnuComputerLevel[3]->text(), QStringLiteral("Expert"));
+    QVERIFY(MainControl<QAction>(*window, "mnuComputerLevel", 1)->isChecked());
+    QCOMPARE(MainControl<QMenu>(*window, "mnuComputer")->title(),
+             QStringLiteral("Computer opponent"));
+    QCOMPARE(MainControl<QAction>(*window, "mnuComputerLevel", 3)->text(),
+             QStringLiteral("Expert"));
     window.reset();
 
     // A value the game never writes reads as off.
@@ -395,7 +408,7 @@ private slots:
     }
     window = fixture.Open();
     QCOMPARE(window->Options().ComputerOpponent, 0);
-    QVERIFY(window->mnuComputerLevel[0]->isChecked());
+    QVERIFY(MainControl<QAction>(*window, "mnuComputerLevel", 0)->isChecked());
   }
 };
 

@@ -30,6 +30,7 @@
 #include "options/clsGameOptions.h"
 #include "scoring/clsPlayerList.h"
 #include "scoring/clsWordlist.h"
+#include "tstsupport_GameWindow.h"
 
 // Whole network games between real game windows in one process, over real
 // sockets on 127.0.0.1. Each window has its own settings; all share a clock
@@ -62,7 +63,7 @@ class tst_NetworkGameWindows final : public QObject {
     setup.programFolder = m_home.path() + QStringLiteral("/bin");
     auto window = std::make_unique<frmMain>(setup);
     window->Options().NickName = name;
-    window->lblPlayerName[0]->setText(name);
+    MainControl<QLabel>(*window, "lblPlayerName", 0)->setText(name);
     window->Options().ShowSolver = false;
     window->Options().SoundActive = false;
     window->Options().Duration = 1;
@@ -115,7 +116,8 @@ class tst_NetworkGameWindows final : public QObject {
   static int NumberOf(frmMain &window, const QString &name) {
     for (int k = 1; k <= window.PlayerList().NumberOfPlayers(); ++k) {
       if (window.PlayerList().GetPlayer(k) == cp1252::fromQString(name)) {
-        if (window.lblPlayerName[static_cast<std::size_t>(k - 1)]->text() != name)
+        if (MainControl<QLabel>(window, "lblPlayerName", static_cast<std::size_t>(k - 1))->text() !=
+            name)
           return -1;
         return k;
       }
@@ -168,7 +170,7 @@ class tst_NetworkGameWindows final : public QObject {
     return QTest::qWaitFor(
         [&] {
           for (const Program &p : group)
-            if (!p.Window->mnuSolver->isEnabled())
+            if (!MainControl<QAction>(*p.Window, "mnuSolver")->isEnabled())
               return false;
           return true;
         },
@@ -275,7 +277,7 @@ private slots:
     // Four lists: the right side is laid out for four players everywhere.
     for (const Program &p : group) {
       QCOMPARE(p.Window->PlayerCount(), 4);
-      QVERIFY(!p.Window->lvWords[3]->isHidden());
+      QVERIFY(!MainControl<QTreeWidget>(*p.Window, "lvWords", 3)->isHidden());
     }
 
     const Words words{
@@ -302,7 +304,8 @@ private slots:
         QVERIFY2(k >= 1, qPrintable(p.Name + QStringLiteral(" knows ") + name));
         const clsWordlist &shown = *w.Session().List(k - 1);
         QCOMPARE(shown.GetWordCount(), static_cast<std::int32_t>(list.size()));
-        QCOMPARE(w.lvWords[static_cast<std::size_t>(k - 1)]->topLevelItemCount(),
+        QCOMPARE(MainControl<QTreeWidget>(w, "lvWords", static_cast<std::size_t>(k - 1))
+                     ->topLevelItemCount(),
                  static_cast<int>(list.size()));
         for (const clsWordlist::Row &row : shown.Rows()) {
           QCOMPARE(row.Text, row.Tag); // revealed
@@ -382,7 +385,7 @@ private slots:
       p.Window->TimerRedrawTick();
     QVERIFY(QTest::qWaitFor([&] {
       for (const Program &p : group)
-        if (!p.Window->mnuSolver->isEnabled())
+        if (!MainControl<QAction>(*p.Window, "mnuSolver")->isEnabled())
           return false;
       return true;
     }));
@@ -421,8 +424,8 @@ private slots:
     const QString ann = QStringLiteral("Ann"), bob = QStringLiteral("Bob");
     auto banners = [&](bool winner, bool end) {
       for (const Program &p : group) {
-        if (p.Window->PicWinner[0]->isHidden() == winner ||
-            p.Window->PicWinner[1]->isHidden() == end)
+        if (MainControl<PictureBox>(*p.Window, "PicWinner", 0)->isHidden() == winner ||
+            MainControl<PictureBox>(*p.Window, "PicWinner", 1)->isHidden() == end)
           return false;
       }
       return true;
@@ -520,7 +523,7 @@ private slots:
         },
         10000));
     QCOMPARE(host.PlayerList().NumberOfPlayers(), 3);
-    QCOMPARE(host.lblPlayerName[1]->text(), QStringLiteral("Robert"));
+    QCOMPARE(MainControl<QLabel>(host, "lblPlayerName", 1)->text(), QStringLiteral("Robert"));
     QCOMPARE(NumberOf(cy, QStringLiteral("Robert")), 3);
     QVERIFY(QTest::qWaitFor([&] { return bob.PlayerList().NumberOfPlayers() == 3; }, 10000));
     QCOMPARE(NumberOf(bob, QStringLiteral("Cy")), 3);
@@ -537,7 +540,7 @@ private slots:
     QVERIFY(host->Status().gameinprogress);
     QVERIFY(!host->Status().InternetGame);
     QCOMPARE(host->PlayerList().NumberOfPlayers(), 0);
-    QCOMPARE(host->lvPlayers->topLevelItemCount(), 0);
+    QCOMPARE(MainControl<QTreeWidget>(*host, "lvPlayers")->topLevelItemCount(), 0);
   }
 
   // A host whose settings file holds a score limit and a tournament mode the
@@ -590,7 +593,7 @@ private slots:
     auto *problem = host.findChild<QMessageBox *>(QStringLiteral("NewGameProblem"));
     QVERIFY(problem != nullptr && problem->isVisible());
     QVERIFY(problem->text().contains(QLatin1String("1 to 5 minutes")));
-    QCOMPARE(host.lblStatus->text(), problem->text());
+    QCOMPARE(MainControl<QLabel>(host, "lblStatus")->text(), problem->text());
     problem->close();
 
     host.Options().Duration = 3;
@@ -672,7 +675,8 @@ private slots:
         host.Send(wire::BuildPlayer("Gone Host"));
         QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().NumberOfPlayers() == 2; }));
       }
-      QVERIFY(client->ReadyButton().Enabled() && client->mnuDisconnect->isEnabled());
+      QVERIFY(client->ReadyButton().Enabled() &&
+              MainControl<QAction>(*client, "mnuDisconnect")->isEnabled());
       switch (when) {
       case When::BetweenGames: host.Socket->disconnectFromHost(); break;
       case When::InAGame:
@@ -688,17 +692,19 @@ private slots:
       }
       }
       QVERIFY2(QTest::qWaitFor([&] { return !client->Status().InternetGame; }, 10000), name);
-      QCOMPARE(client->lblStatus->text(), QStringLiteral("Connection to the host lost"));
+      QCOMPARE(MainControl<QLabel>(*client, "lblStatus")->text(),
+               QStringLiteral("Connection to the host lost"));
       QVERIFY(!client->Status().gameinprogress);
-      QVERIFY(client->mnuJoin->isEnabled());
-      QVERIFY(client->mnuStartAsHost->isEnabled());
-      QVERIFY(!client->mnuDisconnect->isEnabled());
-      QVERIFY(!client->mnuMinichat->isEnabled());
+      QVERIFY(MainControl<QAction>(*client, "mnuJoin")->isEnabled());
+      QVERIFY(MainControl<QAction>(*client, "mnuStartAsHost")->isEnabled());
+      QVERIFY(!MainControl<QAction>(*client, "mnuDisconnect")->isEnabled());
+      QVERIFY(!MainControl<QAction>(*client, "mnuMinichat")->isEnabled());
       QVERIFY(!client->ReadyButton().Enabled() || !client->ReadyButton().Visible());
       QVERIFY(!client->MsgProcessor());
       m_now += 10 * 60000;
       client->TimerRedrawTick();
-      QCOMPARE(client->lblStatus->text(), QStringLiteral("Connection to the host lost"));
+      QCOMPARE(MainControl<QLabel>(*client, "lblStatus")->text(),
+               QStringLiteral("Connection to the host lost"));
     }
   }
 
@@ -710,13 +716,17 @@ private slots:
     QVERIFY(HostWithScriptedClient(host, peer));
     peer.Send(wire::BuildNewWord("ZZZZ"));
     QVERIFY(QTest::qWaitFor(
-        [&] { return host->lblStatus->text() == QStringLiteral("'ZZZZ' from Mallory rejected"); },
+        [&] {
+          return MainControl<QLabel>(*host, "lblStatus")->text() ==
+                 QStringLiteral("'ZZZZ' from Mallory rejected");
+        },
         10000));
     QVERIFY(host->Status().gameinprogress);
     peer.Send(wire::BuildEndGame(1));
     m_now += 10 * 60000;
     host->TimerRedrawTick();
-    QVERIFY(QTest::qWaitFor([&] { return host->mnuSolver->isEnabled(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return MainControl<QAction>(*host, "mnuSolver")->isEnabled(); },
+                            10000));
     QVERIFY(host->Session().List(1)->NotInList("ZZZZ"));
     QCOMPARE(host->Session().List(1)->GetWordCount(), 0);
     QCOMPARE(RowOf(*host, QStringLiteral("Mallory")).TotalScore, 0);
@@ -735,11 +745,11 @@ private slots:
     host->TimerRedrawTick();
     QTest::qWait(100);
     QVERIFY(host->Session().ResultsPending());
-    QVERIFY(!host->mnuSolver->isEnabled());
+    QVERIFY(!MainControl<QAction>(*host, "mnuSolver")->isEnabled());
     m_now += 1;
     host->TimerRedrawTick();
     QVERIFY(!host->Session().ResultsPending());
-    QVERIFY(host->mnuSolver->isEnabled());
+    QVERIFY(MainControl<QAction>(*host, "mnuSolver")->isEnabled());
     QVERIFY(host->PlayerList().IsPlayerDisconnected(2));
     QVERIFY(host->ReadyButton().Enabled());
     QVERIFY(QTest::qWaitFor(
@@ -766,7 +776,7 @@ private slots:
     host->StartNetwork(hosting);
     QVERIFY(host->MsgProcessor() && host->MsgProcessor()->IsListening());
     QCOMPARE(int(host->MsgProcessor()->ListeningPort()), port);
-    QVERIFY(!host->mnuStartAsHost->isEnabled());
+    QVERIFY(!MainControl<QAction>(*host, "mnuStartAsHost")->isEnabled());
 
     frmMain::NetworkStart joining;
     joining.kind = frmMain::NetworkStart::Kind::Join;
@@ -777,9 +787,10 @@ private slots:
     QVERIFY(client->Status().InternetGame);
     QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().NumberOfPlayers() == 2; }));
     QVERIFY(QTest::qWaitFor([&] { return host->PlayerList().NumberOfPlayers() == 2; }));
-    QCOMPARE(client->lblPlayerName[1]->text(), hostName);
-    QCOMPARE(client->lblPlayerName[1]->textFormat(), Qt::PlainText);
-    QCOMPARE(host->lblPlayerName[1]->text(), QStringLiteral("Bob & <i>Co</i>"));
+    QCOMPARE(MainControl<QLabel>(*client, "lblPlayerName", 1)->text(), hostName);
+    QCOMPARE(MainControl<QLabel>(*client, "lblPlayerName", 1)->textFormat(), Qt::PlainText);
+    QCOMPARE(MainControl<QLabel>(*host, "lblPlayerName", 1)->text(),
+             QStringLiteral("Bob & <i>Co</i>"));
     QCOMPARE(client->Options().LatestHostAddresses(0), QStringLiteral("127.0.0.1"));
 
     client->ShowChat();
@@ -791,7 +802,7 @@ private slots:
 
     host->Disconnect();
     QVERIFY(!host->MsgProcessor());
-    QVERIFY(host->mnuStartAsHost->isEnabled());
+    QVERIFY(MainControl<QAction>(*host, "mnuStartAsHost")->isEnabled());
     QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().IsPlayerDisconnected(2); }));
 
     host.reset();

@@ -43,7 +43,7 @@ private slots:
       LettrixLang::SetLangOffset(offset);
       auto window = fixture.Open();
       window->Options().NickName = QStringLiteral("Ana");
-      window->lblPlayerName[0]->setText(QStringLiteral("Ana"));
+      MainControl<QLabel>(*window, "lblPlayerName", 0)->setText(QStringLiteral("Ana"));
       window->resize(800, 540);
       window->show();
       QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -58,7 +58,8 @@ private slots:
       const QStringList found = {"STAR", "RATE", "SOLE", "LINE", "TALE"};
       const int scores[] = {1, 1, 1, 1, 1};
       for (int i = 0; i < found.size(); ++i)
-        new QTreeWidgetItem(window->lvWords[0], {found[i], QString::number(scores[i])});
+        new QTreeWidgetItem(MainControl<QTreeWidget>(*window, "lvWords", 0),
+                            {found[i], QString::number(scores[i])});
       window->Status().CurrentWord = "DEN";
       // D and E are certain (hidden), N has two candidates (underlined).
       window->Board().SetTileVisible(3, 2, false);
@@ -69,7 +70,7 @@ private slots:
       window->ShowSelectedLetter(0, QStringLiteral("D"));
       window->ShowSelectedLetter(1, QStringLiteral("E"));
       window->ShowSelectedLetter(2, QStringLiteral("N"));
-      window->lblStatus->clear();
+      MainControl<QLabel>(*window, "lblStatus")->clear();
       window->ShowScore(5);
       fixture.now += 47000;
       window->TimerRedrawTick();
@@ -119,7 +120,7 @@ private slots:
       windows.push_back(fixtures.back()->Open());
       frmMain &w = *windows.back();
       w.Options().NickName = name;
-      w.lblPlayerName[0]->setText(name);
+      MainControl<QLabel>(w, "lblPlayerName", 0)->setText(name);
       w.Options().ShowSolver = false;
       w.Options().SoundActive = false;
       w.Options().MaskedWords = false;
@@ -181,7 +182,7 @@ private slots:
     QVERIFY(QTest::qWaitFor(
         [&] {
           for (const auto &w : windows)
-            if (!w->mnuSolver->isEnabled())
+            if (!MainControl<QAction>(*w, "mnuSolver")->isEnabled())
               return false;
           return true;
         },

@@ -73,7 +73,7 @@ private slots:
   void gameOverCommitsTheWordInProgressAndShowsTheSolver() {
     SoloGame game;
     QVERIFY(game.exposed && game.loaded);
-    QVERIFY(!game.window->mnuSolver->isEnabled());
+    QVERIFY(!MainControl<QAction>(*game.window, "mnuSolver")->isEnabled());
     game.Start();
     game.Type(QStringLiteral("moat"));
     game.Enter();
@@ -85,7 +85,7 @@ private slots:
     QCOMPARE(game.OwnWords(),
              (QStringList{QStringLiteral("MOAT"), QStringLiteral("TANG"), QStringLiteral("GNAT")}));
     QCOMPARE(game.StatusLine(), QStringLiteral("Game Over"));
-    QVERIFY(game.window->mnuSolver->isEnabled());
+    QVERIFY(MainControl<QAction>(*game.window, "mnuSolver")->isEnabled());
 
     frmSolverResult *solver = game.window->SolverResult();
     QVERIFY(solver != nullptr);
@@ -106,7 +106,7 @@ private slots:
     // The Solver command shows the same results again.
     solver->cmdOK()->click();
     QVERIFY(!solver->isVisible());
-    game.window->mnuSolver->trigger();
+    MainControl<QAction>(*game.window, "mnuSolver")->trigger();
     QCOMPARE(game.window->SolverResult(), solver);
     QVERIFY(solver->isVisible());
     QCOMPARE(solver->lvWords()->topLevelItemCount(), 4);
@@ -114,7 +114,7 @@ private slots:
     // A new game hides the window and the command until the game ends.
     game.Start();
     QVERIFY(!solver->isVisible());
-    QVERIFY(!game.window->mnuSolver->isEnabled());
+    QVERIFY(!MainControl<QAction>(*game.window, "mnuSolver")->isEnabled());
     QVERIFY(game.OwnWords().isEmpty());
     QCOMPARE(game.window->ShownScore(), 0);
   }
@@ -128,7 +128,7 @@ private slots:
     QCOMPARE(game.StatusLine(), QStringLiteral("Game Over"));
     QVERIFY(game.window->SolverResult() == nullptr || !game.window->SolverResult()->isVisible());
     // The command solves the board on demand.
-    game.window->mnuSolver->trigger();
+    MainControl<QAction>(*game.window, "mnuSolver")->trigger();
     QVERIFY(game.window->SolverResult()->isVisible());
     QCOMPARE(game.window->SolverResult()->lblTotalWords()->text(), QStringLiteral("4"));
     QCOMPARE(game.window->SolverResult()->lblUniqueWords()->text(), QStringLiteral("4"));
@@ -142,7 +142,7 @@ private slots:
       game.Type(QString::fromLatin1(word));
       game.Enter();
     }
-    QTreeWidget *list = game.window->lvWords[0];
+    QTreeWidget *list = MainControl<QTreeWidget>(*game.window, "lvWords", 0);
     const QStringList descending{QStringLiteral("TANG"), QStringLiteral("MOAT"),
                                  QStringLiteral("GNAT")};
     const QStringList ascending{QStringLiteral("GNAT"), QStringLiteral("MOAT"),
@@ -192,7 +192,7 @@ private slots:
     game.Start();
     game.Type(QStringLiteral("moat"));
     game.Enter();
-    QTreeWidget *list = game.window->lvWords[0];
+    QTreeWidget *list = MainControl<QTreeWidget>(*game.window, "lvWords", 0);
     emit list->itemDoubleClicked(list->topLevelItem(0), 0);
     QTRY_VERIFY(QFile::exists(folder + QStringLiteral("/args.txt")));
     QCOMPARE(readLines(folder + QStringLiteral("/args.txt")).value(3), QStringLiteral("MOAT"));
@@ -261,7 +261,7 @@ private slots:
     game.Enter();
     game.Type(QStringLiteral("t"));
     QVERIFY(game.OwnWords().isEmpty());
-    QVERIFY(game.window->mnuNew->isEnabled());
+    QVERIFY(MainControl<QAction>(*game.window, "mnuNew")->isEnabled());
   }
 };
 

@@ -73,7 +73,9 @@ struct SoloGame {
 
   QWidget *Board() const { return window->centralWidget(); }
   QPoint Centre(int tile) const {
-    return window->LetterTile[static_cast<std::size_t>(tile)]->geometry().center();
+    return MainControl<PictureBox>(*window, "LetterTile", static_cast<std::size_t>(tile))
+        ->geometry()
+        .center();
   }
   void Mouse(QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, point, Board()->mapToGlobal(point), button, held, Qt::NoModifier);
@@ -91,11 +93,11 @@ struct SoloGame {
   bool Greyed(int t) const { return window->Board().TileAt(t).Greyed; }
   bool Underlined(int t) const { return window->Board().TileAt(t).Underlined; }
   std::string Word() const { return window->Status().CurrentWord; }
-  QString StatusLine() const { return window->lblStatus->text(); }
+  QString StatusLine() const { return MainControl<QLabel>(*window, "lblStatus")->text(); }
   QStringList OwnWords() const {
     QStringList words;
-    for (int i = 0; i < window->lvWords[0]->topLevelItemCount(); ++i)
-      words << window->lvWords[0]->topLevelItem(i)->text(0);
+    for (int i = 0; i < MainControl<QTreeWidget>(*window, "lvWords", 0)->topLevelItemCount(); ++i)
+      words << MainControl<QTreeWidget>(*window, "lvWords", 0)->topLevelItem(i)->text(0);
     return words;
   }
 

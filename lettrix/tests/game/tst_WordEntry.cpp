@@ -20,7 +20,7 @@ private slots:
     QCOMPARE(game.Word(), std::string("T"));
     QVERIFY(!game.Visible(2)); // the only T is taken at once
     QCOMPARE(game.window->StripLetter(0), QStringLiteral("T"));
-    QVERIFY(!game.window->PicSelLetter[0]->isHidden());
+    QVERIFY(!MainControl<PictureBox>(*game.window, "PicSelLetter", 0)->isHidden());
 
     game.Type(QStringLiteral("a")); // A stands on tiles 1 and 7, both next to T
     QVERIFY(game.Visible(1) && game.Visible(7));
@@ -51,7 +51,7 @@ private slots:
     QCOMPARE(game.Word(), std::string());
     for (int t = 0; t < 25; ++t)
       QVERIFY(game.Visible(t) && !game.Greyed(t) && !game.Underlined(t));
-    QVERIFY(game.window->PicSelLetter[0]->isHidden());
+    QVERIFY(MainControl<PictureBox>(*game.window, "PicSelLetter", 0)->isHidden());
     QCOMPARE(game.window->ShownScore(), 0);
   }
 
@@ -68,7 +68,8 @@ private slots:
     QCOMPARE(game.StatusLine(), QString());
     QVERIFY(game.sounds.empty());
     QCOMPARE(game.OwnWords(), QStringList{QStringLiteral("MOAT")});
-    QCOMPARE(game.window->lvWords[0]->topLevelItem(0)->text(1), QStringLiteral(" 1"));
+    QCOMPARE(MainControl<QTreeWidget>(*game.window, "lvWords", 0)->topLevelItem(0)->text(1),
+             QStringLiteral(" 1"));
     QCOMPARE(game.window->ShownScore(), 1);
 
     game.Type(QStringLiteral("MOAT"));
@@ -165,7 +166,7 @@ private slots:
     SoloGame game;
     QVERIFY(game.exposed && game.loaded);
     game.Start();
-    const QRect a = game.window->LetterTile[1]->geometry();
+    const QRect a = MainControl<PictureBox>(*game.window, "LetterTile", 1)->geometry();
     QCOMPARE(game.window->HitTestTile(a.center()), 1);
     // On the tile, but within a tenth of its edge: no tile.
     QCOMPARE(game.window->HitTestTile(QPoint(a.left() + 1, a.center().y())), -1);
@@ -190,7 +191,7 @@ private slots:
     game.Press(3);
     QCOMPARE(game.Word(), std::string("G"));
     QVERIFY(game.Visible(5) && !game.Underlined(1));
-    QVERIFY(game.window->PicSelLetter[1]->isHidden());
+    QVERIFY(MainControl<PictureBox>(*game.window, "PicSelLetter", 1)->isHidden());
     game.Release(game.Centre(3));
     QCOMPARE(game.StatusLine(), QStringLiteral("'G': Word too short"));
   }

@@ -53,7 +53,7 @@ private slots:
     game.Type(QStringLiteral("quid"));
     game.Enter();
     QCOMPARE(game.OwnWords(), QStringList{QStringLiteral("QUID")});
-    QTreeWidget *own = game.window->lvWords[0];
+    QTreeWidget *own = MainControl<QTreeWidget>(*game.window, "lvWords", 0);
     own->setCurrentItem(own->topLevelItem(0));
     QVERIFY(own->topLevelItem(0)->isSelected());
     QVERIFY(marked(game).empty());
@@ -74,7 +74,7 @@ private slots:
     QVERIFY(!game.window->Status().gameinprogress);
 
     // From the own list, with the mouse: Q(U) I D, one path only.
-    QTreeWidget *own = game.window->lvWords[0];
+    QTreeWidget *own = MainControl<QTreeWidget>(*game.window, "lvWords", 0);
     own->clearSelection();
     QTest::mouseClick(own->viewport(), Qt::LeftButton, {},
                       own->visualItemRect(own->topLevelItem(0)).center());
@@ -144,7 +144,7 @@ private slots:
     game.EndClock();
     if (game.window->SolverResult() != nullptr)
       game.window->SolverResult()->hide();
-    QTreeWidget *own = game.window->lvWords[0];
+    QTreeWidget *own = MainControl<QTreeWidget>(*game.window, "lvWords", 0);
     own->setCurrentItem(own->topLevelItem(0));
     QCOMPARE(marked(game).size(), std::size_t(4));
     QTest::qWait(200);

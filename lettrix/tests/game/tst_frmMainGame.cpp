@@ -79,17 +79,20 @@ private slots:
       QCOMPARE(board.TileGreyed(c, r), lit.count(t) == 0);
       QVERIFY(board.TileVisible(c, r));
       QCOMPARE(window->TilePaintCount(t).faces, 1);
-      QVERIFY(!window->LetterTile[static_cast<std::size_t>(t)]->isHidden());
+      QVERIFY(
+          !MainControl<PictureBox>(*window, "LetterTile", static_cast<std::size_t>(t))->isHidden());
     }
     QCOMPARE(board.SerializeBoard(), std::string("LETTQAFRDRYIACIRSDNXORUSM"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Lettrix"));
-    QVERIFY(window->mnuNew->isEnabled());
-    QVERIFY(!window->mnuCancel->isEnabled());
-    QVERIFY(!window->mnuSolver->isEnabled());
-    QVERIFY(window->PicWinner[0]->isHidden());
-    QVERIFY(window->picReadyGo[0]->isHidden());
-    QVERIFY(window->lblStatus->text().isEmpty());
-    QVERIFY(!window->lblPlayerName[0]->text().isEmpty()); // host name when no nickname
+    QVERIFY(MainControl<QAction>(*window, "mnuNew")->isEnabled());
+    QVERIFY(!MainControl<QAction>(*window, "mnuCancel")->isEnabled());
+    QVERIFY(!MainControl<QAction>(*window, "mnuSolver")->isEnabled());
+    QVERIFY(MainControl<PictureBox>(*window, "PicWinner", 0)->isHidden());
+    QVERIFY(MainControl<PictureBox>(*window, "picReadyGo", 0)->isHidden());
+    QVERIFY(MainControl<QLabel>(*window, "lblStatus")->text().isEmpty());
+    QVERIFY(!MainControl<QLabel>(*window, "lblPlayerName", 0)
+                 ->text()
+                 .isEmpty()); // host name when no nickname
     QVERIFY(window->centralWidget()->width() >= 640 && window->centralWidget()->height() >= 440);
   }
 
@@ -99,7 +102,7 @@ private slots:
     window->show();
     std::set<std::string> boards;
     for (int round = 0; round < 3; ++round) {
-      window->mnuNew->trigger();
+      MainControl<QAction>(*window, "mnuNew")->trigger();
       QVERIFY(window->Status().gameinprogress);
       QVERIFY(everyCubeOnce(window->Board()));
       for (int t = 0; t < 25; ++t)
@@ -110,11 +113,11 @@ private slots:
     }
     QCOMPARE(boards.size(), std::size_t(3)); // a fresh seed for every board
     window->DoNewGame();
-    QCOMPARE(window->lblStatus->text(), QStringLiteral("NEW GAME"));
-    QVERIFY(window->TmrTimerRedraw->isActive());
-    QCOMPARE(window->TmrTimerRedraw->interval(), 500);
-    QVERIFY(!window->mnuNew->isEnabled());
-    QVERIFY(window->mnuCancel->isEnabled());
+    QCOMPARE(MainControl<QLabel>(*window, "lblStatus")->text(), QStringLiteral("NEW GAME"));
+    QVERIFY(MainControl<QTimer>(*window, "TmrTimerRedraw")->isActive());
+    QCOMPARE(MainControl<QTimer>(*window, "TmrTimerRedraw")->interval(), 500);
+    QVERIFY(!MainControl<QAction>(*window, "mnuNew")->isEnabled());
+    QVERIFY(MainControl<QAction>(*window, "mnuCancel")->isEnabled());
     QCOMPARE(window->Status().TicksAtStart, fixture.now);
   }
 
@@ -138,11 +141,11 @@ private slots:
       window->TimerRedrawTick();
       QCOMPARE(!window->Status().gameinprogress, step.over);
     }
-    QCOMPARE(window->lblStatus->text(), QStringLiteral("Game Over"));
-    QVERIFY(!window->TmrTimerRedraw->isActive());
-    QVERIFY(window->mnuNew->isEnabled());
-    QVERIFY(!window->mnuCancel->isEnabled());
-    QVERIFY(window->mnuSolver->isEnabled());
+    QCOMPARE(MainControl<QLabel>(*window, "lblStatus")->text(), QStringLiteral("Game Over"));
+    QVERIFY(!MainControl<QTimer>(*window, "TmrTimerRedraw")->isActive());
+    QVERIFY(MainControl<QAction>(*window, "mnuNew")->isEnabled());
+    QVERIFY(!MainControl<QAction>(*window, "mnuCancel")->isEnabled());
+    QVERIFY(MainControl<QAction>(*window, "mnuSolver")->isEnabled());
   }
 
   void cancelGameAsksFirst() {
@@ -152,17 +155,17 @@ private slots:
     window->DoNewGame();
     QString question;
     answerNextQuestion(QMessageBox::No, &question);
-    window->mnuCancel->trigger();
+    MainControl<QAction>(*window, "mnuCancel")->trigger();
     QCOMPARE(question, QStringLiteral("Do you want to end the current game?"));
     QVERIFY(window->Status().gameinprogress);
     answerNextQuestion(QMessageBox::Cancel, &question);
-    window->mnuCancel->trigger();
+    MainControl<QAction>(*window, "mnuCancel")->trigger();
     QVERIFY(window->Status().gameinprogress);
     answerNextQuestion(QMessageBox::Yes, &question);
-    window->mnuCancel->trigger();
+    MainControl<QAction>(*window, "mnuCancel")->trigger();
     QVERIFY(!window->Status().gameinprogress);
-    QCOMPARE(window->lblStatus->text(), QStringLiteral("GAME CANCELLED"));
-    QVERIFY(!window->TmrTimerRedraw->isActive());
+    QCOMPARE(MainControl<QLabel>(*window, "lblStatus")->text(), QStringLiteral("GAME CANCELLED"));
+    QVERIFY(!MainControl<QTimer>(*window, "TmrTimerRedraw")->isActive());
     // No game running: no question.
     QVERIFY(window->ConfirmCancelCurrentGame());
   }
@@ -176,7 +179,7 @@ private slots:
       window->Options().BeaconIPUser = QStringLiteral("me");
       window->Options().BeaconIPPwd = QStringLiteral("pw");
       window->show();
-      window->mnuExit->trigger();
+      MainControl<QAction>(*window, "mnuExit")->trigger();
       QVERIFY(frmMain::Exiting);
     }
     QFile file(fixture.SettingsPath());
@@ -235,10 +238,10 @@ private slots:
     }
     board.SetTileVisible(4, 4, false);
     window->DrawBoard();
-    QVERIFY(window->LetterTile[24]->isHidden());
+    QVERIFY(MainControl<PictureBox>(*window, "LetterTile", 24)->isHidden());
     board.SetTileVisible(4, 4, true);
     window->DrawBoard();
-    QVERIFY(!window->LetterTile[24]->isHidden());
+    QVERIFY(!MainControl<PictureBox>(*window, "LetterTile", 24)->isHidden());
   }
 
   void quTileShowsQWithASmallU() {
@@ -250,7 +253,10 @@ private slots:
     // Dark letter pixels reach further right on the QU tile than a lone Q would:
     // compare against a plain O, about as wide as Q.
     auto inkRight = [&](int tile) {
-      const QImage image = window->LetterTile[static_cast<std::size_t>(tile)]->Canvas().toImage();
+      const QImage image =
+          MainControl<PictureBox>(*window, "LetterTile", static_cast<std::size_t>(tile))
+              ->Canvas()
+              .toImage();
       int right = -1;
       for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -273,18 +279,22 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const double tpy = 1440.0 / window->logicalDpiY();
     window->SetPlayerCount(3);
-    QVERIFY(!window->lvWords[2]->isHidden());
-    QVERIFY(!window->lvWords[3]->isHidden());
-    QCOMPARE(window->lvPlayers->height(), qRound(1200 / tpy));
-    QVERIFY(window->lvWords[2]->y() > window->lvWords[0]->geometry().bottom());
-    QVERIFY(window->lvWords[1]->x() > window->lvWords[0]->geometry().right());
+    QVERIFY(!MainControl<QTreeWidget>(*window, "lvWords", 2)->isHidden());
+    QVERIFY(!MainControl<QTreeWidget>(*window, "lvWords", 3)->isHidden());
+    QCOMPARE(MainControl<QTreeWidget>(*window, "lvPlayers")->height(), qRound(1200 / tpy));
+    QVERIFY(MainControl<QTreeWidget>(*window, "lvWords", 2)->y() >
+            MainControl<QTreeWidget>(*window, "lvWords", 0)->geometry().bottom());
+    QVERIFY(MainControl<QTreeWidget>(*window, "lvWords", 1)->x() >
+            MainControl<QTreeWidget>(*window, "lvWords", 0)->geometry().right());
     window->SetPlayerCount(2);
-    QVERIFY(window->lvWords[2]->isHidden());
-    QVERIFY(window->lblPlayerName[3]->isHidden());
-    QCOMPARE(window->lvPlayers->height(), qRound(800 / tpy));
-    QVERIFY(window->lvPlayers->y() > window->lvWords[0]->geometry().bottom());
+    QVERIFY(MainControl<QTreeWidget>(*window, "lvWords", 2)->isHidden());
+    QVERIFY(MainControl<QLabel>(*window, "lblPlayerName", 3)->isHidden());
+    QCOMPARE(MainControl<QTreeWidget>(*window, "lvPlayers")->height(), qRound(800 / tpy));
+    QVERIFY(MainControl<QTreeWidget>(*window, "lvPlayers")->y() >
+            MainControl<QTreeWidget>(*window, "lvWords", 0)->geometry().bottom());
     // Everything stays inside the client area.
-    QVERIFY(window->lvPlayers->geometry().bottom() <= window->centralWidget()->height() + 4);
+    QVERIFY(MainControl<QTreeWidget>(*window, "lvPlayers")->geometry().bottom() <=
+            window->centralWidget()->height() + 4);
 
     window->resize(300, 200);
     QTest::qWait(50);
@@ -297,13 +307,15 @@ private slots:
     auto window = fixture.Open();
     LettrixLang::SetLangOffset(LettrixLang::kItalian);
     window->LocalizeMainForm();
-    QCOMPARE(window->mnuGame->title(), QStringLiteral("&Gioco"));
-    QCOMPARE(window->mnuExit->text(), QStringLiteral("&Esci"));
-    QCOMPARE(window->lvWords[0]->headerItem()->text(0), QStringLiteral("Parola"));
-    QCOMPARE(window->lvPlayers->headerItem()->text(1), QStringLiteral("Giocatore"));
+    QCOMPARE(MainControl<QMenu>(*window, "mnuGame")->title(), QStringLiteral("&Gioco"));
+    QCOMPARE(MainControl<QAction>(*window, "mnuExit")->text(), QStringLiteral("&Esci"));
+    QCOMPARE(MainControl<QTreeWidget>(*window, "lvWords", 0)->headerItem()->text(0),
+             QStringLiteral("Parola"));
+    QCOMPARE(MainControl<QTreeWidget>(*window, "lvPlayers")->headerItem()->text(1),
+             QStringLiteral("Giocatore"));
     LettrixLang::SetLangOffset(LettrixLang::kSpanish);
     window->LocalizeMainForm();
-    QCOMPARE(window->mnuNew->text(), QStringLiteral("&Nueva"));
+    QCOMPARE(MainControl<QAction>(*window, "mnuNew")->text(), QStringLiteral("&Nueva"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Lettrix"));
     LettrixLang::SetLangOffset(LettrixLang::kEnglish);
   }

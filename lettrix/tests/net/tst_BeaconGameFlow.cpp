@@ -153,7 +153,8 @@ private slots:
     QVERIFY(window->Status().InternetGame);
     QVERIFY(window->MsgProcessor() != nullptr);
     QVERIFY(window->MsgProcessor()->ListeningPort() != 0);
-    QCOMPARE(window->lblStatus->text(), QStringLiteral("Waiting for players..."));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+             QStringLiteral("Waiting for players..."));
     QVERIFY(m_modals.isEmpty());
   }
 
@@ -165,8 +166,8 @@ private slots:
     QVERIFY(!window->Status().IsServer);
     QVERIFY(!window->Status().InternetGame);
     QVERIFY(window->MsgProcessor() == nullptr);
-    QVERIFY(window->mnuNew->isEnabled());
-    QVERIFY(window->mnuStartAsHost->isEnabled());
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("mnuNew"))->isEnabled());
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("mnuStartAsHost"))->isEnabled());
   }
 
   void serviceUnusedWhenSwitchedOff() {
@@ -188,7 +189,8 @@ private slots:
     window->StartAsHost();
     QVERIFY(m_modals.isEmpty());
     QVERIFY(window->Status().IsServer);
-    QCOMPARE(window->lblStatus->text(), QStringLiteral("Waiting for players..."));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+             QStringLiteral("Waiting for players..."));
   }
 
   void joinConnectsToLookedUpAddress() {
@@ -202,7 +204,8 @@ private slots:
     QVERIFY2(m_modals.isEmpty(), qPrintable(m_modals.join(QLatin1Char('\n'))));
     QVERIFY(service.Received.startsWith(
         "GET /checkip2.php?login=alice&pass=s3cret&Submit=Login HTTP/1.1\r\n"));
-    QCOMPARE(window->lblStatus->text(), QStringLiteral("Connection Established"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+             QStringLiteral("Connection Established"));
     QVERIFY(window->Status().InternetGame);
     QCOMPARE(window->Options().LatestHostAddresses(0), QStringLiteral("127.0.0.1"));
     // The handshake runs: the host learns the joining player's name.
@@ -218,11 +221,12 @@ private slots:
     // A single space is an answer: nobody is asked, and nothing is reached.
     QVERIFY2(m_modals.isEmpty(), qPrintable(m_modals.join(QLatin1Char('\n'))));
     QCOMPARE(service.Connections, 1);
-    QCOMPARE(window->lblStatus->text(), QStringLiteral("Connection Failed"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+             QStringLiteral("Connection Failed"));
     QVERIFY(!window->Status().InternetGame);
     QVERIFY(window->MsgProcessor() == nullptr);
-    QVERIFY(window->mnuNew->isEnabled());
-    QVERIFY(window->mnuJoin->isEnabled());
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("mnuNew"))->isEnabled());
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("mnuJoin"))->isEnabled());
   }
 };
 

@@ -67,7 +67,7 @@ private slots:
       QTest::mouseClick(dialog->cmdPlay[3], Qt::LeftButton);
       QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
     });
-    window.mnuOptions->trigger();
+    window.findChild<QAction *>(QStringLiteral("mnuOptions"))->trigger();
 
     QVERIFY(seen.opened);
     QVERIFY(!seen.maskedEnabled);
@@ -75,7 +75,8 @@ private slots:
     QVERIFY(!seen.limitEnabled);
     QVERIFY(seen.solverEnabled);
     QVERIFY(window.OptionsDialog() == nullptr);
-    QCOMPARE(window.lblPlayerName[0]->text(), QStringLiteral("Zed"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblPlayerName0"))->text(),
+             QStringLiteral("Zed"));
     QCOMPARE(window.Options().NickName, QStringLiteral("Zed"));
     QVERIFY(!window.Options().ExtStatistics);
     QVERIFY(window.ChatWindow() != nullptr && window.ChatWindow()->isVisible());

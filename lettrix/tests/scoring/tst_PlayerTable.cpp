@@ -77,7 +77,7 @@ private slots:
     auto window = open();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTreeWidget *list = window->lvPlayers;
+    QTreeWidget *list = window->findChild<QTreeWidget *>(QStringLiteral("lvPlayers"));
     const QString scale = QString::number(window->devicePixelRatioF());
     if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
       QCOMPARE(window->devicePixelRatioF(), 2.0);
