@@ -698,6 +698,11 @@ TEST_F(GameSessionTest, TheFinishedGamesRecordLine) {
     Enter("DOGS");
     EndClock();
     // With unique words a word the computer found too counts for nobody.
+    if (c.computer != 0) {
+      ASSERT_NE(session->List(1), nullptr);
+      EXPECT_LT(session->List(1)->NotInList("CARTS") + session->List(1)->NotInList("DOGS"), 2)
+          << "the computer shares none of the words";
+    }
     std::int64_t words = 0, scored = 0;
     for (const std::string word : {"CARTS", "DOGS"}) {
       const clsWordlist *computer = session->List(1);
