@@ -87,3 +87,41 @@ void CenterOnMainForm(QWidget *dialog, const QWidget *mainForm) {
   }
   dialog->move(left, top);
 }
+
+void PlaceBeside(QWidget *window, const QWidget *mainForm, const QRect &keepInSight) {
+  if (window == nullptr || mainForm == nullptr)
+    return;
+  const QRect main = mainForm->frameGeometry();
+  const QSize size = window->frameGeometry().size();
+  const QScreen *screen =
+      mainForm->screen() != nullptr ? mainForm->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : main;
+  const auto onScreen = [&](int left) {
+    QRect place(QPoint(left, main.top()), size);
+    if (place.bottom() > area.bottom())
+      place.moveBottom(area.bottom());
+    if (place.top() < area.top())
+      place.moveTop(area.top());
+    if (place.right() > area.right())
+      place.moveRight(area.right());
+    if (place.left() < area.left())
+      place.moveLeft(area.left());
+    return place;
+  };
+  const int lefts[] = {main.right() + 1, main.left() - size.width(), keepInSight.right() + 1,
+                       keepInSight.left() - size.width()};
+  QRect best;
+  int bestHidden = -1;
+  for (const int left : lefts) {
+    const QRect place = onScreen(left);
+    const QRect hidden = place.intersected(keepInSight);
+    const int covered = hidden.isEmpty() ? 0 : hidden.width() * hidden.height();
+    if (bestHidden < 0 || covered < bestHidden) {
+      best = place;
+      bestHidden = covered;
+    }
+    if (covered == 0)
+      break;
+  }
+  window->move(best.topLeft());
+}
