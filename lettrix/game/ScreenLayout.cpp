@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 #include "game/PictureBox.h"
 
@@ -110,18 +111,21 @@ void PlaceBeside(QWidget *window, const QWidget *mainForm, const QRect &keepInSi
   };
   const int lefts[] = {main.right() + 1, main.left() - size.width(), keepInSight.right() + 1,
                        keepInSight.left() - size.width()};
+  const auto covered = [](const QRect &place, const QRect &area) {
+    const QRect hidden = place.intersected(area);
+    return hidden.isEmpty() ? 0LL : static_cast<long long>(hidden.width()) * hidden.height();
+  };
+  // The first place that hides least of the area and then of the main window.
   QRect best;
-  int bestHidden = -1;
+  std::pair<long long, long long> bestCover{-1, -1};
   for (const int left : lefts) {
     const QRect place = onScreen(left);
-    const QRect hidden = place.intersected(keepInSight);
-    const int covered = hidden.isEmpty() ? 0 : hidden.width() * hidden.height();
-    if (bestHidden < 0 || covered < bestHidden) {
+    const std::pair<long long, long long> cover{covered(place, keepInSight),
+                                                covered(place, main)};
+    if (bestCover.first < 0 || cover < bestCover) {
       best = place;
-      bestHidden = covered;
+      bestCover = cover;
     }
-    if (covered == 0)
-      break;
   }
   window->move(best.topLeft());
 }
