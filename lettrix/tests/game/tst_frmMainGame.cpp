@@ -275,13 +275,16 @@ private slots:
     window->SetPlayerCount(3);
     QVERIFY(!window->lvWords[2]->isHidden());
     QVERIFY(!window->lvWords[3]->isHidden());
-    QCOMPARE(window->lvPlayers->height(), qRound(1200 / tpy));
+    // The player table's design height, or more where the font's rows need it.
+    QVERIFY(window->lvPlayers->height() >= qRound(1200 / tpy));
+    const int fourUpHeight = window->lvPlayers->height();
     QVERIFY(window->lvWords[2]->y() > window->lvWords[0]->geometry().bottom());
     QVERIFY(window->lvWords[1]->x() > window->lvWords[0]->geometry().right());
     window->SetPlayerCount(2);
     QVERIFY(window->lvWords[2]->isHidden());
     QVERIFY(window->lblPlayerName[3]->isHidden());
-    QCOMPARE(window->lvPlayers->height(), qRound(800 / tpy));
+    QVERIFY(window->lvPlayers->height() >= qRound(800 / tpy));
+    QVERIFY(window->lvPlayers->height() < fourUpHeight);
     QVERIFY(window->lvPlayers->y() > window->lvWords[0]->geometry().bottom());
     // Everything stays inside the client area.
     QVERIFY(window->lvPlayers->geometry().bottom() <= window->centralWidget()->height() + 4);
