@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 #include "game/PictureBox.h"
 
@@ -86,4 +87,45 @@ void CenterOnMainForm(QWidget *dialog, const QWidget *mainForm) {
       top = area.bottom() + 1 - size.height();
   }
   dialog->move(left, top);
+}
+
+void PlaceBeside(QWidget *window, const QWidget *mainForm, const QRect &keepInSight) {
+  if (window == nullptr || mainForm == nullptr)
+    return;
+  const QRect main = mainForm->frameGeometry();
+  const QSize size = window->frameGeometry().size();
+  const QScreen *screen =
+      mainForm->screen() != nullptr ? mainForm->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : main;
+  const auto onScreen = [&](int left) {
+    QRect place(QPoint(left, main.top()), size);
+    if (place.bottom() > area.bottom())
+      place.moveBottom(area.bottom());
+    if (place.top() < area.top())
+      place.moveTop(area.top());
+    if (place.right() > area.right())
+      place.moveRight(area.right());
+    if (place.left() < area.left())
+      place.moveLeft(area.left());
+    return place;
+  };
+  const int lefts[] = {main.right() + 1, main.left() - size.width(), keepInSight.right() + 1,
+                       keepInSight.left() - size.width()};
+  const auto covered = [](const QRect &place, const QRect &area) {
+    const QRect hidden = place.intersected(area);
+    return hidden.isEmpty() ? 0LL : static_cast<long long>(hidden.width()) * hidden.height();
+  };
+  // The first place that hides least of the area and then of the main window.
+  QRect best;
+  std::pair<long long, long long> bestCover{-1, -1};
+  for (const int left : lefts) {
+    const QRect place = onScreen(left);
+    const std::pair<long long, long long> cover{covered(place, keepInSight),
+                                                covered(place, main)};
+    if (bestCover.first < 0 || cover < bestCover) {
+      best = place;
+      bestCover = cover;
+    }
+  }
+  window->move(best.topLeft());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -28,3 +29,10 @@ void PrintShadowed(const QString &text, PictureBox *box, int dx = 0, int dy = 0,
 
 // Centres a dialog on the main window, kept on the screen.
 void CenterOnMainForm(QWidget *dialog, const QWidget *mainForm);
+
+// Places a window on the main window's screen, level with the main window's
+// top, where it leaves an area of the main window (in global coordinates) in
+// sight and hides least of the main window: right of the main window, else
+// left of it, else over it right of the area, else left of the area. When no
+// place leaves the area whole, the window goes where it hides least of it.
+void PlaceBeside(QWidget *window, const QWidget *mainForm, const QRect &keepInSight);

@@ -440,12 +440,14 @@ void frmMain::CreateMenus() {
 }
 
 void frmMain::CreateColumns() {
+  // The score column as wide as its heading and values, the word the rest of
+  // the list's width as the list grows and shrinks: a long word with the
+  // shared-word LED before it shows whole, with no sideways scrolling.
   for (QTreeWidget *list : lvWords) {
-    const int width = list->viewport()->width() > 0 ? list->width() : 137;
     list->setColumnCount(2);
-    list->header()->setStretchLastSection(true);
-    list->setColumnWidth(0, static_cast<int>(width * 0.7));
-    list->setColumnWidth(1, static_cast<int>(width * 0.37));
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   }
   static constexpr double playerWidths[] = {0.05, 0.3, 0.177, 0.2, 0.177, 0.2, 0.19,
                                             0.22, 0.1, 0.1,   0.1, 0.1,   0.1};
@@ -653,27 +655,39 @@ void frmMain::ArrangeScreen() {
   const double placLeft = plac.left() * tpx, placWidth = plac.width() * tpx;
   const double ledW = kLedTwips, ledH = kLedTwips, labelH = ledH;
 
-  const double playersH = m_playersHeightTwips;
-  const double f = ((clientH - playersH) / tpy) / (440 - playersH / tpy);
   const double left0 = clientW * 6 / 640 + placLeft;
-  const double labelTop01 = f * 240;
-  const double listTop01 = labelTop01 + labelH + 2 * tpy;
   const double listW = (placWidth - 3 * tpx) * 0.5 - (left0 - placLeft);
   const double labelW = listW - ledW;
   const double left1 = listW + left0 + 3 * tpx;
   const double lefts[4] = {left0, left1, left0, left1};
+  const double playersW = 2 * listW + 3 * tpx;
+
+  // The ranking shows the heading and a row for every player the layout has
+  // room for without scrolling up or down, whatever the font and scale: its
+  // design height, or more when that is too low.
+  const bool fourUp = m_session->PlayerCount() >= 3;
+  const int rows = std::clamp(lvPlayers->topLevelItemCount(), fourUp ? 4 : 2, 4);
+  const double rowsH =
+      m_playerListView
+          ? m_playerListView->HeightForRows(rows, static_cast<int>(std::lround(playersW / tpx))) *
+                tpy
+          : 0.0;
+  m_playersHeightTwips =
+      static_cast<int>(std::ceil(std::max(fourUp ? 1200.0 : 800.0, rowsH)));
+  const double playersH = m_playersHeightTwips;
+  const double f = ((clientH - playersH) / tpy) / (440 - playersH / tpy);
+  const double labelTop01 = f * 240;
+  const double listTop01 = labelTop01 + labelH + 2 * tpy;
 
   double listH = 0, labelTop23 = 0, listTop23 = 0, playersTop = 0;
-  const bool fourUp = m_session->PlayerCount() >= 3;
   if (fourUp) {
-    m_playersHeightTwips = 1200;
-    listH = (clientH - 1900 - 2 * labelTop01) * 0.5;
+    // Two rows of labelled lists above the ranking.
+    listH = (clientH - playersH - 700 - 2 * labelTop01) * 0.5;
     labelTop23 = listTop01 + listH + 2 * tpy;
     listTop23 = labelTop23 + labelH + 2 * tpy;
     playersTop = listTop23 + listH + 2 * tpy;
   } else {
-    m_playersHeightTwips = 800;
-    listH = clientH - m_playersHeightTwips - labelH - 2 * labelTop01;
+    listH = clientH - playersH - labelH - 2 * labelTop01;
     playersTop = listTop01 + listH + 2 * tpy;
   }
 
@@ -689,7 +703,7 @@ void frmMain::ArrangeScreen() {
     lblPlayerName[i]->setVisible(shown);
     ImgPlayer[i]->setVisible(shown);
   }
-  lvPlayers->setGeometry(TwipsRect(left0, playersTop, 2 * listW + 3 * tpx, m_playersHeightTwips));
+  lvPlayers->setGeometry(TwipsRect(left0, playersTop, playersW, playersH));
 }
 
 void frmMain::ShowAbout() {
@@ -1136,7 +1150,11 @@ void frmMain::RunSolverNow() {
     m_solverResult->Initialize();
     m_solverWords->setLstView(m_solverResult->wordView());
   }
-  CenterOnMainForm(m_solverResult, this);
+  // Beside the board: a word picked in the list draws its path there.
+  const QRect board(LetterTile.front()->mapToGlobal(QPoint(0, 0)),
+                    LetterTile.back()->mapToGlobal(QPoint(LetterTile.back()->width() - 1,
+                                                          LetterTile.back()->height() - 1)));
+  PlaceBeside(m_solverResult, this, board);
 }
 
 // ---------------------------------------------------------------- network
@@ -1144,6 +1162,8 @@ void frmMain::RunSolverNow() {
 void frmMain::CreateNetworkObjects() {
   m_playerListView = std::make_unique<clsPlayerListView>(PlayerList(), lvPlayers);
   m_playerListView->CreateColumns();
+  connect(m_playerListView.get(), &clsPlayerListView::HeightNeedChanged, this,
+          &frmMain::ArrangeScreen);
   PlayerList().ShowExtendedStatistics(m_options->ExtStatistics);
   for (QLabel *label : lblPlayerName)
     SetLabelColour(label, ButtonFace(label));

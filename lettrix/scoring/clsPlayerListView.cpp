@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int KeyRole = Qt::UserRole + 1;
+static_assert(clsPlayerList::FirstExtendedColumn == 6);
 
 QColor ColourOf(clsPlayerList::CellColour colour) {
   switch (colour) {
@@ -90,9 +91,8 @@ bool clsPlayerListView::eventFilter(QObject *watched, QEvent *event) {
   return QObject::eventFilter(watched, event);
 }
 
-void clsPlayerListView::FitMainColumns() {
-  if (!m_view || m_view->columnCount() < clsPlayerList::ColumnCount)
-    return;
+std::array<int, clsPlayerList::FirstExtendedColumn> clsPlayerListView::MainColumnMinimums() const {
+  std::array<int, clsPlayerList::FirstExtendedColumn> widths{};
   const QFontMetrics metrics(m_view->font());
   // A cell's text is drawn inside a margin on either side; a text wider than
   // the rest of the cell is cut short with an ellipsis.
@@ -105,7 +105,6 @@ void clsPlayerListView::FitMainColumns() {
   // ranking keeps five), single games of four.
   static constexpr std::array<const char *, clsPlayerList::FirstExtendedColumn> Widest{
       "4", "", "8888", "88888", "8888", "88888"};
-  std::array<int, clsPlayerList::FirstExtendedColumn> widths{};
   for (int c = 0; c < clsPlayerList::FirstExtendedColumn; ++c) {
     int width = std::max(m_view->header()->sectionSizeHint(c),
                          textWidth(QString::fromLatin1(Widest[static_cast<std::size_t>(c)])));
@@ -118,14 +117,26 @@ void clsPlayerListView::FitMainColumns() {
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     widestLetter = std::max(widestLetter, metrics.horizontalAdvance(QLatin1Char(letter)));
   widths[1] = std::max(widths[1], widestLetter * MaxNameLength + margin);
-  int others = 0;
-  for (int c = 0; c < clsPlayerList::FirstExtendedColumn; ++c)
-    if (c != 1)
-      others += widths[static_cast<std::size_t>(c)];
+  return widths;
+}
+
+int clsPlayerListView::ExtendedColumnsWidth() const {
   int extended = 0;
   for (int c = clsPlayerList::FirstExtendedColumn; c < clsPlayerList::ColumnCount; ++c)
     if (!m_view->isColumnHidden(c))
       extended += m_view->columnWidth(c);
+  return extended;
+}
+
+void clsPlayerListView::FitMainColumns() {
+  if (!m_view || m_view->columnCount() < clsPlayerList::ColumnCount)
+    return;
+  std::array<int, clsPlayerList::FirstExtendedColumn> widths = MainColumnMinimums();
+  int others = 0;
+  for (int c = 0; c < clsPlayerList::FirstExtendedColumn; ++c)
+    if (c != 1)
+      others += widths[static_cast<std::size_t>(c)];
+  const int extended = ExtendedColumnsWidth();
   // The name column takes the room left: beside the statistics when all the
   // columns fit, otherwise up to the list's edge, so that the main columns
   // fill what shows without scrolling and the statistics follow.
@@ -134,6 +145,43 @@ void clsPlayerListView::FitMainColumns() {
   for (int c = 0; c < clsPlayerList::FirstExtendedColumn; ++c)
     if (m_view->columnWidth(c) != widths[static_cast<std::size_t>(c)])
       m_view->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+}
+
+int clsPlayerListView::RowHeight() const {
+  if (m_view->topLevelItemCount() > 0)
+    return std::max(1, static_cast<const QAbstractItemView *>(m_view.data())->sizeHintForRow(0));
+  // No row to measure yet: one of a list like this, in the same font.
+  const QString fontKey = m_view->font().key();
+  if (m_emptyRowHeight <= 0 || fontKey != m_emptyRowFont) {
+    QTreeWidget probe;
+    probe.setStyle(m_view->style());
+    probe.setFont(m_view->font());
+    probe.setRootIsDecorated(false);
+    probe.setColumnCount(1);
+    new QTreeWidgetItem(&probe, {QStringLiteral("8")});
+    m_emptyRowHeight = std::max(1, static_cast<const QAbstractItemView &>(probe).sizeHintForRow(0));
+    m_emptyRowFont = fontKey;
+  }
+  return m_emptyRowHeight;
+}
+
+int clsPlayerListView::HeightForRows(int rows, int width) const {
+  if (!m_view)
+    return 0;
+  const int frame = 2 * m_view->frameWidth();
+  int height = frame + m_view->header()->sizeHint().height() + rows * RowHeight();
+  // The extended statistics are reached by scrolling sideways when the main
+  // columns at their narrowest and the statistics are wider than the list:
+  // the scroll bar then takes its room below the rows.
+  if (m_view->columnCount() >= clsPlayerList::ColumnCount) {
+    const auto minimums = MainColumnMinimums();
+    int needed = ExtendedColumnsWidth();
+    for (int w : minimums)
+      needed += w;
+    if (needed > width - frame)
+      height += m_view->horizontalScrollBar()->sizeHint().height();
+  }
+  return height;
 }
 
 void clsPlayerListView::Refresh() {
@@ -196,4 +244,5 @@ void clsPlayerListView::ApplyStatisticsVisibility() {
     }
   }
   m_extendedShown = wanted;
+  emit HeightNeedChanged();
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <array>
 
@@ -34,9 +35,18 @@ public:
   // Redraws every row from the list.
   void Refresh();
   QTreeWidgetItem *ItemOf(int playerNum) const;
+  // The height in pixels at which a list of the given width shows its
+  // heading and that many rows without scrolling up or down, with room for
+  // the sideways scroll bar when the columns need it.
+  int HeightForRows(int rows, int width) const;
 
   // The longest name the name column always shows whole.
   static constexpr int MaxNameLength = 12;
+
+signals:
+  // Showing or hiding the extended statistics brings or takes away the
+  // sideways scroll bar, and with it the height the rows need.
+  void HeightNeedChanged();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,9 +55,15 @@ private:
   void ApplyStatisticsVisibility();
   // Sets the widths of the main columns to the list's width.
   void FitMainColumns();
+  // The narrowest each main column may be for its heading and values.
+  std::array<int, 6> MainColumnMinimums() const;
+  int ExtendedColumnsWidth() const;
+  int RowHeight() const;
 
   clsPlayerList &m_players;
   QPointer<QTreeWidget> m_view;
   bool m_extendedShown = true;
   std::array<int, 7> m_savedWidths{};
+  mutable int m_emptyRowHeight = 0;
+  mutable QString m_emptyRowFont;
 };

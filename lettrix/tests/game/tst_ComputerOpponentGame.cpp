@@ -43,6 +43,7 @@ private:
     GameWindowFixture fixture;
     std::unique_ptr<frmMain> window;
     bool ready = false;
+    QSize defaultSize;
 
     explicit Game(std::uint64_t seed = 11) {
       const QString bin = fixture.home.path() + QStringLiteral("/bin");
@@ -58,6 +59,7 @@ private:
       setup.soundPlayer = [](const QString &) {};
       setup.opponentSeed = [seed] { return seed; };
       window = std::make_unique<frmMain>(setup);
+      defaultSize = window->size();
       window->resize(800, 540);
       window->show();
       ready = QTest::qWaitForWindowExposed(window.get()) &&
@@ -239,11 +241,18 @@ private slots:
     const QString folder = qEnvironmentVariable("LETTRIX_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
       solver->hide();
-      // From the first word found, where the shared one shows its LED.
+      // At the window's default size, from the first word found, where the
+      // shared one shows its LED. The file name tells the scale
+      // (QT_SCALE_FACTOR=2 gives lettrix-computer-end-200.png).
+      g.window->resize(g.defaultSize);
+      QTest::qWait(50);
       MainControl<QTreeWidget>(*g.window, "lvWords", 1)->scrollToTop();
       QTest::qWait(200);
       QVERIFY(QDir().mkpath(folder));
-      QVERIFY(g.window->grab().save(folder + QStringLiteral("/lettrix-computer-end-en.png")));
+      const int scale = qRound(g.window->devicePixelRatioF() * 100);
+      QVERIFY(g.window->grab().save(
+          QStringLiteral("%1/lettrix-computer-end-%2.png").arg(folder).arg(scale)));
+      g.window->resize(800, 540);
     }
 
     // The next game starts a new tournament against the same computer.

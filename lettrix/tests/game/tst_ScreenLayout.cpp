@@ -109,6 +109,54 @@ private slots:
     QCOMPARE(dialog.frameGeometry().bottom(), screen.bottom());
   }
 
+  // A window placed beside the main one leaves the given area in sight:
+  // outside the main window where the screen has room (right before left),
+  // else over it; always on the screen, level with the main window's top.
+  void windowBesideTheMainOneLeavesAnAreaInSight_data() {
+    QTest::addColumn<QRect>("main");     // in screen fractions of 1/8
+    QTest::addColumn<QRect>("area");     // in the main window, in pixels
+    QTest::addColumn<QString>("where");  // right, left or anywhere
+    QTest::newRow("room on the right") << QRect(1, 1, 3, 4) << QRect(10, 10, 100, 100)
+                                       << QStringLiteral("right");
+    QTest::newRow("room on the left only") << QRect(4, 1, 4, 4) << QRect(10, 10, 100, 100)
+                                           << QStringLiteral("left");
+    QTest::newRow("no room outside") << QRect(0, 0, 8, 6) << QRect(10, 10, 200, 200)
+                                     << QStringLiteral("anywhere");
+    QTest::newRow("area on the right") << QRect(0, 0, 8, 6) << QRect(500, 10, 250, 200)
+                                       << QStringLiteral("anywhere");
+  }
+
+  void windowBesideTheMainOneLeavesAnAreaInSight() {
+    QFETCH(QRect, main);
+    QFETCH(QRect, area);
+    QFETCH(QString, where);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int u = screen.width() / 8, v = screen.height() / 8;
+    QWidget mainWindow;
+    mainWindow.setGeometry(screen.left() + main.x() * u, screen.top() + main.y() * v,
+                           main.width() * u, main.height() * v);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QWidget window(nullptr, Qt::Dialog);
+    window.resize(std::min(200, u * 2), std::min(150, v * 2));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect inSight(mainWindow.mapToGlobal(area.topLeft()), area.size());
+
+    PlaceBeside(&window, &mainWindow, inSight);
+    QTest::qWait(20);
+    const QRect placed = window.frameGeometry();
+    const QRect frame = mainWindow.frameGeometry();
+    QVERIFY(!placed.intersects(inSight));
+    QVERIFY(screen.contains(placed));
+    if (where == QLatin1String("right"))
+      QCOMPARE(placed.left(), frame.right() + 1);
+    else if (where == QLatin1String("left"))
+      QCOMPARE(placed.right(), frame.left() - 1);
+    if (frame.top() + placed.height() <= screen.bottom() + 1)
+      QCOMPARE(placed.top(), frame.top());
+  }
+
   void readyButtonSwapsItsFaces() {
     QWidget parent;
     auto *unpressed = new PictureBox(&parent);

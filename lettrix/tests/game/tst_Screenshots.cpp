@@ -22,8 +22,8 @@
 #include "tstsupport_GameWindow.h"
 
 // Pictures of the main window for the documentation: the greeting board and a
-// game in progress, in each interface language, and the end of a game of
-// three. Runs only when LETTRIX_SCREENSHOT_DIR names the folder to write them
+// game in progress, in each interface language, and the end of games of
+// three and of four. Runs only when LETTRIX_SCREENSHOT_DIR names the folder to write them
 // to (under Xvfb or on the offscreen platform); run it with QT_SCALE_FACTOR=2
 // for the pictures at 200 %.
 class tst_Screenshots final : public QObject {
@@ -93,22 +93,30 @@ private slots:
     LettrixLang::SetLangOffset(LettrixLang::kEnglish);
   }
 
-  // The end of a three-player network game (real windows over sockets on
-  // 127.0.0.1) on the host, at the window's default size, with names of up
-  // to twelve letters: word lists with the shared words marked, and the
-  // player table. The file name tells the scale (QT_SCALE_FACTOR=2 gives
-  // lettrix-end3-200.png).
-  void threePlayerGameEnd() {
+  // The end of a network game of three or four players (real windows over
+  // sockets on 127.0.0.1) on the host, at the window's default size, with
+  // names of up to twelve letters: word lists with the shared words marked,
+  // and the player table with every row in sight. The file name tells the
+  // players and the scale (QT_SCALE_FACTOR=2 gives lettrix-end4-200.png).
+  void networkGameEnd_data() {
+    QTest::addColumn<int>("players");
+    QTest::newRow("three players") << 3;
+    QTest::newRow("four players") << 4;
+  }
+
+  void networkGameEnd() {
     const QString folder = qEnvironmentVariable("LETTRIX_SCREENSHOT_DIR");
     if (folder.isEmpty())
       QSKIP("LETTRIX_SCREENSHOT_DIR not set");
+    QFETCH(int, players);
     QVERIFY(QDir().mkpath(folder));
-    const QStringList names = {QStringLiteral("Bruno"), QStringLiteral("Christabelle"),
-                               QStringLiteral("MAXIMILIANOS")};
+    const QStringList names = QStringList{QStringLiteral("Bruno"), QStringLiteral("Christabelle"),
+                                          QStringLiteral("MAXIMILIANOS"), QStringLiteral("Dolores")}
+                                  .mid(0, players);
     std::vector<std::unique_ptr<GameWindowFixture>> fixtures;
     std::vector<std::unique_ptr<frmMain>> windows;
     const auto lex = LexBuilder::BuildLex(
-        "casa\ncasas\nperro\nmesa\ngato\nlibro\nroca\nsaco\nrasa\nmero\nremo\ntoca\n",
+        "casa\ncasas\nperro\nmesa\ngato\nlibro\nroca\nsaco\nrasa\nmero\nremo\ntoca\npera\npesa\nsera\n",
         LexBuilder::Language::Spanish, " screenshot words");
     for (const QString &name : names) {
       fixtures.push_back(std::make_unique<GameWindowFixture>());
@@ -140,7 +148,7 @@ private slots:
     QVERIFY(QTest::qWaitFor(
         [&] {
           for (const auto &w : windows)
-            if (w->PlayerList().NumberOfPlayers() != 3)
+            if (w->PlayerList().NumberOfPlayers() != players)
               return false;
           return true;
         },
@@ -158,9 +166,13 @@ private slots:
           return true;
         },
         10000));
-    const std::vector<std::vector<std::string>> words = {{"CASA", "CASAS", "PERRO", "MESA", "ROCA"},
-                                                         {"CASA", "GATO", "LIBRO", "MESA", "SACO"},
-                                                         {"CASA", "PERRO", "REMO", "MERO"}};
+    // The board the words are found on: the host checks its players' words
+    // against it.
+    host.Board().CreateBoard("CASASPERROMESAQGATOILIBRO");
+    const std::vector<std::vector<std::string>> words = {{"CASA", "CASAS", "PERRO", "MESA", "PERA"},
+                                                         {"CASA", "GATO", "LIBRO", "MESA", "PESA"},
+                                                         {"CASA", "PERRO", "RASA", "SERA"},
+                                                         {"GATO", "LIBRO", "RASA", "PESA"}};
     for (std::size_t i = 0; i < windows.size(); ++i)
       for (const std::string &word : words[i]) {
         windows[i]->Status().CurrentWord = word;
@@ -169,7 +181,7 @@ private slots:
     QVERIFY(QTest::qWaitFor(
         [&] {
           for (const auto &w : windows)
-            for (int k = 1; k <= 3; ++k)
+            for (int k = 1; k <= players; ++k)
               if (w->Session().List(k - 1)->GetWordCount() == 0)
                 return false;
           return true;
@@ -187,12 +199,11 @@ private slots:
           return true;
         },
         10000));
-    // The board the words were found on.
-    host.Board().CreateBoard("CASASPERROMESAQGATOILIBRO");
     host.DrawBoard();
     QTest::qWait(200);
     const int scale = qRound(host.devicePixelRatioF() * 100);
-    QVERIFY(host.grab().save(QStringLiteral("%1/lettrix-end3-%2.png").arg(folder).arg(scale)));
+    QVERIFY(host.grab().save(
+        QStringLiteral("%1/lettrix-end%2-%3.png").arg(folder).arg(players).arg(scale)));
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
       it->reset();
   }

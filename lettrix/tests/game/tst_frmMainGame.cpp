@@ -279,19 +279,21 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const double tpy = 1440.0 / window->logicalDpiY();
     window->SetPlayerCount(3);
-    QVERIFY(!MainControl<QTreeWidget>(*window, "lvWords", 2)->isHidden());
-    QVERIFY(!MainControl<QTreeWidget>(*window, "lvWords", 3)->isHidden());
-    QCOMPARE(MainControl<QTreeWidget>(*window, "lvPlayers")->height(), qRound(1200 / tpy));
-    QVERIFY(MainControl<QTreeWidget>(*window, "lvWords", 2)->y() >
-            MainControl<QTreeWidget>(*window, "lvWords", 0)->geometry().bottom());
-    QVERIFY(MainControl<QTreeWidget>(*window, "lvWords", 1)->x() >
-            MainControl<QTreeWidget>(*window, "lvWords", 0)->geometry().right());
+    const auto words = [&](int index) { return MainControl<QTreeWidget>(*window, "lvWords", index); };
+    QTreeWidget *players = MainControl<QTreeWidget>(*window, "lvPlayers");
+    QVERIFY(!words(2)->isHidden());
+    QVERIFY(!words(3)->isHidden());
+    // The player table's design height, or more where the font's rows need it.
+    QVERIFY(players->height() >= qRound(1200 / tpy));
+    const int fourUpHeight = players->height();
+    QVERIFY(words(2)->y() > words(0)->geometry().bottom());
+    QVERIFY(words(1)->x() > words(0)->geometry().right());
     window->SetPlayerCount(2);
-    QVERIFY(MainControl<QTreeWidget>(*window, "lvWords", 2)->isHidden());
+    QVERIFY(words(2)->isHidden());
     QVERIFY(MainControl<QLabel>(*window, "lblPlayerName", 3)->isHidden());
-    QCOMPARE(MainControl<QTreeWidget>(*window, "lvPlayers")->height(), qRound(800 / tpy));
-    QVERIFY(MainControl<QTreeWidget>(*window, "lvPlayers")->y() >
-            MainControl<QTreeWidget>(*window, "lvWords", 0)->geometry().bottom());
+    QVERIFY(players->height() >= qRound(800 / tpy));
+    QVERIFY(players->height() < fourUpHeight);
+    QVERIFY(players->y() > words(0)->geometry().bottom());
     // Everything stays inside the client area.
     QVERIFY(MainControl<QTreeWidget>(*window, "lvPlayers")->geometry().bottom() <=
             window->centralWidget()->height() + 4);
