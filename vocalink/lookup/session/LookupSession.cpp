@@ -246,6 +246,8 @@ void LookupSession::FollowAlternative(int index) {
   if (!m_page.Links || index < 1 || index > static_cast<int>(m_page.Links->size()))
     return;
   const clsLink link = (*m_page.Links)[static_cast<std::size_t>(index - 1)];
+  // A page the user goes on to is no longer the lookup of the word's forms.
+  m_formsStep = {};
   m_word = cp1252::toUtf8(link.Word);
   m_view.ShowWord(m_word);
   FollowLink(link.Link);

@@ -4,14 +4,12 @@
 // beside the page's own links or words, which still work.
 #include <QComboBox>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QTest>
 
 #include "FixtureProxy.h"
 #include "LookupTestSupport.h"
 #include "catalogue/Catalogue.h"
 #include "forms/WordForms.h"
-#include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
 #include "lookup/RichTextPane.h"
 #include "lookup/WinetRequestSink.h"
@@ -46,14 +44,6 @@ RegExpFindAlt = "See also:([^.]*)\."
   return load.Catalogue;
 }
 
-WinetConfig proxyConfig(const QString &proxy) {
-  QProcessEnvironment environment;
-  environment.insert(QStringLiteral("http_proxy"), proxy);
-  WinetConfig config = ProxyConfig::load({}, environment);
-  config.timeoutMs = 5000;
-  return config;
-}
-
 } // namespace
 
 class tst_WebForms final : public QObject {
@@ -61,8 +51,8 @@ class tst_WebForms final : public QObject {
 
   struct Window {
     explicit Window(int dictionary)
-        : forms(WordFormsFolders::standard({})), client(proxyConfig(server.proxyVariable())),
-          sink(client), main(formsCatalogue()) {
+        : forms(WordFormsFolders::standard({})), client(server.clientConfig()), sink(client),
+          main(formsCatalogue()) {
       sink.SetSession(&main.Session());
       main.SetRequestSink(&sink);
       main.SetMessageHandler([](const QString &) {});
@@ -82,12 +72,7 @@ class tst_WebForms final : public QObject {
     QStringList alternatives() const {
       return main.txtAlternatives()->Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    QByteArrayList urls() const {
-      QByteArrayList out;
-      for (const auto &r : server.requests)
-        out << r.url;
-      return out;
-    }
+    QByteArrayList urls() const { return server.urls(); }
 
     WordForms forms;
     FixtureProxy server;
@@ -137,6 +122,10 @@ private slots:
     QVERIFY(w.settled(3));
     QCOMPARE(w.urls().last(), QByteArray("links.example/define?w=leafy"));
     QVERIFY(w.main.txtDefinition()->Text().contains(QStringLiteral("having many leaves")));
+    // A page without links of its own keeps those of the page it was reached from; the forms
+    // of "leaves" belong to that lookup and are not put in their place.
+    QCOMPARE(w.alternatives(), lines);
+    QVERIFY(w.main.Session().AlternativesAreLinks());
 
     // Back to the form listed first: it is looked up in this dictionary, as a word.
     w.main.cboWord()->setEditText(QStringLiteral("leaves"));
