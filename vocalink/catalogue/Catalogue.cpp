@@ -19,7 +19,9 @@ constexpr std::size_t kMaxDictionariesPerPair = 10;
 
 // The dictionary codes give each language and each dictionary of a pair one
 // digit, so a record must name two known languages and a pair must not grow
-// beyond ten dictionaries.
+// beyond ten dictionaries. Keys run from 0 to 99, so a pair whose one-digit
+// keys are all taken can still be given a dictionary (ENEN10) while it has
+// fewer than ten.
 std::string checkRecords(const std::vector<clsWebPageOptions> &records,
                          const LanguageList &languages, const DictionaryCatalogue &catalogue) {
   for (const clsWebPageOptions &record : records) {
@@ -41,7 +43,9 @@ std::string checkRecords(const std::vector<clsWebPageOptions> &records,
       if (PairKeyOf(r.Key) == pairKey)
         keys.insert(r.Key);
     if (keys.size() > kMaxDictionariesPerPair)
-      return "pair " + pairKey + " would have more than ten dictionaries (keys 0 to 9); give " +
+      return "pair " + pairKey +
+             " would have more than ten dictionaries (a dictionary code has one digit for "
+             "the dictionary); give " +
              record.Key +
              " the key of a dictionary of the pair that you do not use, to put it in its place";
   }

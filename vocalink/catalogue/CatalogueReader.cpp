@@ -266,8 +266,14 @@ private:
 } // namespace
 
 bool isDictionaryKey(std::string_view text) {
-  return text.size() == 5 && isUpperAscii(text[0]) && isUpperAscii(text[1]) &&
-         isUpperAscii(text[2]) && isUpperAscii(text[3]) && text[4] >= '0' && text[4] <= '9';
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.size() < 5 || text.size() > 6 || !isUpperAscii(text[0]) || !isUpperAscii(text[1]) ||
+      !isUpperAscii(text[2]) || !isUpperAscii(text[3]))
+    return false;
+  // One number has one spelling: "ENEN1", never "ENEN01".
+  if (text.size() == 6)
+    return text[4] >= '1' && text[4] <= '9' && isDigit(text[5]);
+  return isDigit(text[4]);
 }
 
 ParseResult parse(std::string_view utf8Text) {
@@ -301,8 +307,8 @@ ParseResult parse(std::string_view utf8Text) {
         if (!isDictionaryKey(name))
           return QuotedIni::Error{
               entry.line, "[" + entry.name +
-                              "] is not a dictionary key (four capital letters and one digit: "
-                              "a pair holds the ten dictionaries 0 to 9) nor a group"};
+                              "] is not a dictionary key (the pair's four capital letters and a "
+                              "number from 0 to 99, as in ENEN10) nor a group"};
         if (!recordKeys.insert(entry.name).second)
           return QuotedIni::Error{entry.line, "dictionary " + entry.name + " is defined twice"};
         definitions.records.push_back({entry.line, entry.name, {}});

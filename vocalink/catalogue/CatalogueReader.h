@@ -53,7 +53,10 @@ using BuildResult = std::variant<std::vector<clsWebPageOptions>, QuotedIni::Erro
 BuildResult build(const Definitions &definitions, const GroupMap &groups,
                   bool checkPatterns = false);
 
-// Whether text is a dictionary key: four upper-case letters and a digit.
+// Whether text is a dictionary key: the four upper-case letters of a pair and
+// the dictionary's number in the pair, 0 to 99 without leading zeros
+// ("ESEN2", "ENEN10"). The number only names the dictionary: where it stands
+// in its pair, and so its code, follows from the catalogue's order.
 bool isDictionaryKey(std::string_view text);
 
 } // namespace CatalogueReader

@@ -167,6 +167,7 @@ void DesktopIntegration::OpenConfigure() {
       appearance.FontSize = m_settings.FontSize();
       m_window.SetPaneAppearance(appearance);
       m_window.UpdateProperties();
+      m_window.Session().SetFormsStep(m_settings.UseWordForms());
     });
     dialog.exec();
   }

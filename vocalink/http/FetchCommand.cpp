@@ -8,6 +8,7 @@
 #include "common/Cp1252Qt.h"
 #include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
+#include "settings/LangStrings.h"
 
 namespace FetchCommand {
 
@@ -61,7 +62,10 @@ void printError(const QString &text) {
 } // namespace
 
 int run(const QStringList &arguments, const QString &language) {
-  (void)language;
+  // A refused proxy setting is told in the interface language, English when none is stored.
+  LangOffset =
+      ResolveInterfaceLanguage(language.isEmpty() ? std::string("en") : language.toStdString())
+          .offset;
   QString problem;
   const auto args = parse(arguments, problem);
   if (!args) {

@@ -1,8 +1,18 @@
 #include "http/ProxyAddress.h"
 
+#include "common/Cp1252.h"
 #include "http/AsciiText.h"
+#include "settings/LangStrings.h"
 
 namespace {
+
+// Why a setting is refused: texts 613 to 616.
+enum class Refusal {
+  NoHost = 613,
+  BracketsNotClosed = 614,
+  NotAPortAfterBrackets = 615,
+  BadPort = 616
+};
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -13,8 +23,11 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-ParsedProxyAddress refused(std::string_view setting, const char *why) {
-  return {std::nullopt, "The proxy setting '" + std::string(setting) + "' is not usable: " + why};
+// Text 612 in the interface language, as UTF-8; the setting is put in as it was written.
+ParsedProxyAddress refused(std::string_view setting, Refusal why) {
+  const std::string text =
+      cp1252::toUtf8(LoadLangString(612, {{"%2", LoadLangString(static_cast<int>(why))}}));
+  return {std::nullopt, ReplaceAll(text, "%1", setting)};
 }
 
 } // namespace
@@ -29,7 +42,7 @@ ParsedProxyAddress ParseProxyAddress(std::string_view setting) {
   if (const std::size_t slash = s.find('/'); slash != std::string_view::npos)
     s = s.substr(0, slash);
   if (s.empty())
-    return whole.empty() ? ParsedProxyAddress{} : refused(whole, "it names no host");
+    return whole.empty() ? ParsedProxyAddress{} : refused(whole, Refusal::NoHost);
 
   ProxyAddress address;
   std::string_view port;
@@ -37,12 +50,12 @@ ParsedProxyAddress ParseProxyAddress(std::string_view setting) {
   if (s.front() == '[') {
     const std::size_t close = s.find(']');
     if (close == std::string_view::npos || close == 1)
-      return refused(whole, "the address in brackets is not closed or empty");
+      return refused(whole, Refusal::BracketsNotClosed);
     address.Host = std::string(s.substr(1, close - 1));
     const std::string_view rest = s.substr(close + 1);
     if (!rest.empty()) {
       if (rest.front() != ':')
-        return refused(whole, "only a port may follow the address in brackets");
+        return refused(whole, Refusal::NotAPortAfterBrackets);
       hasPort = true;
       port = rest.substr(1);
     }
@@ -57,16 +70,16 @@ ParsedProxyAddress ParseProxyAddress(std::string_view setting) {
     }
   }
   if (address.Host.empty())
-    return refused(whole, "it names no host");
+    return refused(whole, Refusal::NoHost);
   if (hasPort) {
     unsigned long value = 0;
     for (const char ch : port) {
       if (ch < '0' || ch > '9' || value > 65535)
-        return refused(whole, "the port is not a number from 1 to 65535");
+        return refused(whole, Refusal::BadPort);
       value = value * 10 + static_cast<unsigned long>(ch - '0');
     }
     if (port.empty() || value < 1 || value > 65535)
-      return refused(whole, "the port is not a number from 1 to 65535");
+      return refused(whole, Refusal::BadPort);
     address.Port = static_cast<std::uint16_t>(value);
   }
   return {address, {}};

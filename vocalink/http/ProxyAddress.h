@@ -18,7 +18,8 @@ struct ParsedProxyAddress {
   // None when the setting is empty (connect directly) or refused.
   std::optional<ProxyAddress> Address;
   // Why the setting is refused (a port that is empty, not a number or not
-  // from 1 to 65535, a missing host); empty when it is not.
+  // from 1 to 65535, a missing host), in the interface language as UTF-8;
+  // empty when it is not.
   std::string Problem;
 };
 

@@ -40,8 +40,10 @@ public:
   std::string HomePage(const clsWebPageOptions &record) override;
 
   // The dictionary forms of inflected words, their Hunspell dictionaries looked
-  // for in the dictionary folders first; none while the forms step is off.
-  WordForms *Forms() { return m_formsOn ? m_forms.get() : nullptr; }
+  // for in the dictionary folders first, and whether the settings have the
+  // forms step on (the session is told both; the step may be turned on later).
+  WordForms *Forms() { return m_forms.get(); }
+  bool FormsStep() const { return m_formsOn; }
   void SetFormsStep(bool on) { m_formsOn = on; }
 
 signals:

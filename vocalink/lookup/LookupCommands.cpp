@@ -61,6 +61,7 @@ public:
     // The forms step as the window has it.
     m_dictionaries.SetFormsStep(
         clsSettings::ReadUseWordForms(SettingsStore(QStringLiteral("Vocalink"))));
+    m_session.SetFormsStep(m_dictionaries.FormsStep());
     m_session.SetWordForms(m_dictionaries.Forms());
     m_session.SetTexts(std::move(texts));
     m_session.SetUserCataloguePath(cp1252::fromQString(UserCataloguePath()));
@@ -327,9 +328,7 @@ int Lookup(const QStringList &arguments, const QString &language) {
   const clsWebPageOptions *record = commandRecord(load, args->values.at(QStringLiteral("--dict")));
   if (!record)
     return UsageError;
-  ProcessTexts texts;
-  texts.NotFound = LoadLangString(562);
-  texts.AlternativesFound = LoadLangString(564);
+  const ProcessTexts texts = LookupTexts::FromStringTable().Process;
   const LookupResult result =
       RunLookup(*record, args->values.at(QStringLiteral("--lookup")), ProxyConfig::loadDefault(),
                 texts, LoadLangString(563), &load.Catalogue);

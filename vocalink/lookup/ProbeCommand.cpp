@@ -18,6 +18,7 @@
 #include "common/Cp1252Qt.h"
 #include "lookup/DictionaryLookup.h"
 #include "lookup/LookupCommands.h"
+#include "lookup/session/LookupSession.h"
 #include "settings/LangStrings.h"
 
 namespace ProbeCommand {
@@ -105,10 +106,7 @@ std::optional<ProbeResult> notAsked(const clsWebPageOptions &record, const Winet
 }
 
 ProcessTexts probeTexts() {
-  ProcessTexts texts;
-  texts.NotFound = LoadLangString(562);
-  texts.AlternativesFound = LoadLangString(564);
-  return texts;
+  return LookupTexts::FromStringTable().Process;
 }
 
 ProbeResult resultOf(const LookupCommands::LookupResult &result) {

@@ -436,6 +436,7 @@ void frmMain::ConnectionError(const QString &Desc) {
 
 void frmMain::SetDictionaryLookup(DictionaryLookup *lookup) {
   m_session.SetDictdSource(lookup);
+  m_session.SetFormsStep(!lookup || lookup->FormsStep());
   m_session.SetWordForms(lookup ? lookup->Forms() : nullptr);
   if (!lookup)
     return;

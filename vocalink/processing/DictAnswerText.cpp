@@ -12,12 +12,6 @@ constexpr std::string_view kColourTable = "{\\colortbl ;\\red0\\green0\\blue176;
 constexpr std::string_view kOfflineScheme = "lookup-in:";
 // A cross-reference longer than this is taken for a stray brace.
 constexpr std::size_t kMaxReferenceLength = 120;
-// The last line of an answer that held more than one lookup shows.
-constexpr std::string_view kCutNotice =
-    "[The answer is longer than one lookup shows: the rest of it was cut off here.]";
-// The last line of an answer whose server closed before the suggestions.
-constexpr std::string_view kSuggestionsMissingNotice =
-    "[The server closed the connection before it sent the suggestions.]";
 
 // Code points of entry text: UTF-8 when it is valid, else Windows-1252.
 std::u32string codePoints(std::string_view text) {
@@ -185,6 +179,11 @@ std::string entryRtf(std::string_view text, std::size_t &referencesLeft, bool &r
 
 } // namespace
 
+std::string FormNoteRtf(std::string_view givenUtf8, std::string_view shownUtf8) {
+  return "{\\b " + rtfText(std::string(givenUtf8) + " \u2192 " + std::string(shownUtf8)) +
+         "}\\par \\par ";
+}
+
 std::vector<std::string> CrossReferences(std::string_view text) {
   std::vector<std::string> references;
   const std::u32string points = codePoints(text);
@@ -253,9 +252,10 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
     // A server's answer is held to the same budget as the reader's.
     std::string body(kColourTable);
     if (!shownFromUtf8.empty()) {
-      const std::string note = std::string(shownFromUtf8) + " \u2192 " + std::string(wordUtf8);
-      body += "{\\b " + rtfText(note) + "}\\par \\par ";
-      state.PageText += cp1252::fromUtf8(note) + "\n\n";
+      body += FormNoteRtf(shownFromUtf8, wordUtf8);
+      state.PageText +=
+          cp1252::fromUtf8(std::string(shownFromUtf8) + " \u2192 " + std::string(wordUtf8)) +
+          "\n\n";
     }
     std::size_t referencesLeft = DictAnswerBudget::kCrossReferences;
     std::size_t textLeft = DictAnswerBudget::kTextBytes;
@@ -279,9 +279,9 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
       state.PageText += cp1252::fromUtf8(definition.text.substr(0, fits)) + "\n";
     }
     if (cut)
-      body += "\\par {\\i " + rtfText(kCutNotice) + "}\\par ";
+      body += "\\par {\\i " + rtfText(cp1252::toUtf8(texts.AnswerCut)) + "}\\par ";
     if (answer.suggestionsMissing)
-      body += "\\par {\\i " + rtfText(kSuggestionsMissingNotice) + "}\\par ";
+      body += "\\par {\\i " + rtfText(cp1252::toUtf8(texts.SuggestionsMissing)) + "}\\par ";
     outcome.Definition = {PaneKind::Rtf, body, true};
   }
   outcome.Finished = true;

@@ -29,6 +29,10 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
                               std::string_view wordUtf8, const ProcessTexts &texts,
                               std::string_view shownFromUtf8 = {});
 
+// The line that says which form of a word is shown ("went → go", in bold, and
+// a blank line after it), as RTF in the panes' code page; both UTF-8.
+std::string FormNoteRtf(std::string_view givenUtf8, std::string_view shownUtf8);
+
 // The alternatives pane's links for a failed web lookup: "Look it up in
 // <title>" (text 574 as given, "%1" filled in) for each offline dictionary
 // of the pair, as the RTF body of the pane. The state's Links get one link

@@ -14,6 +14,12 @@ struct clsWebPageOptions;
 struct ProcessTexts {
   std::string NotFound = "The word has not been found in the selected dictionary";
   std::string AlternativesFound = "Alternatives were found. See right panel";
+  // The last line of a dictd-format answer that held more than one lookup shows, and of one
+  // whose server closed before the suggestions.
+  std::string AnswerCut =
+      "[The answer is longer than one lookup shows: the rest of it was cut off here.]";
+  std::string SuggestionsMissing =
+      "[The server closed the connection before it sent the suggestions.]";
 };
 
 // The page strings and follow-up state of one lookup window. The window owns

@@ -130,6 +130,11 @@ void frmConfigure::buildControls() {
   g1->addWidget(m_txtHotkey[0], 1, 1);
   g1->addWidget(label(QStringLiteral("Interface language"), 535, frame1), 2, 0);
   g1->addWidget(m_cboLanguage, 2, 1);
+  // How words are looked up: "went" in its dictionary form "go" when it is no headword.
+  m_chkWordForms =
+      new QCheckBox(QStringLiteral("Look up inflected words in their dictionary forms"), frame1);
+  m_chkWordForms->setProperty(LangCaptions::kTagProperty, 617);
+  g1->addWidget(m_chkWordForms, 3, 0, 1, 3);
 
   auto *frame2 = new QGroupBox(QStringLiteral("Hotkeys"), this);
   frame2->setProperty(LangCaptions::kTagProperty, 538);
@@ -198,6 +203,7 @@ void frmConfigure::load() {
   ApplyTagCaptions(this);
   m_cboLanguage->setCurrentIndex(LangOffset >= 0 && LangOffset <= 2000 ? LangOffset / 1000 : 0);
   m_chkShortcut->setChecked(QFileInfo::exists(AutostartPath()));
+  m_chkWordForms->setChecked(m_settings.UseWordForms());
   for (int i = 0; i < 4; ++i) {
     const QString code = m_settings.Dictionary(i);
     if (!code.isEmpty())
@@ -360,6 +366,7 @@ void frmConfigure::Accept() {
   if (size > 0)
     m_settings.setFontSize(size);
   m_settings.setBackColor(m_colour);
+  m_settings.setUseWordForms(m_chkWordForms->isChecked());
   m_settings.SaveSettings();
   if (m_apply)
     m_apply();

@@ -19,7 +19,8 @@ struct CatalogueData;
 
 // Edits the user settings: the start-up dictionary, the default hot key and three more hot
 // keys with their dictionaries, the panes' colour and font, the interface language and the
-// start at log-in (an XDG autostart entry that starts the program minimised). A hot-key
+// start at log-in (an XDG autostart entry that starts the program minimised), and whether
+// words that are no headwords are looked up in their dictionary forms. A hot-key
 // field takes the pressed combination, which must be Ctrl or Alt with a key that no other
 // program holds. OK saves and applies everything at once; Cancel changes nothing.
 class frmConfigure final : public QDialog {
@@ -56,6 +57,7 @@ public:
   QString HotkeyTag(int index) const { return m_hotkeyTags.at(static_cast<std::size_t>(index)); }
   QComboBox *cboLanguage() const { return m_cboLanguage; }
   QCheckBox *chkShortcut() const { return m_chkShortcut; }
+  QCheckBox *chkWordForms() const { return m_chkWordForms; }
   QLineEdit *txtFontName() const { return m_txtFontName; }
   QLineEdit *txtSize() const { return m_txtSize; }
   QLabel *lblColor() const { return m_lblColor; }
@@ -95,6 +97,7 @@ private:
   std::array<QPushButton *, 4> m_cmdSelect{};
   QComboBox *m_cboLanguage = nullptr;
   QCheckBox *m_chkShortcut = nullptr;
+  QCheckBox *m_chkWordForms = nullptr;
   QLineEdit *m_txtFontName = nullptr;
   QLineEdit *m_txtSize = nullptr;
   QPushButton *m_cmdSelectFont = nullptr;

@@ -64,6 +64,8 @@ LookupTexts LookupTexts::FromStringTable() {
   LookupTexts texts;
   texts.Process.NotFound = LoadLangString(562);
   texts.Process.AlternativesFound = LoadLangString(564);
+  texts.Process.AnswerCut = LoadLangString(610);
+  texts.Process.SuggestionsMissing = LoadLangString(611);
   texts.ConnectionError = LoadLangString(563);
   texts.Parsing = LoadLangString(556);
   texts.LookItUp = LoadLangString(574);
@@ -81,9 +83,14 @@ void LookupSession::SetWordForms(WordForms *forms) {
   preloadForms();
 }
 
+void LookupSession::SetFormsStep(bool on) {
+  m_formsOn = on;
+  preloadForms();
+}
+
 void LookupSession::preloadForms() {
-  if (const clsWebPageOptions *d = CurrentDictionary(); d && m_forms)
-    m_forms->preload(formsLanguage(*d));
+  if (const clsWebPageOptions *d = CurrentDictionary(); d && forms())
+    forms()->preload(formsLanguage(*d));
 }
 
 void LookupSession::apply(const DictionarySelection::Change &change) {
@@ -199,7 +206,7 @@ void LookupSession::Search() {
     if (!m_dictd)
       return;
     m_formsStep = {};
-    m_formsStep.on = m_forms != nullptr;
+    m_formsStep.on = forms() != nullptr;
     m_dictd->Start(d, std::string(Trimmed(m_word)));
     setBusy(true);
     return;
@@ -213,10 +220,11 @@ void LookupSession::Search() {
 }
 
 void LookupSession::FollowLink(const std::string &address) {
-  if (m_page.LinksLookWordsUp) {
-    // A suggestion looks its word up (the word box holds it already); an offline dictionary
-    // offered after a failed lookup is chosen, and the word looked up there.
-    OfflineLookupTarget target;
+  OfflineLookupTarget target;
+  if (m_page.LinksLookWordsUp || ParseOfflineLookupAddress(address, target)) {
+    // A suggestion looks its word up (the word box holds it already); a dictionary named
+    // by the link (one offered after a failed lookup, or the current one for a form of the
+    // word listed beside a page's links) is chosen, and the word looked up there.
     if (ParseOfflineLookupAddress(address, target)) {
       const std::vector<clsWebPageOptions> &records = m_selection.Dictionaries();
       for (std::size_t i = 0; i < records.size(); ++i)
@@ -238,6 +246,8 @@ void LookupSession::FollowAlternative(int index) {
   if (!m_page.Links || index < 1 || index > static_cast<int>(m_page.Links->size()))
     return;
   const clsLink link = (*m_page.Links)[static_cast<std::size_t>(index - 1)];
+  // A page the user goes on to is no longer the lookup of the word's forms.
+  m_formsStep = {};
   m_word = cp1252::toUtf8(link.Word);
   m_view.ShowWord(m_word);
   FollowLink(link.Link);
@@ -317,7 +327,10 @@ void LookupSession::OnPage(const std::string &result) {
     return;
   }
   m_view.ShowDefinition({PaneKind::PlainText, m_texts.Parsing});
-  applyOutcome(DocumentReceived(m_page, *d, wordBytes(), result, m_texts.Process), false);
+  PageOutcome outcome = DocumentReceived(m_page, *d, wordBytes(), result, m_texts.Process);
+  if (m_formsStep.webAsked && !m_formsStep.webDue && outcome.Next == FollowUp::None)
+    addWebForms(*d, outcome);
+  applyOutcome(outcome, false);
 }
 
 void LookupSession::OnDictAnswer(const DictAnswer &answer) {
@@ -342,7 +355,7 @@ void LookupSession::OnDictAnswer(const DictAnswer &answer) {
 bool LookupSession::nextForm(const DictAnswer &answer) {
   FormsStep &f = m_formsStep;
   const clsWebPageOptions *d = CurrentDictionary();
-  if (!d || !m_dictd || !m_forms) {
+  if (!d || !m_dictd || !forms()) {
     f.on = false;
     return false;
   }
@@ -352,7 +365,7 @@ bool LookupSession::nextForm(const DictAnswer &answer) {
       return false;
     }
     f.given = answer;
-    for (const WordForm &form : m_forms->candidates(wordBytes(), formsLanguage(*d)))
+    for (const WordForm &form : forms()->candidates(wordBytes(), formsLanguage(*d)))
       if (form.origin != WordFormOrigin::Word && f.pending.size() < kMostForms)
         f.pending.push_back(cp1252::toUtf8(form.text));
   } else if (!f.pending.empty()) {
@@ -383,8 +396,8 @@ PageOutcome LookupSession::formsOutcome() {
   answer.prefixMatches.insert(answer.prefixMatches.end(), f.given->prefixMatches.begin(),
                               f.given->prefixMatches.end());
   answer.levMatches = f.given->levMatches;
-  if (const clsWebPageOptions *d = CurrentDictionary())
-    for (const std::string &suggestion : m_forms->suggestions(wordBytes(), formsLanguage(*d)))
+  if (const clsWebPageOptions *d = CurrentDictionary(); d && forms())
+    for (const std::string &suggestion : forms()->suggestions(wordBytes(), formsLanguage(*d)))
       answer.levMatches.push_back({{}, cp1252::toUtf8(suggestion)});
   const std::string given(Trimmed(m_word));
   if (!f.shown)
@@ -412,8 +425,6 @@ void LookupSession::applyOutcome(const PageOutcome &outcome, bool dictAnswer) {
   case FollowUp::None: {
     if (!dictAnswer && outcome.NotFound && askWebForm())
       break;
-    if (!dictAnswer && m_formsStep.webAsked)
-      showWebForms(outcome);
     setBusy(false);
     LookupEnding ending;
     const bool shown = dictAnswer ? !outcome.NotFound : outcome.Finished && !outcome.NotFound;
@@ -434,11 +445,11 @@ void LookupSession::applyOutcome(const PageOutcome &outcome, bool dictAnswer) {
 bool LookupSession::askWebForm() {
   FormsStep &f = m_formsStep;
   const clsWebPageOptions *d = CurrentDictionary();
-  if (!m_forms || !d || f.webAsked || f.webWord != m_word ||
+  if (!forms() || !d || f.webAsked || f.webWord != m_word ||
       SourceKindOf(*d) != DictionarySourceKind::Web)
     return false;
   f.webAsked = true;
-  for (const WordForm &form : m_forms->candidates(wordBytes(), formsLanguage(*d)))
+  for (const WordForm &form : forms()->candidates(wordBytes(), formsLanguage(*d)))
     if (form.origin != WordFormOrigin::Word && f.webForms.size() < kMostForms)
       f.webForms.push_back(cp1252::toUtf8(form.text));
   if (f.webForms.empty())
@@ -448,23 +459,50 @@ bool LookupSession::askWebForm() {
   return true;
 }
 
-// The forms of the word not shown, as links that look them up, when the page
-// offers no alternatives of its own.
-void LookupSession::showWebForms(const PageOutcome &outcome) {
-  const bool shown = !outcome.NotFound;
-  if (outcome.Alternatives.Kind != PaneKind::Unchanged || AlternativesAreLinks() ||
-      m_formsStep.webForms.size() <= (shown ? 1u : 0u))
+// The last page of a web lookup that asked the word's first form: a definition found for
+// the form starts with the line that says so ("went → go"), and the forms not shown head the
+// alternatives, before the page's own. Beside the page's links they are links that look
+// their word up in this dictionary; beside alternatives of plain text, lines of it.
+void LookupSession::addWebForms(const clsWebPageOptions &d, PageOutcome &outcome) {
+  const FormsStep &f = m_formsStep;
+  if (f.webForms.empty())
     return;
-  std::vector<clsLink> links;
-  std::string rtf;
-  for (std::size_t i = shown ? 1 : 0; i < m_formsStep.webForms.size(); ++i) {
-    const std::string word = cp1252::fromUtf8(m_formsStep.webForms[i]);
-    links.push_back({std::string(), word});
-    rtf += "\\ul " + EscapeRtf(word) + "\\ulnone \\par ";
+  const bool shown = !outcome.NotFound && outcome.Finished;
+  if (shown && m_word == f.webForms.front() && outcome.Definition.Kind == PaneKind::Rtf) {
+    std::string &text = outcome.Definition.Text;
+    const std::size_t at = text.starts_with(m_page.ColourTable) ? m_page.ColourTable.size() : 0;
+    text.insert(at, FormNoteRtf(f.webWord, f.webForms.front()));
   }
-  m_page.Links = links;
-  m_page.LinksLookWordsUp = true;
-  m_view.ShowAlternatives({PaneKind::Rtf, rtf});
+  std::vector<std::string> words;
+  for (std::size_t i = shown ? 1 : 0; i < f.webForms.size(); ++i)
+    words.push_back(cp1252::fromUtf8(f.webForms[i]));
+  if (words.empty() || outcome.Alternatives.Kind == PaneKind::PlainText)
+    return;
+  std::string lines;
+  for (const std::string &word : words)
+    lines += "\\ul " + EscapeRtf(word) + "\\ulnone \\par ";
+  if (outcome.Alternatives.Kind == PaneKind::Unchanged) {
+    // The page offers none: the forms are links that look their word up.
+    std::vector<clsLink> links;
+    for (const std::string &word : words)
+      links.push_back({std::string(), word});
+    m_page.Links = links;
+    m_page.LinksLookWordsUp = true;
+    outcome.Alternatives = {PaneKind::Rtf, lines};
+  } else if (!d.HRef.empty() && m_page.Links && !m_page.Links->empty()) {
+    std::vector<clsLink> links;
+    for (const std::string &word : words)
+      links.push_back({OfflineLookupAddress(d.Key, word), word});
+    links.insert(links.end(), m_page.Links->begin(), m_page.Links->end());
+    m_page.Links = links;
+    outcome.Alternatives.Text = lines + outcome.Alternatives.Text;
+  } else {
+    // A double-click on a word of the pane looks it up, the forms' as the page's.
+    std::string plain;
+    for (const std::string &word : words)
+      plain += EscapeRtf(word) + "\\par ";
+    outcome.Alternatives.Text = plain + outcome.Alternatives.Text;
+  }
 }
 
 void LookupSession::OnConnectionError(const std::string &description) {

@@ -49,6 +49,10 @@ public:
   // off) a word is looked up only as given. The source language's data is
   // loaded off the caller's thread as soon as a pair is chosen.
   void SetWordForms(WordForms *forms);
+  // The forms step of the settings, on unless turned off: off, a word is looked up only as
+  // given even with the forms at hand. It counts from the next lookup on.
+  void SetFormsStep(bool on);
+  bool FormsStepOn() const { return m_formsOn; }
   void SetTexts(LookupTexts texts) { m_texts = std::move(texts); }
   // The user's catalogue file, named in the message for a dictionary without an address.
   void SetUserCataloguePath(std::string path) { m_userCataloguePath = std::move(path); }
@@ -117,7 +121,7 @@ private:
   bool nextForm(const DictAnswer &answer);
   PageOutcome formsOutcome();
   bool askWebForm();
-  void showWebForms(const PageOutcome &outcome);
+  void addWebForms(const clsWebPageOptions &d, PageOutcome &outcome);
 
   // A dictd-format lookup of a word that is no headword goes on with its
   // dictionary forms, one lookup each; the first form found is shown.
@@ -138,7 +142,11 @@ private:
   DictionarySelection m_selection;
   LookupRequestSink *m_sink = nullptr;
   DictdSource *m_dictd = nullptr;
+  // The forms when the step is on, else nothing.
+  WordForms *forms() const { return m_formsOn ? m_forms : nullptr; }
+
   WordForms *m_forms = nullptr;
+  bool m_formsOn = true;
   FormsStep m_formsStep;
   LookupTexts m_texts;
   std::string m_userCataloguePath;

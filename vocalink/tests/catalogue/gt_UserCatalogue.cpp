@@ -2,6 +2,7 @@
 // a damaged file is reported once and changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -262,28 +263,43 @@ TEST(UserCatalogue, TheReadmeExampleLoadsAndFaultsNameTheirSection) {
   ASSERT_TRUE(readme.good());
   const std::string text((std::istreambuf_iterator<char>(readme)),
                          std::istreambuf_iterator<char>());
-  const std::size_t start = text.find("    [ENDE4]\n");
-  ASSERT_NE(start, std::string::npos);
-  std::string example;
-  for (std::size_t at = start; at < text.size() && text.compare(at, 4, "    ") == 0;) {
-    const std::size_t end = text.find('\n', at);
-    example += text.substr(at + 4, end - at - 4) + "\n";
-    at = end + 1;
-  }
+  // The indented block that starts with the section's header.
+  const auto exampleOf = [&text](const std::string &header) {
+    std::string example;
+    const std::size_t start = text.find("    " + header + "\n");
+    for (std::size_t at = start;
+         at != std::string::npos && at < text.size() && text.compare(at, 4, "    ") == 0;) {
+      const std::size_t end = text.find('\n', at);
+      example += text.substr(at + 4, end - at - 4) + "\n";
+      at = end + 1;
+    }
+    return example;
+  };
+  const std::string example = exampleOf("[ENDE4]");
+  ASSERT_NE(example, "");
   const CatalogueLoad load = withUserFile(example);
   EXPECT_EQ(load.UserFileError, "");
   EXPECT_TRUE(load.UserFileApplied);
   const clsWebPageOptions *record = load.Catalogue.Dictionaries.findKey("ENDE4");
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->WebPage, "dictd:freedict-eng-deu");
+  // The codes the README gives its two examples.
+  EXPECT_EQ(DictionaryCodeLine(load.Catalogue.Languages, load.Catalogue.Dictionaries, 133),
+            "133: English-Deutsch FreeDict English-German");
+  const std::string fullPair = exampleOf("[ENEN10]");
+  ASSERT_NE(fullPair, "");
+  const CatalogueLoad enen = withUserFile(fullPair);
+  EXPECT_EQ(enen.UserFileError, "");
+  EXPECT_EQ(DictionaryCodeLine(enen.Catalogue.Languages, enen.Catalogue.Dictionaries, 119),
+            "119: English-English Jargon File");
 
   const struct {
     const char *name;
     std::string text;
     const char *mentions;
   } faults[] = {
-      {"key with two digits", "[ENDE4]\nTitle = \"x\"\n\n[ENEN10]\nTitle = \"y\"\n",
-       "line 4: [ENEN10] is not a dictionary key"},
+      {"key with three digits", "[ENDE4]\nTitle = \"x\"\n\n[ENEN100]\nTitle = \"y\"\n",
+       "line 4: [ENEN100] is not a dictionary key"},
       {"unknown field", "[ENDE4]\nTitle = \"x\"\n\n[ENDE5]\nTitel = \"y\"\n",
        "line 5: unknown field \"Titel\" (in [ENDE5])"},
       {"bad pattern", "[ENDE5]\nRegExpFind = \"(\"\n", "(in [ENDE5])"},
@@ -296,4 +312,64 @@ TEST(UserCatalogue, TheReadmeExampleLoadsAndFaultsNameTheirSection) {
     EXPECT_NE(bad.UserFileError.find(c.mentions), std::string::npos)
         << c.name << ": " << bad.UserFileError;
   }
+}
+
+// A pair whose one-digit keys are all taken (English-English ships ENEN1 to
+// ENEN9) takes a dictionary under a two-digit key. Its code is still three
+// digits: the last one is its place in the pair, which holds ten at most.
+TEST(UserCatalogue, AFullPairTakesATwoDigitKey) {
+  const std::string mine = "WebPage = \"dictd:mine\"\nTitle = \"Mine\"\n";
+  const struct {
+    const char *key;
+    const char *refusal; // empty: accepted
+  } keys[] = {
+      {"ENEN10", ""},
+      {"ENEN99", ""},
+      {"ENEN0", ""},
+      {"ENEN01", "[ENEN01] is not a dictionary key"},
+      {"ENEN00", "[ENEN00] is not a dictionary key"},
+      {"ENEN100", "[ENEN100] is not a dictionary key"},
+      {"ENEN1A", "[ENEN1A] is not a dictionary key"},
+      {"ENE10", "[ENE10] is not a dictionary key"},
+  };
+  for (const auto &k : keys) {
+    const CatalogueLoad load = withUserFile("[" + std::string(k.key) + "]\n" + mine);
+    if (*k.refusal) {
+      EXPECT_NE(load.UserFileError.find(std::string("line 1: ") + k.refusal), std::string::npos)
+          << k.key << ": " << load.UserFileError;
+      EXPECT_FALSE(load.UserFileApplied) << k.key;
+      continue;
+    }
+    ASSERT_EQ(load.UserFileError, "") << k.key;
+    const CatalogueData &data = load.Catalogue;
+    const std::vector<clsWebPageOptions> &enen = *data.Dictionaries.find("ENEN");
+    ASSERT_EQ(enen.size(), shippedOnly().Dictionaries.find("ENEN")->size() + 1) << k.key;
+    EXPECT_EQ(enen.back().Key, k.key);
+    const std::int32_t code = 110 + static_cast<std::int32_t>(enen.size()) - 1;
+    EXPECT_EQ(code, 119);
+    EXPECT_TRUE(data.codeExists(code)) << k.key;
+    EXPECT_EQ(DictionaryCodeLine(data.Languages, data.Dictionaries, code),
+              "119: English-English Mine");
+    const DecodedDictionaryCode decoded = DecodeDictionaryCode(data.Languages, code);
+    EXPECT_EQ(data.Dictionaries.record(decoded.SourceKey + decoded.DestinationKey,
+                                       decoded.DictionaryIndex + 1),
+              data.Dictionaries.findKey(k.key));
+    // The other codes stay as they were.
+    std::vector<std::int32_t> others = data.DictionaryCodes;
+    others.erase(std::find(others.begin(), others.end(), code));
+    EXPECT_EQ(others, shippedOnly().DictionaryCodes) << k.key;
+  }
+
+  // A tenth dictionary fills the pair: an eleventh would have no code.
+  const CatalogueLoad full = withUserFile("[ENEN10]\n" + mine + "\n[ENEN11]\n" + mine);
+  EXPECT_FALSE(full.UserFileApplied);
+  EXPECT_NE(full.UserFileError.find("pair ENEN would have more than ten dictionaries"),
+            std::string::npos)
+      << full.UserFileError;
+  expectSameAsShipped(full.Catalogue);
+  // Taking the place of a shipped one still works in a full pair.
+  const CatalogueLoad replaced = withUserFile("[ENEN10]\n" + mine + "\n[ENEN5]\n" + mine);
+  EXPECT_EQ(replaced.UserFileError, "");
+  EXPECT_EQ(replaced.Catalogue.Dictionaries.record("ENEN", 5)->WebPage, "dictd:mine");
+  EXPECT_EQ(replaced.Catalogue.Dictionaries.record("ENEN", 10)->Key, "ENEN10");
 }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../lookup/MiniDictd.h"
+
 class tst_ListCommand final : public QObject {
   Q_OBJECT
 
@@ -21,6 +23,14 @@ private:
   Run list(const QByteArray &userCatalogue = {}, const QByteArray &ini = {},
            const QString &home = {}) {
     QTemporaryDir config;
+    return run(config, {QStringLiteral("--list")}, userCatalogue, ini, home);
+  }
+
+  // Runs the program with the config folder given: its user catalogue file, vocalink.ini
+  // and, under data/vocalink/dictd, the user's own dictionaries.
+  Run run(const QTemporaryDir &config, const QStringList &arguments,
+          const QByteArray &userCatalogue = {}, const QByteArray &ini = {},
+          const QString &home = {}) {
     if (!ini.isNull()) {
       QDir(config.path()).mkpath(QStringLiteral("Vocalink"));
       QFile file(config.filePath(QStringLiteral("Vocalink/vocalink.ini")));
@@ -44,7 +54,7 @@ private:
     // Only the test's dictionary folders and Debian's.
     env.insert(QStringLiteral("XDG_DATA_HOME"), config.filePath(QStringLiteral("data")));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TEST_BIN_DIR "/vocalink"), {QStringLiteral("--list")});
+    process.start(QStringLiteral(TEST_BIN_DIR "/vocalink"), arguments);
     Run run;
     if (!process.waitForFinished(30000)) {
       process.kill();
@@ -164,6 +174,37 @@ private slots:
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.lines.size(), 69 + 38 + 1);
     QVERIFY(run.lines.contains(QStringLiteral("140: English-Català Example")));
+  }
+
+  // English-English ships ENEN1 to ENEN9: a dictionary of the user's own takes a two-digit
+  // key, gets the pair's next code and is reached by it and by its key.
+  void aFullPairTakesATwoDigitKey() {
+    QTemporaryDir config;
+    const QString folder = config.filePath(QStringLiteral("data/vocalink/dictd"));
+    QVERIFY(QDir().mkpath(folder));
+    MiniDictd::Write(folder.toStdString(), "jargon", "The Jargon File",
+                     {{"hack", "hack\n   n. an appropriate application of ingenuity\n"}});
+    const QByteArray catalogue = "[ENEN10]\nWebPage = \"dictd:jargon\"\nTitle = \"Jargon File\"\n";
+    Run r = run(config, {QStringLiteral("--list")}, catalogue);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.errors, QString());
+    QCOMPARE(r.lines.size(), 69 + 38 + 1);
+    QVERIFY2(r.lines.contains(QStringLiteral("119: English-English Jargon File [offline]")),
+             qPrintable(r.lines.join(QLatin1Char('\n'))));
+    for (const char *dict : {"119", "ENEN10"}) {
+      r = run(config, {QStringLiteral("--lookup"), QStringLiteral("hack"), QStringLiteral("--dict"),
+                       QLatin1String(dict)});
+      QCOMPARE(r.exitCode, 0);
+      QVERIFY2(r.lines.contains(QStringLiteral("   n. an appropriate application of ingenuity")),
+               qPrintable(r.lines.join(QLatin1Char('\n')) + r.errors));
+    }
+    // An eleventh English-English dictionary would have no code: the file is refused and
+    // says why.
+    r = run(config, {QStringLiteral("--list")},
+            catalogue + "\n[ENEN11]\nWebPage = \"dictd:jargon\"\nTitle = \"Twice\"\n");
+    QCOMPARE(r.lines.size(), 69 + 38);
+    QVERIFY2(r.errors.contains(QStringLiteral("pair ENEN would have more than ten dictionaries")),
+             qPrintable(r.errors));
   }
 
   void damagedUserCatalogueIsReported() {

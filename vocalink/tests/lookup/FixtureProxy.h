@@ -6,11 +6,14 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <memory>
+
+#include "http/ProxyConfig.h"
 
 // A web proxy on 127.0.0.1 for the lookup tests: the HTTP client is pointed at it as its
 // http_proxy, and it answers every request from fixture pages chosen by the address (without
@@ -40,6 +43,25 @@ public:
 
   quint16 port() const { return m_server.serverPort(); }
   QString proxyVariable() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+  // What the HTTP client reads from an http_proxy of this value (this proxy's by default),
+  // with a deadline of five seconds.
+  static WinetConfig ClientConfig(const QString &proxy) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("http_proxy"), proxy);
+    WinetConfig config = ProxyConfig::load({}, environment);
+    config.timeoutMs = 5000;
+    return config;
+  }
+  WinetConfig clientConfig() const { return ClientConfig(proxyVariable()); }
+
+  // The addresses asked so far, in order.
+  QByteArrayList urls() const {
+    QByteArrayList out;
+    for (const Request &r : requests)
+      out << r.url;
+    return out;
+  }
 
   // Pages (file names in the fixture folder) for an address, or an address and a form body.
   void route(const QByteArray &url, const QStringList &files, const QByteArray &body = {}) {

@@ -429,12 +429,15 @@ TEST(LookupSessionForms, AHeadwordOrTheStepTurnedOffAsksOnce) {
     const char *word;
     std::set<std::string> headwords;
     LookupEnd end;
+    bool stepOn = true;
   };
   for (const Run &run :
        {Run{"headword", true, "casa", {"casa"}, LookupEnd::DefinitionShown},
-        Run{"step off", false, "corriendo", {"correr"}, LookupEnd::NotFoundShown}}) {
+        Run{"no forms", false, "corriendo", {"correr"}, LookupEnd::NotFoundShown},
+        Run{"step turned off", true, "corriendo", {"correr"}, LookupEnd::NotFoundShown, false}}) {
     Session s;
     s.session.SetWordForms(run.formsOn ? &forms : nullptr);
+    s.session.SetFormsStep(run.stepOn);
     s.session.ChooseDictionary(1);
     s.session.Search(run.word);
     answerEach(s, run.headwords, {});
@@ -478,13 +481,24 @@ TEST(LookupSessionForms, AWebLookupAsksTheFirstFormOnce) {
       ASSERT_TRUE(s.session.Page().Links) << run.name;
       EXPECT_EQ(s.session.Page().Links->front().Word, "correr") << run.name;
       EXPECT_TRUE(s.session.AlternativesAreLinks()) << run.name;
+      EXPECT_FALSE(contains(s.view.definition.Text, "\\u8594")) << run.name;
+    } else {
+      // The definition says which form it shows, as an offline one does.
+      EXPECT_LT(at(s.view.definition.Text, "{\\b corriendo \\u8594? correr}"),
+                at(s.view.definition.Text, "correr run"));
     }
   }
-  // Without forms (or with the step off) the page's not-found is the end.
-  Session s;
-  s.session.Search("corriendo");
-  s.session.OnPage("nothing for corriendo");
-  EXPECT_EQ(s.view.followUps, 0);
-  ASSERT_EQ(s.view.endings.size(), 1u);
-  EXPECT_EQ(s.view.endings[0].End, LookupEnd::NotFoundShown);
+  // Without forms, or with the step turned off, the page's not-found is the end.
+  for (const bool withForms : {false, true}) {
+    Session s;
+    if (withForms) {
+      s.session.SetWordForms(&forms);
+      s.session.SetFormsStep(false);
+    }
+    s.session.Search("corriendo");
+    s.session.OnPage("nothing for corriendo");
+    EXPECT_EQ(s.view.followUps, 0);
+    ASSERT_EQ(s.view.endings.size(), 1u);
+    EXPECT_EQ(s.view.endings[0].End, LookupEnd::NotFoundShown);
+  }
 }

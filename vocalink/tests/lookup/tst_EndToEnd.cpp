@@ -34,14 +34,6 @@ const CatalogueData &TestCatalogue() {
   return load.Catalogue;
 }
 
-WinetConfig proxyConfig(const QString &proxy) {
-  QProcessEnvironment environment;
-  environment.insert(QStringLiteral("http_proxy"), proxy);
-  WinetConfig config = ProxyConfig::load({}, environment);
-  config.timeoutMs = 5000;
-  return config;
-}
-
 const QString NotFound = QStringLiteral("The word has not been found in the selected dictionary");
 const QString AlternativesFound = QStringLiteral("Alternatives were found. See right panel");
 
@@ -54,8 +46,8 @@ class tst_EndToEnd final : public QObject {
 
   struct Lookup {
     explicit Lookup(const std::string &key, const QString &proxy = {})
-        : client(proxyConfig(proxy.isEmpty() ? server.proxyVariable() : proxy)), sink(client),
-          main(TestCatalogue()) {
+        : client(FixtureProxy::ClientConfig(proxy.isEmpty() ? server.proxyVariable() : proxy)),
+          sink(client), main(TestCatalogue()) {
       main.SetRequestSink(&sink);
       main.SetMessageHandler([](const QString &) {});
       QObject::connect(&client, &clsWinet::StatusChange, &main, &frmMain::StatusChange);
@@ -92,12 +84,7 @@ class tst_EndToEnd final : public QObject {
     QString definition() const { return main.txtDefinition()->Text(); }
     QString alternatives() const { return main.txtAlternatives()->Text(); }
     QString word() const { return main.cboWord()->currentText(); }
-    QByteArrayList urls() const {
-      QByteArrayList out;
-      for (const auto &r : server.requests)
-        out << r.url;
-      return out;
-    }
+    QByteArrayList urls() const { return server.urls(); }
 
     FixtureProxy server;
     clsWinet client;

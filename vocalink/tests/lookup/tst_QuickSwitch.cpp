@@ -5,9 +5,12 @@
 #include <QTimer>
 
 #include "LookupTestSupport.h"
+#include "catalogue/Catalogue.h"
 #include "lookup/frmMain.h"
 #include "lookup/frmQuickSwitch.h"
+#include "resources/EmbeddedResources.h"
 #include "settings/LangStrings.h"
+#include "settings/StringTable.h"
 
 // The quick switch against the shipped catalogue: typing over the code, snapping, the list,
 // and what OK does in switch and in picker mode.
@@ -73,6 +76,40 @@ private slots:
     QCOMPARE(window.CurrentDictionary()->Key, std::string("ESEN2"));
     QCOMPARE(sink.calls.size(), std::size_t(1));
     QVERIFY(sink.calls[0].url1.find("casa") != std::string::npos);
+  }
+
+  // A dictionary the user's catalogue adds to English-English, whose one-digit keys are all
+  // shipped, under the key ENEN10: it has the pair's tenth code in the list, and the quick
+  // switch selects it in the window's dictionary box.
+  void reachesADictionaryWithATwoDigitKey() {
+    const std::string user = "[ENEN10]\nWebPage = \"www.example.org/jargon?w=\"\n"
+                             "Title = \"Jargon File\"\n";
+    const CatalogueLoad load =
+        BuildCatalogue(ShippedStringTable(), ShippedCatalogueText(), &user, "catalogue.ini");
+    QCOMPARE(load.UserFileError, std::string());
+    frmMain window(load.Catalogue);
+    RecordingSink sink;
+    window.SetRequestSink(&sink);
+    window.Load({});
+    window.show();
+    window.cboWord()->setEditText(QStringLiteral("hack"));
+    QTimer::singleShot(0, [] {
+      auto *dialog = qobject_cast<frmQuickSwitch *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QTRY_VERIFY(dialog->lstDictionaries()->count() > 60);
+      type(dialog->txtcode(), QStringLiteral("119"));
+      QCOMPARE(dialog->txtcode()->text(), QStringLiteral("119"));
+      QCOMPARE(dialog->lstDictionaries()->currentItem()->text(),
+               QStringLiteral("119: English-English Jargon File"));
+      QTest::keyClick(dialog->txtcode(), Qt::Key_Return);
+    });
+    QTest::keyClick(window.cboWord(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(window.CurrentPair(), std::string("ENEN"));
+    QCOMPARE(window.cboDictionary()->currentIndex(), 9);
+    QCOMPARE(window.cboDictionary()->currentText(), QStringLiteral("Jargon File"));
+    QCOMPARE(window.CurrentDictionary()->Key, std::string("ENEN10"));
+    QCOMPARE(sink.calls.size(), std::size_t(1));
+    QCOMPARE(sink.calls[0].url1, std::string("www.example.org/jargon?w=hack"));
   }
 
   void pickerReturnsTheLine() {

@@ -25,14 +25,6 @@ const CatalogueData &TestCatalogue() {
   return load.Catalogue;
 }
 
-WinetConfig proxyConfig(const QString &proxy) {
-  QProcessEnvironment environment;
-  environment.insert(QStringLiteral("http_proxy"), proxy);
-  WinetConfig config = ProxyConfig::load({}, environment);
-  config.timeoutMs = 5000;
-  return config;
-}
-
 // Pane text compared as the user reads it: runs of blanks and line ends count as one.
 QString readable(const QString &text) {
   return text.simplified();
@@ -144,7 +136,7 @@ private slots:
       QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
       proxy = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
     }
-    const WinetConfig config = proxyConfig(proxy);
+    const WinetConfig config = FixtureProxy::ClientConfig(proxy);
     const clsWebPageOptions *record = TestCatalogue().Dictionaries.findKey(key.toStdString());
     QVERIFY(record);
 

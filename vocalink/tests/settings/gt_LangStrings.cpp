@@ -5,6 +5,10 @@
 #include <string>
 
 #include "common/Cp1252.h"
+#include "dictd/DictEntry.h"
+#include "http/ProxyAddress.h"
+#include "lookup/session/LookupSession.h"
+#include "processing/DictAnswerText.h"
 #include "resources/EmbeddedResources.h"
 #include "settings/LangStrings.h"
 #include "settings/StringTable.h"
@@ -32,8 +36,9 @@ TEST_F(LangStrings, ShippedTableHasEveryTextInEveryLanguage) {
       << QuotedIni::describe(std::get<QuotedIni::Error>(parsed));
   const StringTable &table = ShippedStringTable();
   for (int offset : {0, 1000, 2000}) {
-    for (int id = 500; id <= 587; ++id) {
-      if (id == 540 || id == 525 || (id > 574 && id < 580)) // not used by any window
+    for (int id = 500; id <= 617; ++id) {
+      // not used by any window
+      if (id == 540 || id == 525 || (id > 574 && id < 580) || (id > 589 && id < 610))
         continue;
       const std::string *text = table.text(id + offset);
       ASSERT_NE(text, nullptr) << id + offset;
@@ -142,4 +147,38 @@ TEST_F(LangStrings, DamagedTablesAreRejected) {
   const StringTable::ParseResult ok = StringTable::parse("[en]\n500 = \" Look \"Up\" \"\n");
   ASSERT_TRUE(std::holds_alternative<StringTable>(ok));
   EXPECT_EQ(*std::get<StringTable>(ok).text(1500), " Look \"Up\" ");
+}
+
+// The notices of a cut answer and the refusal of a proxy setting are told in the interface
+// language, as the texts around them are.
+TEST_F(LangStrings, NoticesAndProxyRefusalsSpeakTheInterfaceLanguage) {
+  struct Case {
+    int offset;
+    const char *cut;   // part of the notice under a cut answer
+    const char *proxy; // the whole refusal of "127.0.0.1:abc", UTF-8
+  };
+  const Case cases[] = {
+      {0, "el resto se ha cortado",
+       "El ajuste de proxy '127.0.0.1:abc' no se puede usar: el puerto no es un n\u00famero del 1 "
+       "al 65535"},
+      {1000, "the rest of it was cut off",
+       "The proxy setting '127.0.0.1:abc' is not usable: the port is not a number from 1 to 65535"},
+      {2000, "la resta s'ha tallat",
+       "L'opci\u00f3 de servidor intermediari '127.0.0.1:abc' no es pot fer servir: el port no "
+       "\u00e9s un n\u00famero de l'1 al 65535"},
+  };
+  DictAnswer answer;
+  answer.definitions.push_back({"word", "wn", "WordNet", "word\n  a unit of language\n"});
+  answer.cut = true;
+  for (const Case &c : cases) {
+    LangOffset = c.offset;
+    clsPageState state;
+    const PageOutcome outcome =
+        DictAnswerOutcome(state, answer, "word", LookupTexts::FromStringTable().Process);
+    EXPECT_NE(outcome.Definition.Text.find(c.cut), std::string::npos)
+        << c.offset << ": " << outcome.Definition.Text;
+    EXPECT_EQ(ParseProxyAddress("127.0.0.1:abc").Problem, c.proxy);
+    // A setting written in UTF-8 stays as it was written.
+    EXPECT_NE(ParseProxyAddress("pr\u00f6xy:0").Problem.find("'pr\u00f6xy:0'"), std::string::npos);
+  }
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -16,6 +17,9 @@
 #include "catalogue/LanguageIndexes.h"
 #include "common/Cp1252Qt.h"
 #include "common/SettingsStore.h"
+#include "desktop/DesktopIntegration.h"
+#include "lookup/frmMain.h"
+#include "lookup/session/LookupSession.h"
 #include "settings/InterfaceLanguage.h"
 #include "settings/LangStrings.h"
 #include "settings/clsSettings.h"
@@ -186,6 +190,48 @@ private slots:
     QCOMPARE(m_settings->FontName(), QStringLiteral("Lucida Sans Unicode"));
     QVERIFY(!QFile::exists(confPath()));
     QVERIFY(!QFile::exists(frmConfigure::AutostartPath()));
+  }
+
+  // The forms step is on by default; the box turns it off and on again, OK stores it, and
+  // the main window's session follows at once, as the program wires the dialog.
+  void wordFormsBoxIsStoredAndTheSessionFollows() {
+    frmMain window(catalogue());
+    window.SetMessageHandler([](const QString &) {});
+    window.Load({});
+    DesktopIntegration desktop(window, *m_settings, *m_store, catalogue());
+    QVERIFY(window.Session().FormsStepOn());
+    for (const bool on : {false, true}) {
+      bool ticked = on;
+      QTimer::singleShot(0, [&ticked] {
+        auto *dialog = qobject_cast<frmConfigure *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        ticked = dialog->chkWordForms()->isChecked();
+        dialog->chkWordForms()->click();
+        dialog->cmdAccept()->click();
+      });
+      desktop.OpenConfigure();
+      QCOMPARE(ticked, !on);
+      QCOMPARE(m_settings->UseWordForms(), on);
+      QCOMPARE(stored(QStringLiteral("Lookup"), QStringLiteral("WordForms")),
+               on ? QStringLiteral("True") : QStringLiteral("False"));
+      QCOMPARE(window.Session().FormsStepOn(), on);
+      // A new start reads it back.
+      QCOMPARE(clsSettings(*m_store, catalogue()).UseWordForms(), on);
+    }
+  }
+
+  // Its caption comes from the language table, in every interface language.
+  void wordFormsBoxSpeaksTheInterfaceLanguage() {
+    QStringList captions;
+    for (const int offset : {0, 1000, 2000}) {
+      LangOffset = offset;
+      const auto dialog = open();
+      captions << dialog->chkWordForms()->text();
+      QCOMPARE(captions.last(), cp1252::toQString(LoadLangString(617)));
+    }
+    QCOMPARE(captions.at(1), QStringLiteral("Look up inflected words in their dictionary forms"));
+    QCOMPARE(captions.removeDuplicates(), 0);
+    QVERIFY(!captions.contains(QString()));
   }
 
   void autostartEntryIsCreatedAndRemoved() {
