@@ -90,6 +90,8 @@ private:
   // The first line that equals or starts with `word`; npos when there is
   // none, or (with `error`) when the file is not sorted there.
   std::size_t find(std::string_view word, std::string *error) const;
+  // The same from where a binary search for the word ended.
+  std::size_t findFrom(std::string_view word, std::size_t start, std::string *error) const;
   std::string_view headwordAt(std::size_t line) const;
   bool parseLine(std::size_t line, DictdIndexEntry *entry, std::string *error) const;
   bool checkOrder(std::size_t before, std::size_t after, std::string *error) const;
@@ -97,7 +99,16 @@ private:
   DictdIndexResult prefix(std::string_view normalised) const;
   DictdIndexResult levenshtein(std::string_view normalised) const;
   std::string alphabet() const;
-  std::array<bool, 256> bytesAfter(std::string_view prefix) const;
+  // The lines that start with a prefix, by the byte that follows it: which
+  // bytes do, and where each byte's lines begin and end (npos when the
+  // groups are not known, and every byte counts as present).
+  struct NextBytes {
+    std::array<bool, 256> present{};
+    std::array<std::size_t, 256> begin{};
+    std::array<std::size_t, 256> end{};
+    bool grouped = false;
+  };
+  NextBytes bytesAfter(std::string_view prefix) const;
   bool hasHeader(std::string_view name) const;
 
   DictdFile m_file;
