@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwctype>
+#include <functional>
 #include <locale.h>
 #include <set>
 
@@ -539,10 +540,31 @@ DictdIndex::NextBytes DictdIndex::bytesAfter(std::string_view prefix) const {
     }
     return begin;
   };
+  // The same for a group that starts at `line` (which starts with `p`):
+  // most groups are a few lines long, so the search first strides forward
+  // from there, doubling the stride, and reads the lines nearby rather than
+  // lines all over the file.
+  const auto endOfGroupFrom = [&](std::string_view p, std::size_t line, std::size_t end) {
+    std::size_t inside = line;
+    std::size_t stride = 256;
+    for (;;) {
+      if (end - inside <= stride)
+        return endOfGroup(p, nextLine(inside, end), end);
+      const std::size_t probe = lineStart(inside, inside + stride);
+      if (probe <= inside) {
+        stride *= 2;
+        continue;
+      }
+      if (!startsWith(p, probe))
+        return endOfGroup(p, nextLine(inside, probe), probe);
+      inside = probe;
+      stride *= 2;
+    }
+  };
   std::size_t line = searchStart(prefix);
   if (line >= size || !startsWith(prefix, line))
     return bytes;
-  const std::size_t end = endOfGroup(prefix, line, size);
+  const std::size_t end = endOfGroupFrom(prefix, line, size);
   std::string group(prefix);
   group += '\0';
   while (line < end) {
@@ -553,7 +575,7 @@ DictdIndex::NextBytes DictdIndex::bytesAfter(std::string_view prefix) const {
       continue;
     }
     group.back() = static_cast<char>(next);
-    const std::size_t after = endOfGroup(group, line, end);
+    const std::size_t after = endOfGroupFrom(group, line, end);
     if (!bytes.present[next]) {
       bytes.present[next] = true;
       bytes.begin[next] = line;
@@ -567,6 +589,50 @@ DictdIndex::NextBytes DictdIndex::bytesAfter(std::string_view prefix) const {
   return bytes;
 }
 
+namespace {
+
+constexpr int kFilterHashes = 4;
+constexpr std::size_t kFilterBitsPerHeadword = 16; // about 0.2% false positives
+
+// The filter's bit positions of a headword: double hashing of one hash.
+template <typename Visit>
+void filterBits(std::string_view word, std::size_t bitCount, Visit visit) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(word);
+  const std::uint64_t step = (hash >> 32) | 1;
+  for (int i = 0; i < kFilterHashes; ++i)
+    visit((hash + static_cast<std::uint64_t>(i) * step) & (bitCount - 1));
+}
+
+} // namespace
+
+void DictdIndex::makeHeadwordFilter() const {
+  std::size_t lines = 0;
+  for (const char c : m_bytes)
+    lines += c == '\n';
+  std::size_t bitCount = 1024;
+  while (bitCount < (lines + 1) * kFilterBitsPerHeadword)
+    bitCount *= 2;
+  m_headwordFilter.assign(bitCount / 64, 0);
+  const std::size_t size = m_bytes.size();
+  for (std::size_t line = 0; line < size; line = nextLine(line, size))
+    filterBits(headwordAt(line), bitCount, [&](std::uint64_t bit) {
+      m_headwordFilter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    });
+}
+
+// False only for a word that is the headword of no line (as compare() sees
+// the two in a byte-ordered file: equal bytes up to a tab or line end).
+bool DictdIndex::mayBeHeadword(std::string_view word) const {
+  if (m_headwordFilter.empty())
+    return true;
+  word = word.substr(0, std::min(word.find('\t'), word.find('\n')));
+  bool all = true;
+  filterBits(word, m_headwordFilter.size() * 64, [&](std::uint64_t bit) {
+    all = all && (m_headwordFilter[bit / 64] >> (bit % 64) & 1) != 0;
+  });
+  return all;
+}
+
 // Candidates at Levenshtein distance one, tried in dictd's order, each
 // looked up exactly; the first line of each found candidate is kept.
 DictdIndexResult DictdIndex::levenshtein(std::string_view word) const {
@@ -578,6 +644,8 @@ DictdIndexResult DictdIndex::levenshtein(std::string_view word) const {
     return result;
   std::set<std::string> tried;
   const std::string letters = alphabet().substr(0, kAlphabetLimit);
+  if (m_byteOrder && ++m_levenshteinSearches == 2)
+    makeHeadwordFilter();
   bool full = false;
   // Skipping a letter that no headword has after the candidate's common
   // start changes nothing but the time: its candidates would not be found.
@@ -588,8 +656,12 @@ DictdIndexResult DictdIndex::levenshtein(std::string_view word) const {
     all.present.fill(true);
     if (!m_byteOrder)
       return all;
-    if (!head.empty())
+    // With the headword filter a candidate costs less than finding which
+    // letters to try.
+    if (!head.empty() && m_headwordFilter.empty())
       return bytesAfter(head);
+    if (!head.empty())
+      return all;
     // At the first position the bounds tell which first bytes exist; the
     // others keep dictd's own search.
     for (int c = 0; c < 256; ++c) {
@@ -607,7 +679,7 @@ DictdIndexResult DictdIndex::levenshtein(std::string_view word) const {
   // lines ends too, in a sorted file).
   const auto check = [&](const std::string &candidate, const NextBytes *groups = nullptr,
                          unsigned char byte = 0) {
-    if (full || !result.error.empty())
+    if (full || !result.error.empty() || !mayBeHeadword(candidate))
       return;
     const std::size_t line =
         groups && groups->grouped

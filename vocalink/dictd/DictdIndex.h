@@ -124,4 +124,13 @@ private:
   // Where the lines of each first byte begin, found on first use (npos
   // until then); searchStart() narrows every search to them.
   mutable std::array<std::size_t, 256> m_bounds = makeUnknownBounds();
+  // A Bloom filter of the headwords (byte-ordered files only), made at the
+  // second "lev" search of this opening: "lev" looks up some hundreds of
+  // candidates, nearly all of them no headword, and the filter rules most of
+  // them out without a search. A single lookup (the command line's) does
+  // without it.
+  bool mayBeHeadword(std::string_view word) const;
+  void makeHeadwordFilter() const;
+  mutable std::vector<std::uint64_t> m_headwordFilter;
+  mutable std::size_t m_levenshteinSearches = 0;
 };
