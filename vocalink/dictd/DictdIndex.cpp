@@ -591,16 +591,21 @@ DictdIndex::NextBytes DictdIndex::bytesAfter(std::string_view prefix) const {
 
 namespace {
 
-constexpr int kFilterHashes = 4;
-constexpr std::size_t kFilterBitsPerHeadword = 16; // about 0.2% false positives
+constexpr std::size_t kFilterBitsPerHeadword = 16;
 
-// The filter's bit positions of a headword: double hashing of one hash.
-template <typename Visit>
-void filterBits(std::string_view word, std::size_t bitCount, Visit visit) {
-  const std::uint64_t hash = std::hash<std::string_view>{}(word);
-  const std::uint64_t step = (hash >> 32) | 1;
-  for (int i = 0; i < kFilterHashes; ++i)
-    visit((hash + static_cast<std::uint64_t>(i) * step) & (bitCount - 1));
+// A blocked Bloom filter: a headword sets four bits of one 64-bit word, so
+// a query reads one word (about 1% false positives at this size).
+struct FilterSlot {
+  std::size_t word;
+  std::uint64_t bits;
+};
+
+FilterSlot filterSlot(std::string_view headword, std::size_t wordCount) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(headword);
+  std::uint64_t bits = 0;
+  for (int shift = 40; shift < 64; shift += 6)
+    bits |= std::uint64_t{1} << ((hash >> shift) & 63);
+  return {static_cast<std::size_t>(hash & (wordCount - 1)), bits};
 }
 
 } // namespace
@@ -609,15 +614,19 @@ void DictdIndex::makeHeadwordFilter() const {
   std::size_t lines = 0;
   for (const char c : m_bytes)
     lines += c == '\n';
-  std::size_t bitCount = 1024;
-  while (bitCount < (lines + 1) * kFilterBitsPerHeadword)
-    bitCount *= 2;
-  m_headwordFilter.assign(bitCount / 64, 0);
+  std::size_t wordCount = 16;
+  while (wordCount * 64 < (lines + 1) * kFilterBitsPerHeadword)
+    wordCount *= 2;
+  m_headwordFilter.assign(wordCount, 0);
+  m_headwordBytes.fill(false);
   const std::size_t size = m_bytes.size();
-  for (std::size_t line = 0; line < size; line = nextLine(line, size))
-    filterBits(headwordAt(line), bitCount, [&](std::uint64_t bit) {
-      m_headwordFilter[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    });
+  for (std::size_t line = 0; line < size; line = nextLine(line, size)) {
+    const std::string_view headword = headwordAt(line);
+    const FilterSlot slot = filterSlot(headword, wordCount);
+    m_headwordFilter[slot.word] |= slot.bits;
+    for (const char c : headword)
+      m_headwordBytes[static_cast<unsigned char>(c)] = true;
+  }
 }
 
 // False only for a word that is the headword of no line (as compare() sees
@@ -626,11 +635,8 @@ bool DictdIndex::mayBeHeadword(std::string_view word) const {
   if (m_headwordFilter.empty())
     return true;
   word = word.substr(0, std::min(word.find('\t'), word.find('\n')));
-  bool all = true;
-  filterBits(word, m_headwordFilter.size() * 64, [&](std::uint64_t bit) {
-    all = all && (m_headwordFilter[bit / 64] >> (bit % 64) & 1) != 0;
-  });
-  return all;
+  const FilterSlot slot = filterSlot(word, m_headwordFilter.size());
+  return (m_headwordFilter[slot.word] & slot.bits) == slot.bits;
 }
 
 // Candidates at Levenshtein distance one, tried in dictd's order, each
@@ -657,11 +663,13 @@ DictdIndexResult DictdIndex::levenshtein(std::string_view word) const {
     if (!m_byteOrder)
       return all;
     // With the headword filter a candidate costs less than finding which
-    // letters to try.
+    // letters to try there; a byte that no headword holds is tried nowhere.
     if (!head.empty() && m_headwordFilter.empty())
       return bytesAfter(head);
-    if (!head.empty())
+    if (!head.empty()) {
+      all.present = m_headwordBytes;
       return all;
+    }
     // At the first position the bounds tell which first bytes exist; the
     // others keep dictd's own search.
     for (int c = 0; c < 256; ++c) {

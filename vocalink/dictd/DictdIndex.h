@@ -132,5 +132,7 @@ private:
   bool mayBeHeadword(std::string_view word) const;
   void makeHeadwordFilter() const;
   mutable std::vector<std::uint64_t> m_headwordFilter;
+  // The bytes that occur in some headword (with the filter).
+  mutable std::array<bool, 256> m_headwordBytes{};
   mutable std::size_t m_levenshteinSearches = 0;
 };
