@@ -200,8 +200,11 @@ QPixmap Splash(QSize size) {
 }
 
 QIcon ProgramIcon() {
-  return QIcon::fromTheme(QStringLiteral("lettrix"),
-                          QIcon(QStringLiteral(":/lettrix/pictures/lettrix.svg")));
+  return QIcon::fromTheme(QStringLiteral("lettrix"), BuiltInIcon());
+}
+
+QIcon BuiltInIcon() {
+  return QIcon(QStringLiteral(":/lettrix/pictures/lettrix.svg"));
 }
 
 } // namespace Pictures

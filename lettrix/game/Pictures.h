@@ -24,5 +24,8 @@ QPixmap Splash(QSize size);
 // entry and the task switcher show it, or the built-in picture when the
 // theme has none (not installed, or run from the build).
 QIcon ProgramIcon();
+// The built-in picture alone: the icon of the start, before the theme has
+// been searched (which takes longer than showing the splash window).
+QIcon BuiltInIcon();
 
 } // namespace Pictures

@@ -47,7 +47,8 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(QStringLiteral("Lettrix"));
   QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
   QApplication::setDesktopFileName(QStringLiteral("lettrix"));
-  QApplication::setWindowIcon(Pictures::ProgramIcon());
+  // The theme's icon is looked up by the main window, once the splash is up.
+  QApplication::setWindowIcon(Pictures::BuiltInIcon());
 
   // The interface language: the stored code, or the first-run question.
   {
@@ -71,6 +72,7 @@ int main(int argc, char **argv) {
   setup.secrets = &secrets;
   setup.splash = splash;
   frmMain window(setup);
+  QApplication::setWindowIcon(window.windowIcon());
   window.show();
   if (start.option == "code") {
     const QString code = QString::fromStdString(start.value);

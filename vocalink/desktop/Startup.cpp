@@ -4,9 +4,13 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "ProjectVersion.h"
 #include "catalogue/CatalogueServices.h"
@@ -16,6 +20,7 @@
 #include "desktop/DesktopIntegration.h"
 #include "desktop/InstanceClient.h"
 #include "desktop/clsInstanceServer.h"
+#include "forms/WordForms.h"
 #include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
 #include "lookup/DictionaryLookup.h"
@@ -36,6 +41,35 @@ std::vector<std::string> argumentsOf(int argc, char **argv) {
   for (int i = 1; i < argc; ++i)
     arguments.emplace_back(argv[i]);
   return arguments;
+}
+
+// Runs `release` once the window is first exposed (or after a second, for a window that
+// starts minimised or hidden), from the event loop.
+void ReleaseWhenExposed(QWidget &window, std::function<void()> release) {
+  class ExposeWatch final : public QObject {
+  public:
+    explicit ExposeWatch(std::function<void()> release) : m_release(std::move(release)) {}
+    void Fire() {
+      if (m_release)
+        std::exchange(m_release, {})();
+      deleteLater();
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+        QTimer::singleShot(0, this, &ExposeWatch::Fire);
+      return false;
+    }
+
+  private:
+    std::function<void()> m_release;
+  };
+  auto *watch = new ExposeWatch(std::move(release));
+  watch->setParent(&window);
+  if (QWindow *handle = window.windowHandle())
+    handle->installEventFilter(watch);
+  QTimer::singleShot(1000, watch, &ExposeWatch::Fire);
 }
 
 } // namespace
@@ -111,6 +145,9 @@ int Run(int argc, char **argv) {
   WinetRequestSink sink(client);
   DictionaryLookup dictionaries(clientConfig, DictionaryLookup::ProgramLocator());
   dictionaries.SetFormsStep(settings.UseWordForms());
+  // The word forms' data loads on worker threads; they wait until the window is on screen.
+  if (WordForms *forms = dictionaries.Forms())
+    forms->HoldPreloads(true);
 
   frmMain window(catalogue);
   PaneAppearance appearance;
@@ -143,6 +180,8 @@ int Run(int argc, char **argv) {
     window.showMinimized();
   else
     window.show();
+  if (WordForms *forms = dictionaries.Forms())
+    ReleaseWhenExposed(window, [forms] { forms->HoldPreloads(false); });
   if (!request.Word.empty())
     window.Session().Search(request.Word);
   const int code = QApplication::exec();

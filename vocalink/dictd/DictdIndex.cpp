@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwctype>
+#include <functional>
 #include <locale.h>
 #include <set>
 
@@ -333,8 +334,12 @@ std::size_t DictdIndex::searchStart(std::string_view word) const {
 }
 
 std::size_t DictdIndex::find(std::string_view word, std::string *error) const {
+  return findFrom(word, searchStart(word), error);
+}
+
+std::size_t DictdIndex::findFrom(std::string_view word, std::size_t start,
+                                 std::string *error) const {
   const std::size_t size = m_bytes.size();
-  const std::size_t start = searchStart(word);
   // A binary search in an unsorted file finds nothing or the wrong lines;
   // the lines around where it ended show the disorder.
   if (start > 0 && start < size && !checkOrder(lineStart(0, start - 1), start, error))
@@ -509,12 +514,15 @@ std::string DictdIndex::alphabet() const {
   return letters;
 }
 
-// Which bytes follow `prefix` in the lines that start with it, found by
-// jumping from one group of lines to the next (a binary search each) rather
-// than reading them all. Only for byte-ordered files whose stretch is
-// sorted; "lev" uses it to skip letters that no headword has there.
-std::array<bool, 256> DictdIndex::bytesAfter(std::string_view prefix) const {
-  std::array<bool, 256> present{};
+// Which bytes follow `prefix` in the lines that start with it, and where
+// each byte's lines lie, found by jumping from one group of lines to the
+// next (a binary search each) rather than reading them all. Only for
+// byte-ordered files whose stretch is sorted; "lev" uses it to skip letters
+// that no headword has there, and to search a candidate among the lines
+// that share its start rather than among all of its first letter's.
+DictdIndex::NextBytes DictdIndex::bytesAfter(std::string_view prefix) const {
+  NextBytes bytes;
+  bytes.grouped = true;
   const std::size_t size = m_bytes.size();
   const auto startsWith = [&](std::string_view p, std::size_t line) {
     const int order = compare(p, line);
@@ -532,12 +540,31 @@ std::array<bool, 256> DictdIndex::bytesAfter(std::string_view prefix) const {
     }
     return begin;
   };
+  // The same for a group that starts at `line` (which starts with `p`):
+  // most groups are a few lines long, so the search first strides forward
+  // from there, doubling the stride, and reads the lines nearby rather than
+  // lines all over the file.
+  const auto endOfGroupFrom = [&](std::string_view p, std::size_t line, std::size_t end) {
+    std::size_t inside = line;
+    std::size_t stride = 256;
+    for (;;) {
+      if (end - inside <= stride)
+        return endOfGroup(p, nextLine(inside, end), end);
+      const std::size_t probe = lineStart(inside, inside + stride);
+      if (probe <= inside) {
+        stride *= 2;
+        continue;
+      }
+      if (!startsWith(p, probe))
+        return endOfGroup(p, nextLine(inside, probe), probe);
+      inside = probe;
+      stride *= 2;
+    }
+  };
   std::size_t line = searchStart(prefix);
-  if (line >= size || !startsWith(prefix, line)) {
-    present.fill(false);
-    return present;
-  }
-  const std::size_t end = endOfGroup(prefix, line, size);
+  if (line >= size || !startsWith(prefix, line))
+    return bytes;
+  const std::size_t end = endOfGroupFrom(prefix, line, size);
   std::string group(prefix);
   group += '\0';
   while (line < end) {
@@ -547,12 +574,69 @@ std::array<bool, 256> DictdIndex::bytesAfter(std::string_view prefix) const {
       line = nextLine(line, end);
       continue;
     }
-    present[next] = true;
     group.back() = static_cast<char>(next);
-    const std::size_t after = endOfGroup(group, line, end);
+    const std::size_t after = endOfGroupFrom(group, line, end);
+    if (!bytes.present[next]) {
+      bytes.present[next] = true;
+      bytes.begin[next] = line;
+      bytes.end[next] = after > line ? after : nextLine(line, end);
+    } else {
+      // Not sorted here: the byte's lines are not one group.
+      bytes.grouped = false;
+    }
     line = after > line ? after : nextLine(line, end);
   }
-  return present;
+  return bytes;
+}
+
+namespace {
+
+constexpr std::size_t kFilterBitsPerHeadword = 16;
+
+// A blocked Bloom filter: a headword sets four bits of one 64-bit word, so
+// a query reads one word (about 1% false positives at this size).
+struct FilterSlot {
+  std::size_t word;
+  std::uint64_t bits;
+};
+
+FilterSlot filterSlot(std::string_view headword, std::size_t wordCount) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(headword);
+  std::uint64_t bits = 0;
+  for (int shift = 40; shift < 64; shift += 6)
+    bits |= std::uint64_t{1} << ((hash >> shift) & 63);
+  return {static_cast<std::size_t>(hash & (wordCount - 1)), bits};
+}
+
+} // namespace
+
+void DictdIndex::makeHeadwordFilter() const {
+  std::size_t lines = 0;
+  for (const char c : m_bytes)
+    lines += c == '\n';
+  std::size_t wordCount = 16;
+  while (wordCount * 64 < (lines + 1) * kFilterBitsPerHeadword)
+    wordCount *= 2;
+  m_headwordFilter.assign(wordCount, 0);
+  m_headwordBytes.fill(false);
+  const std::size_t size = m_bytes.size();
+  for (std::size_t line = 0; line < size; line = nextLine(line, size)) {
+    const std::string_view headword = headwordAt(line);
+    const FilterSlot slot = filterSlot(headword, wordCount);
+    m_headwordFilter[slot.word] |= slot.bits;
+    for (const char c : headword)
+      m_headwordBytes[static_cast<unsigned char>(c)] = true;
+  }
+}
+
+// False only for a word that is the headword of no line (as compare() sees
+// the two in a byte-ordered file: equal bytes up to a tab or line end).
+bool DictdIndex::mayBeHeadword(std::string_view word) const {
+  if (m_headwordFilter.empty())
+    return true;
+  word = word.substr(0, std::min(word.find('\t'), word.find('\n')));
+  const FilterSlot slot = filterSlot(word, m_headwordFilter.size());
+  return (m_headwordFilter[slot.word] & slot.bits) == slot.bits;
 }
 
 // Candidates at Levenshtein distance one, tried in dictd's order, each
@@ -566,33 +650,51 @@ DictdIndexResult DictdIndex::levenshtein(std::string_view word) const {
     return result;
   std::set<std::string> tried;
   const std::string letters = alphabet().substr(0, kAlphabetLimit);
+  if (m_byteOrder && ++m_levenshteinSearches == 2)
+    makeHeadwordFilter();
   bool full = false;
   // Skipping a letter that no headword has after the candidate's common
   // start changes nothing but the time: its candidates would not be found.
   // That needs byte order; the "sort -df" files try every letter, and so do
   // the first positions, where the whole file would be the group.
   const auto letterFilter = [&](std::string_view head) {
-    std::array<bool, 256> all{};
-    all.fill(true);
+    NextBytes all;
+    all.present.fill(true);
     if (!m_byteOrder)
       return all;
-    if (!head.empty())
+    // With the headword filter a candidate costs less than finding which
+    // letters to try there; a byte that no headword holds is tried nowhere.
+    if (!head.empty() && m_headwordFilter.empty())
       return bytesAfter(head);
+    if (!head.empty()) {
+      all.present = m_headwordBytes;
+      return all;
+    }
     // At the first position the bounds tell which first bytes exist; the
     // others keep dictd's own search.
     for (int c = 0; c < 256; ++c) {
       const auto byte = static_cast<unsigned char>(c);
       if (isRankedByte(byte) && byte != 255) {
         const std::size_t line = firstLineOf(byte);
-        all[byte] = line < m_bytes.size() && static_cast<unsigned char>(m_bytes[line]) == byte;
+        all.present[byte] =
+            line < m_bytes.size() && static_cast<unsigned char>(m_bytes[line]) == byte;
       }
     }
     return all;
   };
-  const auto check = [&](const std::string &candidate) {
-    if (full || !result.error.empty())
+  // A candidate that starts with a head and then `byte` is searched among
+  // the lines that start so (where a search of its whole first letter's
+  // lines ends too, in a sorted file).
+  const auto check = [&](const std::string &candidate, const NextBytes *groups = nullptr,
+                         unsigned char byte = 0) {
+    if (full || !result.error.empty() || !mayBeHeadword(candidate))
       return;
-    const std::size_t line = find(candidate, &result.error);
+    const std::size_t line =
+        groups && groups->grouped
+            ? findFrom(candidate,
+                       binarySearch(candidate, groups->begin[byte], groups->end[byte]),
+                       &result.error)
+            : find(candidate, &result.error);
     if (line == npos || compare(candidate, line) != 0 || !tried.insert(candidate).second)
       return;
     DictdIndexEntry entry;
@@ -635,19 +737,20 @@ DictdIndexResult DictdIndex::levenshtein(std::string_view word) const {
     for (std::size_t i = 0; i < length; ++i) {
       const std::string head = join(0, i);
       check(head + join(i + 1, length));
-      const std::array<bool, 256> present = letterFilter(head);
+      const NextBytes present = letterFilter(head);
       for (const std::string &letter : alphabetChars) {
-        if (!present[static_cast<unsigned char>(letter[0])])
+        const auto byte = static_cast<unsigned char>(letter[0]);
+        if (!present.present[byte])
           continue;
-        check(head + letter + join(i, length));
-        check(head + letter + join(i + 1, length));
+        check(head + letter + join(i, length), &present, byte);
+        check(head + letter + join(i + 1, length), &present, byte);
       }
     }
   } else {
     const std::string text(word);
     const std::size_t length = text.size();
     // Insertions after position i and substitutions at i + 1 share a start.
-    std::vector<std::array<bool, 256>> filters;
+    std::vector<NextBytes> filters;
     for (std::size_t k = 0; k <= length; ++k)
       filters.push_back(letterFilter(text.substr(0, k)));
     for (std::size_t i = 0; i < length; ++i)
@@ -658,21 +761,22 @@ DictdIndexResult DictdIndex::levenshtein(std::string_view word) const {
       check(swapped);
     }
     for (std::size_t i = 0; i < length; ++i) {
-      const std::array<bool, 256> &present = filters[i + 1];
+      const NextBytes &present = filters[i + 1];
       for (char letter : letters)
-        if (present[static_cast<unsigned char>(letter)])
-          check(text.substr(0, i + 1) + letter + text.substr(i + 1));
+        if (present.present[static_cast<unsigned char>(letter)])
+          check(text.substr(0, i + 1) + letter + text.substr(i + 1), &present,
+                static_cast<unsigned char>(letter));
     }
     for (char letter : letters)
-      if (filters[0][static_cast<unsigned char>(letter)])
+      if (filters[0].present[static_cast<unsigned char>(letter)])
         check(letter + text);
     for (std::size_t i = 0; i < length; ++i) {
-      const std::array<bool, 256> &present = filters[i];
+      const NextBytes &present = filters[i];
       for (char letter : letters)
-        if (text[i] != letter && present[static_cast<unsigned char>(letter)]) {
+        if (text[i] != letter && present.present[static_cast<unsigned char>(letter)]) {
           std::string changed = text;
           changed[i] = letter;
-          check(changed);
+          check(changed, &present, static_cast<unsigned char>(letter));
         }
     }
   }

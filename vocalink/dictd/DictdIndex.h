@@ -90,6 +90,8 @@ private:
   // The first line that equals or starts with `word`; npos when there is
   // none, or (with `error`) when the file is not sorted there.
   std::size_t find(std::string_view word, std::string *error) const;
+  // The same from where a binary search for the word ended.
+  std::size_t findFrom(std::string_view word, std::size_t start, std::string *error) const;
   std::string_view headwordAt(std::size_t line) const;
   bool parseLine(std::size_t line, DictdIndexEntry *entry, std::string *error) const;
   bool checkOrder(std::size_t before, std::size_t after, std::string *error) const;
@@ -97,7 +99,16 @@ private:
   DictdIndexResult prefix(std::string_view normalised) const;
   DictdIndexResult levenshtein(std::string_view normalised) const;
   std::string alphabet() const;
-  std::array<bool, 256> bytesAfter(std::string_view prefix) const;
+  // The lines that start with a prefix, by the byte that follows it: which
+  // bytes do, and where each byte's lines begin and end (npos when the
+  // groups are not known, and every byte counts as present).
+  struct NextBytes {
+    std::array<bool, 256> present{};
+    std::array<std::size_t, 256> begin{};
+    std::array<std::size_t, 256> end{};
+    bool grouped = false;
+  };
+  NextBytes bytesAfter(std::string_view prefix) const;
   bool hasHeader(std::string_view name) const;
 
   DictdFile m_file;
@@ -113,4 +124,15 @@ private:
   // Where the lines of each first byte begin, found on first use (npos
   // until then); searchStart() narrows every search to them.
   mutable std::array<std::size_t, 256> m_bounds = makeUnknownBounds();
+  // A Bloom filter of the headwords (byte-ordered files only), made at the
+  // second "lev" search of this opening: "lev" looks up some hundreds of
+  // candidates, nearly all of them no headword, and the filter rules most of
+  // them out without a search. A single lookup (the command line's) does
+  // without it.
+  bool mayBeHeadword(std::string_view word) const;
+  void makeHeadwordFilter() const;
+  mutable std::vector<std::uint64_t> m_headwordFilter;
+  // The bytes that occur in some headword (with the filter).
+  mutable std::array<bool, 256> m_headwordBytes{};
+  mutable std::size_t m_levenshteinSearches = 0;
 };

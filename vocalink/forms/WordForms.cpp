@@ -104,7 +104,26 @@ std::shared_ptr<const WordForms::Language> WordForms::loaded(std::string_view la
 }
 
 void WordForms::preload(std::string_view language) {
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_preloadsHeld) {
+      m_heldPreloads.emplace_back(language);
+      return;
+    }
+  }
   start(language);
+}
+
+void WordForms::HoldPreloads(bool hold) {
+  std::vector<std::string> due;
+  {
+    std::lock_guard lock(m_mutex);
+    m_preloadsHeld = hold;
+    if (!hold)
+      due.swap(m_heldPreloads);
+  }
+  for (const std::string &language : due)
+    start(language);
 }
 
 bool WordForms::ready(std::string_view language) const {

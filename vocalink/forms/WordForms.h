@@ -59,6 +59,12 @@ public:
   // Starts loading the language's data off the caller's thread; returns at
   // once. Loading twice is never done.
   void preload(std::string_view language);
+  // While held, preload() only notes its languages, and releasing the hold
+  // starts them: a program keeps the loading threads off the processors
+  // until its first window is up, and a single command-line lookup, which
+  // needs a language only for a word that is not a headword, never starts
+  // them. A query loads its language at once, held or not.
+  void HoldPreloads(bool hold);
   // True when the language's data is loaded (or known to be missing), so a
   // query will not wait.
   bool ready(std::string_view language) const;
@@ -96,4 +102,6 @@ private:
   mutable std::mutex m_mutex;
   std::map<std::string, std::shared_future<std::shared_ptr<const Language>>, std::less<>>
       m_languages;
+  bool m_preloadsHeld = false;
+  std::vector<std::string> m_heldPreloads;
 };

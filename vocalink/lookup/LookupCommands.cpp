@@ -12,6 +12,7 @@
 #include "common/Cp1252.h"
 #include "common/Cp1252Qt.h"
 #include "common/SettingsStore.h"
+#include "forms/WordForms.h"
 #include "http/HttpFunctions.h"
 #include "http/clsWinet.h"
 #include "lookup/DictionaryLookup.h"
@@ -62,6 +63,9 @@ public:
     m_dictionaries.SetFormsStep(
         clsSettings::ReadUseWordForms(SettingsStore(QStringLiteral("Vocalink"))));
     m_session.SetFormsStep(m_dictionaries.FormsStep());
+    // One lookup: a language's forms are loaded only when its word is not a headword.
+    if (WordForms *forms = m_dictionaries.Forms())
+      forms->HoldPreloads(true);
     m_session.SetWordForms(m_dictionaries.Forms());
     m_session.SetTexts(std::move(texts));
     m_session.SetUserCataloguePath(cp1252::fromQString(UserCataloguePath()));

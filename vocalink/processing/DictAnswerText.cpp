@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 #include "common/Cp1252.h"
 
@@ -14,7 +15,15 @@ constexpr std::string_view kOfflineScheme = "lookup-in:";
 constexpr std::size_t kMaxReferenceLength = 120;
 
 // Code points of entry text: UTF-8 when it is valid, else Windows-1252.
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::u32string codePoints(std::string_view text) {
+  // Most entries of most dictionaries are plain ASCII.
+  if (isAscii(text))
+    return std::u32string(text.begin(), text.end());
   std::u32string points = cp1252::decodeUtf8(text);
   const bool replaced = std::find(points.begin(), points.end(), U'\uFFFD') != points.end();
   if (replaced && text.find("\xEF\xBF\xBD") == std::string_view::npos) {
@@ -66,6 +75,7 @@ std::string rtfText(std::string_view utf8) {
 
 std::string toCp1252(std::u32string_view points) {
   std::string out;
+  out.reserve(points.size());
   for (const char32_t c : points)
     out += cp1252::representable(c) ? static_cast<char>(cp1252::fromUnicode(c)) : '?';
   return out;
@@ -218,6 +228,7 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
   // The suggestions, each headword once, the word itself left out when it was found.
   const std::u32string word = collapsedBlanks(codePoints(wordUtf8));
   std::vector<clsLink> links;
+  std::unordered_set<std::string> offered;
   std::string alternatives;
   // A headword stored with blanks around it ("hace ") is offered without
   // them: the lookup of the bare word finds it.
@@ -229,15 +240,17 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
       const std::u32string headword = collapsedBlanks(codePoints(match.headword));
       if (headword.empty() || (!answer.definitions.empty() && headword == word))
         continue;
-      const std::string shown = toCp1252(headword);
-      if (std::any_of(links.begin(), links.end(),
-                      [&](const clsLink &link) { return link.Word == shown; }))
+      std::string shown = toCp1252(headword);
+      if (!offered.insert(shown).second)
         continue;
-      links.push_back({std::string(), shown});
-      alternatives += "\\ul " + rtfText(headword) + "\\ulnone \\par ";
+      links.push_back({std::string(), std::move(shown)});
+      alternatives += "\\ul ";
+      for (const char32_t c : headword)
+        appendCharacter(alternatives, c);
+      alternatives += "\\ulnone \\par ";
     }
   }
-  state.Links = links;
+  state.Links = std::move(links);
   state.SavedLinks.reset();
   if (!alternatives.empty())
     outcome.Alternatives = {PaneKind::Rtf, alternatives};
@@ -276,7 +289,12 @@ PageOutcome DictAnswerOutcome(clsPageState &state, const DictAnswer &answer,
         cut = true;
       textLeft -= std::min(textLeft, std::max<std::size_t>(fits, 1));
       body += entryRtf(std::string_view(definition.text).substr(0, fits), referencesLeft, cut);
-      state.PageText += cp1252::fromUtf8(definition.text.substr(0, fits)) + "\n";
+      const std::string_view shownText = std::string_view(definition.text).substr(0, fits);
+      if (isAscii(shownText))
+        state.PageText += shownText;
+      else
+        state.PageText += cp1252::fromUtf8(std::string(shownText));
+      state.PageText += '\n';
     }
     if (cut)
       body += "\\par {\\i " + rtfText(cp1252::toUtf8(texts.AnswerCut)) + "}\\par ";

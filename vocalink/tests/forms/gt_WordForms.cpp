@@ -279,4 +279,26 @@ TEST(WordForms, LoadingRunsOffTheCallersThreadAndOnce) {
   dropped.reset();
 }
 
+TEST(WordForms, HeldPreloadsWaitForTheRelease) {
+  WordForms forms(WordFormsFolders::standard({}));
+  forms.HoldPreloads(true);
+  forms.preload("FR");
+  forms.preload("IT");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(forms.ready("FR"));
+  // A query does not wait for the release.
+  EXPECT_EQ(forms.hunspellName("IT"), "it_IT");
+  forms.HoldPreloads(false);
+  for (int i = 0; i < 600 && !forms.ready("FR"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(forms.ready("FR"));
+
+  // Held and never released: dropping the object starts nothing.
+  auto held = std::make_unique<WordForms>(WordFormsFolders::standard({}));
+  held->HoldPreloads(true);
+  held->preload("EN");
+  EXPECT_FALSE(held->ready("EN"));
+  held.reset();
+}
+
 } // namespace
