@@ -40,7 +40,7 @@ std::vector<std::string> argumentsOf(int argc, char **argv) {
 
 } // namespace
 
-int Run(int argc, char **argv) {
+int Run(int argc, char **argv, const StartExtras &extras) {
   using namespace VocalinkCommandLine;
   const StartRequest request = Parse(JoinArguments(argumentsOf(argc, argv)));
 
@@ -49,8 +49,10 @@ int Run(int argc, char **argv) {
   const std::string socketPath = InstanceClient::SocketPath();
   InstanceClient::InstanceLock instanceLock;
   if (!socketPath.empty()) {
-    switch (InstanceClient::HandOverOrClaim(socketPath, EncodeHandOver(HandOverKeys(request)),
-                                            instanceLock)) {
+    const std::string message = extras.HandOverMessage.empty()
+                                    ? EncodeHandOver(HandOverKeys(request))
+                                    : extras.HandOverMessage;
+    switch (InstanceClient::HandOverOrClaim(socketPath, message, instanceLock)) {
     case InstanceClient::Outcome::HandedOver: return 0;
     case InstanceClient::Outcome::NoInstance: break;
     case InstanceClient::Outcome::NoAnswer:
@@ -139,12 +141,17 @@ int Run(int argc, char **argv) {
 
   window.Load(start);
   desktop.Start();
+  // Hot keys pressed on the program's behalf by a later "--lookup-selection".
+  QObject::connect(&instance, &clsInstanceServer::HotkeyRequested, &desktop,
+                   &DesktopIntegration::HandleHotkeyRequest);
   if (start.Minimised)
     window.showMinimized();
   else
     window.show();
   if (!request.Word.empty())
     window.Session().Search(request.Word);
+  if (extras.Hotkey)
+    desktop.HandleHotkeyRequest(*extras.Hotkey);
   const int code = QApplication::exec();
   settings.SaveSettings();
   store.sync();

@@ -112,3 +112,8 @@ QString clsTrayIcon::Tip() const {
 bool clsTrayIcon::IsShown() const {
   return m_icon && m_icon->isVisible();
 }
+
+void clsTrayIcon::Notify(const QString &text) {
+  if (m_icon && m_icon->isVisible())
+    m_icon->showMessage(QStringLiteral("Vocalink"), text, QSystemTrayIcon::Information, 5000);
+}

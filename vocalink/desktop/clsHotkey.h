@@ -26,6 +26,10 @@ public:
   static X11Session *Instance();
   // Why there are no hot keys: empty when Instance() can give a session.
   static QString UnavailableReason();
+  // A session for reading the selection: Instance() where it gives one, otherwise a
+  // connection to the X server $DISPLAY names (Xwayland on a Wayland desktop, where the
+  // compositor bridges the selection); null when none can be reached.
+  static X11Session *SelectionInstance();
 
   ~X11Session() override;
 

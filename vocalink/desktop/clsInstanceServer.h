@@ -42,6 +42,8 @@ signals:
   void HandOverReceived(int keyCount);
   // All keys of a hand-over were delivered.
   void KeysReplayed();
+  // A start asked for a hot-key lookup ("--lookup-selection"); nothing is replayed for it.
+  void HotkeyRequested(const VocalinkCommandLine::HotkeyRequest &request);
 
 private:
   void connectionArrived();
