@@ -126,6 +126,11 @@ void GlobalShortcutsPortal::SetShortcuts(std::vector<Shortcut> shortcuts) {
 }
 
 void GlobalShortcutsPortal::Start() {
+  if (!m_bus.isConnected()) {
+    // No session bus at all: no portal either.
+    setState(State::Unavailable);
+    return;
+  }
   if (!m_signalsConnected) {
     // The signals go to every listener; the handlers keep to this session's.
     const bool activated = m_bus.connect(service(), kPath, kInterface, QStringLiteral("Activated"),

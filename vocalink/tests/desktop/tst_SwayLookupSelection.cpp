@@ -21,6 +21,7 @@
 #include "common/SettingsStore.h"
 #include "desktop/DesktopIntegration.h"
 #include "desktop/InstanceClient.h"
+#include "desktop/SelectionCapture.h"
 #include "desktop/clsInstanceServer.h"
 #include "http/ProxyConfig.h"
 #include "lookup/DictionaryLookup.h"
@@ -100,6 +101,8 @@ private slots:
     QVERIFY(QDir().mkpath(m_runtime));
     QFile::setPermissions(m_runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                          QFileDevice::ExeOwner);
+    // No X server: the Wayland readers alone.
+    qunsetenv("DISPLAY");
     // The instance socket of this test's window lives there too.
     qputenv("XDG_RUNTIME_DIR", m_runtime.toUtf8());
 
@@ -128,7 +131,7 @@ private slots:
     QVERIFY(m_sway->waitForStarted(5000));
     const bool up = QTest::qWaitFor(
         [this] {
-          for (const QString &name : QDir(m_runtime).entryList({QStringLiteral("wayland-*")}))
+          for (const QString &name : QDir(m_runtime).entryList({QStringLiteral("wayland-*")}, QDir::AllEntries | QDir::System))
             if (!name.endsWith(QLatin1String(".lock"))) {
               m_wayland = m_runtime + QLatin1Char('/') + name;
               return true;
@@ -191,6 +194,63 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(
         window.txtDefinition()->toPlainText().contains(QStringLiteral("vocabulary")), 20000);
     QVERIFY(window.isVisible());
+  }
+
+  void waylandSelectionIsReadWithoutFocus_data() {
+    QTest::addColumn<QStringList>("copy"); // wl-copy's arguments; empty: clear the selection
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("word") << QStringList{QStringLiteral("--primary"), QStringLiteral(" café\n")}
+                          << QByteArray() << QStringLiteral(" café\n");
+    QTest::newRow("nothing selected") << QStringList{} << QByteArray() << QString();
+    QTest::newRow("not text") << QStringList{QStringLiteral("--primary"), QStringLiteral("--type"),
+                                             QStringLiteral("image/png")}
+                              << QByteArray("\x89PNG\r\n\x1a\n", 8) << QString();
+    QTest::newRow("over the limit")
+        << QStringList{QStringLiteral("--primary")}
+        << QByteArray(int(SelectionSources::MaxSelectionBytes) + 1, 'a') << QString();
+    QTest::newRow("at the limit")
+        << QStringList{QStringLiteral("--primary")}
+        << QByteArray(int(SelectionSources::MaxSelectionBytes), 'a')
+        << QString(int(SelectionSources::MaxSelectionBytes), QLatin1Char('a'));
+  }
+  void waylandSelectionIsReadWithoutFocus() {
+    QFETCH(QStringList, copy);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, read);
+    QProcess wlCopy;
+    wlCopy.setProcessEnvironment(clientEnvironment());
+    wlCopy.start(QStringLiteral("wl-copy"),
+                 copy.isEmpty() ? QStringList{QStringLiteral("--primary"), QStringLiteral("--clear")}
+                                : copy);
+    wlCopy.write(input);
+    wlCopy.closeWriteChannel();
+    QVERIFY(wlCopy.waitForFinished(10000));
+    QCOMPARE(wlCopy.exitCode(), 0);
+
+    qputenv("WAYLAND_DISPLAY", m_wayland.toUtf8());
+    const std::optional<QString> text = CaptureWaylandSelection(2000);
+    QVERIFY(text.has_value());
+    QCOMPARE(*text, read);
+    // The session's reader takes it from there, and the clipboard stays out of it.
+    const SelectionReading reading =
+        ReadSelection({"wayland", m_wayland.toStdString(), "", "sway"},
+                      []() -> std::optional<QString> { return QStringLiteral("clipboard"); });
+    QCOMPARE(reading.Text, read);
+    QCOMPARE(reading.Note, SelectionSources::Note::None);
+    qunsetenv("WAYLAND_DISPLAY");
+  }
+
+  void withoutAWaylandReaderTheClipboardIsTakenAndSaidSo() {
+    // A compositor that cannot be reached (wl-paste fails) and no X server.
+    qputenv("WAYLAND_DISPLAY", QByteArray("/nonexistent/wayland-9"));
+    const SelectionReading reading =
+        ReadSelection({"wayland", "/nonexistent/wayland-9", "", "GNOME"},
+                      []() -> std::optional<QString> { return QStringLiteral("copied"); });
+    qunsetenv("WAYLAND_DISPLAY");
+    QCOMPARE(reading.Text, QStringLiteral("copied"));
+    QCOMPARE(reading.Note, SelectionSources::Note::ClipboardUsed);
+    QVERIFY(SelectionNoteText(reading.Note).contains(QStringLiteral("Ctrl+C")));
   }
 
   void programIsANativeWaylandWindowWithItsAppId() {
