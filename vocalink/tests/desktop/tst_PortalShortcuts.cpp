@@ -187,6 +187,16 @@ private slots:
     QCOMPARE(box->lblTrigger(3)->text(), QStringLiteral("Hot key 3: Ctrl+e"));
     QVERIFY(box->lblTrigger(1)->isHidden()); // hot key 1 is not set
     QVERIFY(!box->cmdChange()->isHidden());
+    // The dialog as a user sees it, for the documentation when VOCALINK_SCREENSHOT_DIR is set.
+    box->txtCommand()->setText(DesktopShortcutsBox::LookupSelectionCommand(
+        QStringLiteral("/usr/bin/vocalink"), QStringLiteral("/usr/bin/vocalink")));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTemporaryDir pictures;
+    QString folder = qEnvironmentVariable("VOCALINK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+      folder = pictures.path();
+    QVERIFY(dialog.grab().save(folder + QStringLiteral("/vocalink-configure-wayland-en.png")));
     m_backend->ChangeTrigger(session, QStringLiteral("lookup-selection-3"),
                              QStringLiteral("Meta+<b>D</b>"));
     QTRY_COMPARE_WITH_TIMEOUT(box->lblTrigger(3)->text(),
@@ -222,6 +232,30 @@ private slots:
     QCOMPARE(activated.at(0).at(0).toString(), QStringLiteral("lookup-selection"));
     // Binding happened once: the desktop kept the shortcuts for the token.
     QCOMPARE(m_backend->BindCalls.size(), 1);
+  }
+
+  void commandNamesTheProgramAsTheShellFindsIt() {
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("vocalink"));
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString spaced = dir.filePath(QStringLiteral("my 'tools'/vocalink"));
+    const struct {
+      QString program, found;
+      int slot;
+      QString command;
+    } cases[] = {
+        {program, program, 0, QStringLiteral("vocalink --lookup-selection")},
+        {program, program, 2, QStringLiteral("vocalink --lookup-selection 2")},
+        // Another vocalink comes first on the path, or none is there: the full path.
+        {program, QStringLiteral("/usr/bin/vocalink"), 1, program + QStringLiteral(" --lookup-selection 1")},
+        {program, QString(), 3, program + QStringLiteral(" --lookup-selection 3")},
+        {spaced, QString(), 0,
+         QStringLiteral("'") + dir.path() + QStringLiteral("/my '\\''tools'\\''/vocalink' --lookup-selection")},
+    };
+    for (const auto &c : cases)
+      QCOMPARE(DesktopShortcutsBox::LookupSelectionCommand(c.program, c.found, c.slot), c.command);
   }
 
   void withoutThePortalTheProgramFallsBackAndSaysSo() {
