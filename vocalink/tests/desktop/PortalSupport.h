@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 #include "desktop/GlobalShortcutsPortal.h"
 
@@ -28,11 +29,21 @@ public:
   // The portal frontend, once it owns its name; false with the reason.
   bool StartPortal(QString *why);
   void StopPortal();
+  // The frontend with the installed KDE backend instead of the test's.
+  bool StartKdePortal(QString *why);
+  // A program of the desktop on the bus (and on the X display, when one is given), kept
+  // running until the bus ends; false when it does not take its bus name in time.
+  bool StartOnBus(const QString &program, const QString &busName, const QString &display,
+                  QString *why);
 
 private:
   QTemporaryDir m_dir;
   std::unique_ptr<QProcess> m_daemon;
   std::unique_ptr<QProcess> m_portal;
+  std::vector<std::unique_ptr<QProcess>> m_desktop;
+  bool startFrontend(const QProcessEnvironment &env, QString *why);
+  bool waitForName(const QString &name, QProcess &owner);
+  QProcessEnvironment baseEnvironment() const;
   QString m_address;
   QStringList m_connections;
 };

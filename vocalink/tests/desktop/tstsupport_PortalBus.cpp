@@ -44,6 +44,12 @@ signals:
 
 PrivatePortalBus::~PrivatePortalBus() {
   StopPortal();
+  for (auto &process : m_desktop) {
+    process->terminate();
+    if (!process->waitForFinished(3000))
+      process->kill();
+    process->waitForFinished(2000);
+  }
   for (const QString &name : m_connections)
     QDBusConnection::disconnectFromBus(name);
   if (m_daemon) {
@@ -93,16 +99,7 @@ QDBusConnection PrivatePortalBus::Connect(const QString &name) {
   return QDBusConnection::connectToBus(m_address, name);
 }
 
-bool PrivatePortalBus::StartPortal(QString *why) {
-  const QString program = QStringLiteral("/usr/libexec/xdg-desktop-portal");
-  if (!QFileInfo(program).isExecutable()) {
-    *why = QStringLiteral("xdg-desktop-portal is not installed");
-    return false;
-  }
-  const QString data = m_dir.filePath(QStringLiteral("share"));
-  writeFile(data + QStringLiteral("/xdg-desktop-portal/portals/vocalinktest.portal"),
-            QByteArray("[portal]\nDBusName=") + FakeShortcutsBackend::kName +
-                "\nInterfaces=org.freedesktop.impl.portal.GlobalShortcuts;\nUseIn=vocalinktest\n");
+QProcessEnvironment PrivatePortalBus::baseEnvironment() const {
   const QString runtime = m_dir.filePath(QStringLiteral("run"));
   QDir().mkpath(runtime);
   QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -111,12 +108,30 @@ bool PrivatePortalBus::StartPortal(QString *why) {
   env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
   env.insert(QStringLiteral("HOME"), m_dir.path());
   env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-  env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("vocalinktest"));
-  env.insert(QStringLiteral("XDG_DATA_DIRS"), data);
-  env.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"),
-             data + QStringLiteral("/xdg-desktop-portal/portals"));
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+  return env;
+}
+
+bool PrivatePortalBus::waitForName(const QString &name, QProcess &owner) {
+  QDBusConnection watcher = Connect(QStringLiteral("watch-%1").arg(m_connections.size()));
+  return waitUntil(
+             [&] {
+               return watcher.interface()->isServiceRegistered(name) ||
+                      owner.state() == QProcess::NotRunning;
+             },
+             15000) &&
+         owner.state() != QProcess::NotRunning;
+}
+
+bool PrivatePortalBus::startFrontend(const QProcessEnvironment &env, QString *why) {
+  const QString program = QStringLiteral("/usr/libexec/xdg-desktop-portal");
+  if (!QFileInfo(program).isExecutable()) {
+    *why = QStringLiteral("xdg-desktop-portal is not installed");
+    return false;
+  }
   m_portal = std::make_unique<QProcess>();
   m_portal->setProcessEnvironment(env);
   // Its complaints about the parts of a desktop the test leaves out go to a log of its own.
@@ -128,18 +143,63 @@ bool PrivatePortalBus::StartPortal(QString *why) {
     *why = QStringLiteral("xdg-desktop-portal does not start");
     return false;
   }
-  QDBusConnection watcher = Connect(QStringLiteral("portal-watch-%1").arg(quintptr(this)));
-  if (!waitUntil(
-          [&] {
-            return watcher.interface()->isServiceRegistered(
-                       QString::fromLatin1(GlobalShortcutsPortal::kService)) ||
-                   m_portal->state() == QProcess::NotRunning;
-          },
-          15000) ||
-      m_portal->state() == QProcess::NotRunning) {
+  if (!waitForName(QString::fromLatin1(GlobalShortcutsPortal::kService), *m_portal)) {
     *why = QStringLiteral("xdg-desktop-portal did not take its name");
     return false;
   }
+  return true;
+}
+
+bool PrivatePortalBus::StartPortal(QString *why) {
+  const QString data = m_dir.filePath(QStringLiteral("share"));
+  writeFile(data + QStringLiteral("/xdg-desktop-portal/portals/vocalinktest.portal"),
+            QByteArray("[portal]\nDBusName=") + FakeShortcutsBackend::kName +
+                "\nInterfaces=org.freedesktop.impl.portal.GlobalShortcuts;\nUseIn=vocalinktest\n");
+  QProcessEnvironment env = baseEnvironment();
+  env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("vocalinktest"));
+  env.insert(QStringLiteral("XDG_DATA_DIRS"), data);
+  env.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"),
+             data + QStringLiteral("/xdg-desktop-portal/portals"));
+  return startFrontend(env, why);
+}
+
+bool PrivatePortalBus::StartKdePortal(QString *why) {
+  if (!QFileInfo::exists(QStringLiteral("/usr/share/xdg-desktop-portal/portals/kde.portal"))) {
+    *why = QStringLiteral("xdg-desktop-portal-kde is not installed");
+    return false;
+  }
+  QProcessEnvironment env = baseEnvironment();
+  env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+  env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/share"));
+  return startFrontend(env, why);
+}
+
+bool PrivatePortalBus::StartOnBus(const QString &program, const QString &busName,
+                                  const QString &display, QString *why) {
+  if (!QFileInfo(program).isExecutable()) {
+    *why = program + QStringLiteral(" is not installed");
+    return false;
+  }
+  QProcessEnvironment env = baseEnvironment();
+  env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+  env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/share"));
+  if (!display.isEmpty()) {
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  }
+  auto process = std::make_unique<QProcess>();
+  process->setProcessEnvironment(env);
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(m_dir.filePath(QStringLiteral("desktop.log")), QIODevice::Append);
+  process->start(program, {});
+  if (!process->waitForStarted(5000) || !waitForName(busName, *process)) {
+    QFile log(m_dir.filePath(QStringLiteral("desktop.log")));
+    log.open(QIODevice::ReadOnly);
+    *why = program + QStringLiteral(" did not take its bus name: ") +
+           QString::fromUtf8(log.readAll().right(500));
+    return false;
+  }
+  m_desktop.push_back(std::move(process));
   return true;
 }
 
