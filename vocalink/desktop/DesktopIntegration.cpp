@@ -252,8 +252,15 @@ void DesktopIntegration::lookUp(int Index, const QString &selection, SelectionSo
     session.Search(word.toStdString());
   else
     m_window.cboWord()->setFocus();
-  if (note != SelectionSources::Note::None)
-    m_window.StatusChange(SelectionNoteText(note));
+  if (note != SelectionSources::Note::None) {
+    // Said where it is seen: in the empty result pane, or beside the clipboard's word.
+    const QString text = SelectionNoteText(note);
+    qInfo("Vocalink: %s", qUtf8Printable(text));
+    if (word.isEmpty())
+      m_window.txtDefinition()->SetPlainContent(text);
+    else if (m_tray)
+      m_tray->Notify(text);
+  }
   // Without a token the desktop may only mark the window as wanting attention: a
   // notification says what was looked up.
   if (mayStayBehind && m_tray && !word.isEmpty())
