@@ -110,6 +110,14 @@ private slots:
     QCOMPARE(m_window->cboDictionary()->currentIndex(), 4);
   }
 
+  void onWaylandTheTrayTipNamesTheDesktopsShortcuts() {
+    const QByteArray before = qgetenv("XDG_SESSION_TYPE");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    const QString tip = TrayTipText(QStringLiteral("4,121"));
+    qputenv("XDG_SESSION_TYPE", before);
+    QCOMPARE(tip, QStringLiteral("Vocalink (hot keys: the desktop's shortcuts)"));
+  }
+
   void handedOverHotkeyActsAsThatHotkeyWithItsText() {
     m_desktop->SetTrayAvailable(false);
     m_store->setValue(QStringLiteral("Desktop"), QStringLiteral("NoTrayNoticeShown"),
