@@ -45,6 +45,11 @@ X11Session *X11Session::Instance() {
   if (!UnavailableReason().isEmpty())
     return nullptr;
   g_sessionTried = true;
+  g_session = Open();
+  return g_session;
+}
+
+X11Session *X11Session::Open() {
   int screen = 0;
   xcb_connection_t *connection = xcb_connect(nullptr, &screen);
   if (!connection || xcb_connection_has_error(connection)) {
@@ -52,8 +57,7 @@ X11Session *X11Session::Instance() {
       xcb_disconnect(connection);
     return nullptr;
   }
-  g_session = new X11Session(connection, screen);
-  return g_session;
+  return new X11Session(connection, screen);
 }
 
 X11Session *X11Session::SelectionInstance() {
@@ -62,14 +66,7 @@ X11Session *X11Session::SelectionInstance() {
   if (g_selectionSession || g_selectionSessionTried || qEnvironmentVariableIsEmpty("DISPLAY"))
     return g_selectionSession;
   g_selectionSessionTried = true;
-  int screen = 0;
-  xcb_connection_t *connection = xcb_connect(nullptr, &screen);
-  if (!connection || xcb_connection_has_error(connection)) {
-    if (connection)
-      xcb_disconnect(connection);
-    return nullptr;
-  }
-  g_selectionSession = new X11Session(connection, screen);
+  g_selectionSession = Open();
   return g_selectionSession;
 }
 

@@ -58,6 +58,8 @@ signals:
 
 private:
   explicit X11Session(xcb_connection_t *connection, int screen);
+  // A new connection to the X server $DISPLAY names; null when there is none.
+  static X11Session *Open();
   std::uint16_t numLockMask();
   void forEachLockVariant(std::uint16_t modifiers, const std::function<void(std::uint16_t)> &f);
 

@@ -73,6 +73,13 @@ void clsInstanceServer::connectionArrived() {
   }
 }
 
+void clsInstanceServer::acknowledge(QLocalSocket *socket) {
+  socket->write(InstanceClient::HandOverReply.data(),
+                static_cast<qint64>(InstanceClient::HandOverReply.size()));
+  socket->flush();
+  socket->disconnectFromServer();
+}
+
 void clsInstanceServer::readFrom(QLocalSocket *socket) {
   QByteArray buffer = socket->property(BufferProperty).toByteArray();
   buffer += socket->readAll();
@@ -93,10 +100,7 @@ void clsInstanceServer::readFrom(QLocalSocket *socket) {
       socket->abort();
       return;
     }
-    socket->write(InstanceClient::HandOverReply.data(),
-                  static_cast<qint64>(InstanceClient::HandOverReply.size()));
-    socket->flush();
-    socket->disconnectFromServer();
+    acknowledge(socket);
     // The receiver brings the window forward itself, with the request's activation token.
     emit HotkeyRequested(request);
     return;
@@ -107,10 +111,7 @@ void clsInstanceServer::readFrom(QLocalSocket *socket) {
     socket->abort();
     return;
   }
-  socket->write(InstanceClient::HandOverReply.data(),
-                static_cast<qint64>(InstanceClient::HandOverReply.size()));
-  socket->flush();
-  socket->disconnectFromServer();
+  acknowledge(socket);
   activateWindow();
   emit HandOverReceived(static_cast<int>(keys.size()));
   m_pending.insert(m_pending.end(), keys.begin(), keys.end());

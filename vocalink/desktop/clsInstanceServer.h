@@ -48,6 +48,8 @@ signals:
 private:
   void connectionArrived();
   void readFrom(QLocalSocket *socket);
+  // Tells the sender that its whole request was taken, and closes.
+  void acknowledge(QLocalSocket *socket);
   void activateWindow();
   void replayNext();
   void startReplay();
