@@ -203,6 +203,14 @@ private slots:
                               QStringLiteral("Hot key 3: Meta+<b>D</b>"), 10000);
     QCOMPARE(box->lblTrigger(3)->textFormat(), Qt::PlainText);
     QVERIFY(box->txtCommand()->text().endsWith(QStringLiteral(" --lookup-selection")));
+
+    // The button asks the desktop again for all of them (a version-1 portal has no
+    // configuration call): where the desktop opens its settings for them.
+    const int bindsBefore = m_backend->BindCalls.size();
+    box->cmdChange()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend->BindCalls.size(), bindsBefore + 1, 10000);
+    QCOMPARE(m_backend->BindCalls.last(),
+             QStringList({QStringLiteral("lookup-selection"), QStringLiteral("lookup-selection-3")}));
   }
 
   void newSessionWhenThePortalRestartsOrClosesIt() {
