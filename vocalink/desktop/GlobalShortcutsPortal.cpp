@@ -168,7 +168,8 @@ void GlobalShortcutsPortal::Start() {
 
 void GlobalShortcutsPortal::Stop() {
   ++m_generation;
-  m_pending.clear();
+  for (const QString &path : m_pending.keys())
+    forget(path);
   if (!m_session.isEmpty() && m_bus.isConnected()) {
     m_bus.disconnect(service(), m_session, kSessionInterface, QStringLiteral("Closed"), this,
                      SLOT(onSessionClosed(QDBusMessage)));
@@ -363,8 +364,17 @@ void GlobalShortcutsPortal::onShortcutsChanged(const QDBusMessage &message) {
 void GlobalShortcutsPortal::onSessionClosed(const QDBusMessage &message) {
   if (message.path() != m_session)
     return;
-  // Closed by the desktop: a new session, once the current events are through.
+  // Closed by the desktop: a new session, once the current events are through; but a
+  // desktop that keeps closing it means it.
   m_session.clear();
+  if (!m_closures.isValid() || m_closures.elapsed() > 60000) {
+    m_closures.start();
+    m_closureCount = 0;
+  }
+  if (++m_closureCount > 3) {
+    setState(State::Failed);
+    return;
+  }
   const int generation = m_generation;
   QTimer::singleShot(500, this, [this, generation] {
     if (generation == m_generation)

@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QMetaType>
@@ -123,6 +124,8 @@ private:
   int m_generation = 0; // increases on every restart; late answers of older ones are dropped
   QMap<QString, ResponseHandler> m_pending;
   bool m_signalsConnected = false;
+  QElapsedTimer m_closures; // since the first of the latest closings by the desktop
+  int m_closureCount = 0;
 };
 
 // A line about the state for the configuration dialog and the log.

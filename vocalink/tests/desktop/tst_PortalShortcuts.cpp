@@ -227,12 +227,28 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(m_backend->SessionHandles.size(), 2, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(portal.CurrentState(), State::Ready, 15000);
 
+    // A desktop that keeps closing it is not pestered for ever.
+    {
+      GlobalShortcutsPortal refused(client());
+      refused.SetShortcuts(lookupShortcuts(1));
+      refused.Start();
+      for (int closing = 0; closing < 4; ++closing) {
+        QTRY_COMPARE_WITH_TIMEOUT(refused.CurrentState(), State::Ready, 15000);
+        const int sessions = m_backend->SessionHandles.size();
+        m_backend->CloseSession(refused.SessionHandle());
+        if (closing < 3)
+          QTRY_COMPARE_WITH_TIMEOUT(m_backend->SessionHandles.size(), sessions + 1, 15000);
+      }
+      QTRY_COMPARE_WITH_TIMEOUT(refused.CurrentState(), State::Failed, 15000);
+    }
+
     // The portal restarts (an update, a crash): a new session with the new one.
     QString why;
+    const int sessionsBefore = m_backend->SessionHandles.size();
     m_bus->StopPortal();
     QTRY_COMPARE_WITH_TIMEOUT(portal.CurrentState(), State::Unavailable, 15000);
     QVERIFY2(m_bus->StartPortal(&why), qPrintable(why));
-    QTRY_COMPARE_WITH_TIMEOUT(m_backend->SessionHandles.size(), 3, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend->SessionHandles.size(), sessionsBefore + 1, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(portal.CurrentState(), State::Ready, 15000);
     QSignalSpy activated(&portal, &GlobalShortcutsPortal::Activated);
     m_backend->Activate(portal.SessionHandle(), QStringLiteral("lookup-selection"));

@@ -245,10 +245,13 @@ uint FakeShortcutsBackend::CreateSession(const QDBusObjectPath &, const QDBusObj
     CreateSessionShortcuts << shortcut.Id;
   m_sessionOptions[token] = given;
   SessionHandles << session.path();
-  auto *object = new FakeSession(this);
-  m_sessions[session.path()] = object;
-  m_bus.registerObject(session.path(), object,
-                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+  // A session made again under the same token has the same path: its object stays.
+  if (!m_sessions.contains(session.path())) {
+    auto *object = new FakeSession(this);
+    m_sessions[session.path()] = object;
+    m_bus.registerObject(session.path(), object,
+                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+  }
   results.insert(QStringLiteral("session_handle"), session.path());
   return 0;
 }
