@@ -45,9 +45,10 @@ set(CPACK_DEBIAN_VOCALINK_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The offline dictionaries are read straight from their files: no dictd server
 # is needed, so the server and its client are only suggested. WordNet's
 # exception lists and the Hunspell dictionaries of the languages give the
-# dictionary forms of inflected words.
+# dictionary forms of inflected words. On Wayland, wl-clipboard reads the
+# selection for the hot keys and qt6-wayland runs the window natively.
 set(CPACK_DEBIAN_VOCALINK_PACKAGE_RECOMMENDS
-  "fonts-dejavu-core, dict-wn, dict-freedict-eng-spa, dict-freedict-spa-eng, dict-freedict-eng-ita, dict-freedict-ita-eng, dict-freedict-eng-fra, dict-freedict-fra-eng, wordnet-base, hunspell-es, hunspell-en-us, hunspell-fr, hunspell-de-de, hunspell-ca, hunspell-it, hunspell-nl, hunspell-eu, hunspell-pt-pt")
+  "fonts-dejavu-core, wl-clipboard, qt6-wayland, dict-wn, dict-freedict-eng-spa, dict-freedict-spa-eng, dict-freedict-eng-ita, dict-freedict-ita-eng, dict-freedict-eng-fra, dict-freedict-fra-eng, wordnet-base, hunspell-es, hunspell-en-us, hunspell-fr, hunspell-de-de, hunspell-ca, hunspell-it, hunspell-nl, hunspell-eu, hunspell-pt-pt")
 set(CPACK_DEBIAN_VOCALINK_PACKAGE_SUGGESTS "dict-gcide, dictd, dict")
 set(CPACK_COMPONENT_VOCALINK_DESCRIPTION
   "lookup tool for web dictionaries

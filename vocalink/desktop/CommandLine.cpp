@@ -247,4 +247,111 @@ bool DecodeHandOver(std::string_view message, std::vector<HandOverKey> &keys) {
   return false;
 }
 
+namespace {
+
+constexpr std::string_view HotkeyHeader = "vocalink-hotkey 1";
+
+std::string hexOf(std::string_view bytes) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += hex[b >> 4];
+    out += hex[b & 0xF];
+  }
+  return out;
+}
+
+int hexDigit(char d) {
+  if (d >= '0' && d <= '9')
+    return d - '0';
+  if (d >= 'a' && d <= 'f')
+    return d - 'a' + 10;
+  return -1;
+}
+
+bool bytesOf(std::string_view hex, std::string &bytes) {
+  if (hex.size() % 2 != 0)
+    return false;
+  bytes.clear();
+  bytes.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = hexDigit(hex[i]);
+    const int low = hexDigit(hex[i + 1]);
+    if (high < 0 || low < 0)
+      return false;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return true;
+}
+
+bool printableAscii(std::string_view text) {
+  for (const char c : text)
+    if (c < 0x21 || c > 0x7E)
+      return false;
+  return true;
+}
+
+// The value of a "name value" line; false when the line names something else.
+bool fieldOf(std::string_view line, std::string_view name, std::string_view &value) {
+  if (line.size() < name.size() + 1 || line.substr(0, name.size()) != name ||
+      line[name.size()] != ' ')
+    return false;
+  value = line.substr(name.size() + 1);
+  return true;
+}
+
+} // namespace
+
+std::string EncodeHotkeyRequest(const HotkeyRequest &request) {
+  std::string out(HotkeyHeader);
+  out += "\nslot " + std::to_string(request.Slot);
+  out += "\nnote " + std::to_string(request.Note);
+  out += "\ntoken " + hexOf(request.ActivationToken);
+  out += "\ntext " + hexOf(request.Text);
+  out += "\nend\n";
+  return out;
+}
+
+bool DecodeHotkeyRequest(std::string_view message, HotkeyRequest &request) {
+  if (message.size() > MaxHotkeyRequestBytes)
+    return false;
+  std::vector<std::string_view> lines;
+  while (!message.empty()) {
+    const std::size_t end = message.find('\n');
+    if (end == std::string_view::npos)
+      return false;
+    lines.push_back(message.substr(0, end));
+    message.remove_prefix(end + 1);
+  }
+  if (lines.size() != 6 || lines[0] != HotkeyHeader || lines[5] != "end")
+    return false;
+  HotkeyRequest result;
+  std::string_view value;
+  if (!fieldOf(lines[1], "slot", value) || value.size() != 1 || value[0] < '0' || value[0] > '3')
+    return false;
+  result.Slot = value[0] - '0';
+  if (!fieldOf(lines[2], "note", value) || value.size() != 1 || value[0] < '0' || value[0] > '9')
+    return false;
+  result.Note = value[0] - '0';
+  if (!fieldOf(lines[3], "token", value) || value.size() > 2 * MaxActivationTokenBytes ||
+      !bytesOf(value, result.ActivationToken) || !printableAscii(result.ActivationToken))
+    return false;
+  if (!fieldOf(lines[4], "text", value) || value.size() > 2 * MaxHotkeyTextBytes ||
+      !bytesOf(value, result.Text))
+    return false;
+  request = std::move(result);
+  return true;
+}
+
+int LookupSelectionSlot(const std::vector<std::string> &arguments) {
+  if (arguments.empty())
+    return 0;
+  if (arguments.size() == 1 && arguments[0].size() == 1 && arguments[0][0] >= '1' &&
+      arguments[0][0] <= '3')
+    return arguments[0][0] - '0';
+  return -1;
+}
+
 } // namespace VocalinkCommandLine

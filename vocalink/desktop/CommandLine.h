@@ -65,4 +65,30 @@ bool DecodeHandOver(std::string_view message, std::vector<HandOverKey> &keys);
 inline constexpr std::size_t MaxHandOverBytes = 64 * 1024;
 inline constexpr std::size_t MaxHandOverKeys = 4096;
 
+// A hot key pressed on the program's behalf ("--lookup-selection [N]", bound as a custom
+// shortcut of the desktop): the running instance treats it exactly like its own hot key N,
+// with the text the starting process read as the selection.
+struct HotkeyRequest {
+  int Slot = 0;                // 0 the default hot key, 1..3 the dictionary-bound ones
+  std::string Text;            // the selection as read (UTF-8), at most MaxHotkeyTextBytes
+  std::string ActivationToken; // the desktop's token for bringing a window to the front
+  int Note = 0;                // how the selection was read (SelectionSources::Note)
+
+  bool operator==(const HotkeyRequest &) const = default;
+};
+
+inline constexpr std::size_t MaxHotkeyTextBytes = 64 * 1024;
+inline constexpr std::size_t MaxActivationTokenBytes = 512;
+inline constexpr std::size_t MaxHotkeyRequestBytes = 2 * MaxHotkeyTextBytes + 2048;
+
+// The message that carries a hot-key request, and its checked reading: a slot outside 0..3,
+// a token with anything but printable ASCII, a text that is too long or a message out of
+// format is refused whole.
+std::string EncodeHotkeyRequest(const HotkeyRequest &request);
+bool DecodeHotkeyRequest(std::string_view message, HotkeyRequest &request);
+
+// The arguments of "--lookup-selection [N]" (after the option itself): the slot, 0 without N;
+// -1 for anything but nothing or one number from 1 to 3.
+int LookupSelectionSlot(const std::vector<std::string> &arguments);
+
 } // namespace VocalinkCommandLine

@@ -1,13 +1,17 @@
 #include "desktop/DesktopIntegration.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
+#include <utility>
+
 #include "common/SettingsStore.h"
+#include "desktop/GlobalShortcutsPortal.h"
 #include "desktop/Hotkeys.h"
 #include "desktop/SelectionCapture.h"
 #include "desktop/TrayIcon.h"
@@ -35,7 +39,14 @@ DesktopIntegration::DesktopIntegration(frmMain &window, clsSettings &settings, S
   // The program ends through Quit (or by closing the window when there is no tray), never
   // because a dialog closed while the main window sat in the tray.
   QApplication::setQuitOnLastWindowClosed(false);
-  m_readSelection = [] { return CaptureSelection(); };
+  m_readSelection = [] {
+    return ReadSelection(SelectionSources::SessionEnvironment::FromProcess(),
+                         []() -> std::optional<QString> {
+                           if (!QGuiApplication::clipboard())
+                             return std::nullopt;
+                           return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+                         });
+  };
   m_hotkeyTimer = new QTimer(this);
   m_hotkeyTimer->setSingleShot(true);
   m_hotkeyTimer->setInterval(100);
@@ -80,15 +91,78 @@ void DesktopIntegration::Start() {
     // request handed over by a second start.
     m_window.txtDefinition()->SetPlainContent(NoTrayText());
   }
-  if (!X11Session::Instance())
+  if (!m_portalBus && !X11Session::Instance() &&
+      SelectionSources::IsWayland(SelectionSources::SessionEnvironment::FromProcess()))
+    m_portalBus = QDBusConnection::sessionBus();
+  if (m_portalBus) {
+    startPortal();
+  } else if (!X11Session::Instance()) {
     qInfo("Vocalink: %s", qUtf8Printable(HotkeysNeedX11Text()));
-  else
+  } else {
     connect(X11Session::Instance(), &X11Session::KeyPressed, this, &DesktopIntegration::keyPressed,
             Qt::UniqueConnection);
+  }
   RegisterHotkeys();
 }
 
+QString DesktopIntegration::PortalShortcutId(int slot) {
+  return slot == 0 ? QStringLiteral("lookup-selection")
+                   : QStringLiteral("lookup-selection-%1").arg(slot);
+}
+
+int DesktopIntegration::SlotOfPortalShortcut(const QString &id) {
+  for (int slot = 0; slot < 4; ++slot)
+    if (id == PortalShortcutId(slot))
+      return slot;
+  return -1;
+}
+
+void DesktopIntegration::startPortal() {
+  m_portal = new GlobalShortcutsPortal(*m_portalBus, this);
+  connect(m_portal, &GlobalShortcutsPortal::Activated, this,
+          [this](const QString &id, const QString &token) {
+            const int slot = SlotOfPortalShortcut(id);
+            if (slot < 0)
+              return;
+            m_lastHotkey = slot;
+            m_activationToken = token;
+            m_hotkeyClock.start();
+            m_hotkeyTimer->start();
+          });
+  connect(m_portal, &GlobalShortcutsPortal::StateChanged, this,
+          [](GlobalShortcutsPortal::State state) {
+            if (state == GlobalShortcutsPortal::State::Unavailable ||
+                state == GlobalShortcutsPortal::State::Failed ||
+                state == GlobalShortcutsPortal::State::Ready)
+              qInfo("Vocalink: %s", qUtf8Printable(PortalStateText(state)));
+          });
+  updatePortalShortcuts();
+  m_portal->Start();
+}
+
+void DesktopIntegration::updatePortalShortcuts() {
+  if (!m_portal)
+    return;
+  std::vector<GlobalShortcutsPortal::Shortcut> shortcuts;
+  for (int slot = 0; slot < 4; ++slot) {
+    const QString text = slot == 0 ? m_settings.DefaultHotkey() : m_settings.Hotkey(slot);
+    const auto setting = Hotkeys::ParseHotkeySetting(text.toStdString());
+    if (!setting)
+      continue;
+    shortcuts.push_back({PortalShortcutId(slot), PortalShortcutDescription(slot),
+                         QString::fromStdString(Hotkeys::PortalTrigger(*setting))});
+  }
+  m_portal->SetShortcuts(std::move(shortcuts));
+}
+
 void DesktopIntegration::RegisterHotkeys() {
+  if (m_portal) {
+    // The desktop holds the keys; only the set of shortcuts may have changed.
+    updatePortalShortcuts();
+    if (m_tray)
+      m_tray->SetTip(m_settings.DefaultHotkey());
+    return;
+  }
   for (int slot = 0; slot < 4; ++slot) {
     const QString text = slot == 0 ? m_settings.DefaultHotkey() : m_settings.Hotkey(slot);
     const auto setting = Hotkeys::ParseHotkeySetting(text.toStdString());
@@ -135,7 +209,32 @@ void DesktopIntegration::RestoreWindow() {
 
 void DesktopIntegration::HotKeyPressed(int Index) {
   m_hotkeyTimer->stop();
-  const QString word = m_readSelection ? m_readSelection().trimmed() : QString();
+  const SelectionReading reading = m_readSelection ? m_readSelection() : SelectionReading{};
+  const QString token = std::exchange(m_activationToken, QString());
+  lookUp(Index, reading.Text, reading.Note, token);
+}
+
+void DesktopIntegration::HandleHotkeyRequest(const VocalinkCommandLine::HotkeyRequest &request) {
+  m_hotkeyTimer->stop();
+  const int note = request.Note;
+  lookUp(request.Slot, QString::fromStdString(request.Text),
+         note >= 0 && note <= static_cast<int>(SelectionSources::Note::NothingReadable)
+             ? static_cast<SelectionSources::Note>(note)
+             : SelectionSources::Note::None,
+         QString::fromStdString(request.ActivationToken));
+}
+
+void DesktopIntegration::lookUp(int Index, const QString &selection, SelectionSources::Note note,
+                                const QString &activationToken) {
+  if (Index < 0 || Index > 3)
+    return;
+  const QString word = selection.trimmed();
+  // On Wayland a window comes forward only with the desktop's token; the platform takes
+  // it from the environment when the window asks to be activated.
+  if (!activationToken.isEmpty())
+    qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+  const bool mayStayBehind = activationToken.isEmpty() &&
+                             QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   LookupSession &session = m_window.Session();
   session.EditWord(word.toStdString());
   m_window.cboWord()->setEditText(word);
@@ -153,6 +252,19 @@ void DesktopIntegration::HotKeyPressed(int Index) {
     session.Search(word.toStdString());
   else
     m_window.cboWord()->setFocus();
+  if (note != SelectionSources::Note::None) {
+    // Said where it is seen: in the empty result pane, or beside the clipboard's word.
+    const QString text = SelectionNoteText(note);
+    qInfo("Vocalink: %s", qUtf8Printable(text));
+    if (word.isEmpty())
+      m_window.txtDefinition()->SetPlainContent(text);
+    else if (m_tray)
+      m_tray->Notify(text);
+  }
+  // Without a token the desktop may only mark the window as wanting attention: a
+  // notification says what was looked up.
+  if (mayStayBehind && m_tray && !word.isEmpty())
+    m_tray->Notify(word);
 }
 
 void DesktopIntegration::OpenConfigure() {
@@ -160,6 +272,8 @@ void DesktopIntegration::OpenConfigure() {
   UnregisterHotkeys();
   {
     frmConfigure dialog(m_settings, m_store, m_catalogue, &m_window);
+    if (m_portal)
+      dialog.SetDesktopShortcuts(m_portal);
     dialog.SetApplyHandler([this] {
       PaneAppearance appearance;
       appearance.BackColor = m_settings.BackColor();

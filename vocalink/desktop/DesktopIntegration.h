@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -7,12 +8,17 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "desktop/CommandLine.h"
+#include "desktop/SelectionCapture.h"
 
 class clsSettings;
 class clsTrayIcon;
 class cRegHotKey;
 class frmFind;
 class frmMain;
+class GlobalShortcutsPortal;
 class QTimer;
 class RichTextPane;
 class SettingsStore;
@@ -47,6 +53,16 @@ public:
   // A hot key fired (after its 100 ms timer): the selected text, the hot key's dictionary,
   // the window brought forward and the lookup.
   void HotKeyPressed(int Index);
+  // The same for a hot key pressed on the program's behalf, with the selection it read.
+  void HandleHotkeyRequest(const VocalinkCommandLine::HotkeyRequest &request);
+
+  // Hot keys through the desktop portal on this bus instead of X11 key grabs; before Start.
+  // By default the portal of the session bus serves a Wayland session.
+  void UsePortal(const QDBusConnection &bus) { m_portalBus = bus; }
+  GlobalShortcutsPortal *Portal() const { return m_portal; }
+  // The portal's shortcut id of a hot-key slot, and the slot of an id (-1: none of ours).
+  static QString PortalShortcutId(int slot);
+  static int SlotOfPortalShortcut(const QString &id);
 
   void OpenConfigure();
   void OpenFind();
@@ -58,13 +74,22 @@ public:
 
   // Tests replace what decides about the tray and what reads the selection.
   void SetTrayAvailable(bool available) { m_hasTray = available; }
-  void SetSelectionReader(std::function<QString()> reader) { m_readSelection = std::move(reader); }
+  void SetSelectionReader(std::function<QString()> reader) {
+    m_readSelection = [reader = std::move(reader)] { return SelectionReading{reader(), {}}; };
+  }
+  void SetSelectionReading(std::function<SelectionReading()> reader) {
+    m_readSelection = std::move(reader);
+  }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void keyPressed(std::uint8_t keycode, std::uint16_t state);
+  void lookUp(int Index, const QString &selection, SelectionSources::Note note,
+              const QString &activationToken);
+  void startPortal();
+  void updatePortalShortcuts();
   void toTray();
   void showFindAgain();
 
@@ -77,7 +102,10 @@ private:
   QPointer<frmFind> m_find;
   QPointer<RichTextPane> m_lastFocus;
   QTimer *m_hotkeyTimer = nullptr;
-  std::function<QString()> m_readSelection;
+  std::function<SelectionReading()> m_readSelection;
+  std::optional<QDBusConnection> m_portalBus;
+  GlobalShortcutsPortal *m_portal = nullptr;
+  QString m_activationToken; // of the portal's last activation
   QElapsedTimer m_hotkeyClock; // since the last hot key went down
   int m_lastHotkey = 0;
   bool m_hasTray = false;

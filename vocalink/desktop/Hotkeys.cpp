@@ -97,6 +97,51 @@ std::uint32_t VirtualKeyToKeysym(int keyCode) {
   }
 }
 
+std::string PortalTrigger(const HotkeySetting &setting) {
+  const std::uint32_t keysym = VirtualKeyToKeysym(setting.KeyCode);
+  std::string name;
+  if ((keysym >= 'a' && keysym <= 'z') || (keysym >= '0' && keysym <= '9'))
+    name = std::string(1, static_cast<char>(keysym));
+  else if (keysym >= 0xFFBE && keysym <= 0xFFD5)
+    name = "F" + std::to_string(keysym - 0xFFBE + 1);
+  else if (keysym >= 0xFFB0 && keysym <= 0xFFB9)
+    name = "KP_" + std::to_string(keysym - 0xFFB0);
+  else {
+    static const struct {
+      std::uint32_t Keysym;
+      const char *Name;
+    } names[] = {
+        {0xFF6B, "Break"},       {0xFF08, "BackSpace"},    {0xFF09, "Tab"},
+        {0xFF0B, "Clear"},       {0xFF0D, "Return"},       {0xFF13, "Pause"},
+        {0xFF1B, "Escape"},      {0x0020, "space"},        {0xFF55, "Prior"},
+        {0xFF56, "Next"},        {0xFF57, "End"},          {0xFF50, "Home"},
+        {0xFF51, "Left"},        {0xFF52, "Up"},           {0xFF53, "Right"},
+        {0xFF54, "Down"},        {0xFF61, "Print"},        {0xFF63, "Insert"},
+        {0xFFFF, "Delete"},      {0xFFAA, "KP_Multiply"},  {0xFFAB, "KP_Add"},
+        {0xFFAC, "KP_Separator"}, {0xFFAD, "KP_Subtract"}, {0xFFAE, "KP_Decimal"},
+        {0xFFAF, "KP_Divide"},   {0xFF7F, "Num_Lock"},     {0xFF14, "Scroll_Lock"},
+        {0x003B, "semicolon"},   {0x003D, "equal"},        {0x002C, "comma"},
+        {0x002D, "minus"},       {0x002E, "period"},       {0x002F, "slash"},
+        {0x0060, "grave"},       {0x005B, "bracketleft"},  {0x005C, "backslash"},
+        {0x005D, "bracketright"}, {0x0027, "apostrophe"},
+    };
+    for (const auto &entry : names)
+      if (entry.Keysym == keysym)
+        name = entry.Name;
+  }
+  const int modifiers = setting.Modifier & (kShift | kCtrl | kAlt);
+  if (name.empty() || modifiers == 0)
+    return {};
+  std::string trigger;
+  if (modifiers & kShift)
+    trigger += "SHIFT+";
+  if (modifiers & kCtrl)
+    trigger += "CTRL+";
+  if (modifiers & kAlt)
+    trigger += "ALT+";
+  return trigger + name;
+}
+
 } // namespace Hotkeys
 
 std::string HotkeyText(int KeyCode, int Modifier) {

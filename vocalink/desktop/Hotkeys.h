@@ -31,6 +31,11 @@ std::string SettingText(const HotkeySetting &setting);
 // The X11 keysym of a virtual-key code, 0 for codes without one (mouse buttons, unknown).
 std::uint32_t VirtualKeyToKeysym(int keyCode);
 
+// The hot key as a desktop's shortcut trigger in the freedesktop shortcut format: modifiers
+// "SHIFT", "CTRL", "ALT" joined by "+" before the key's xkb keysym name ("ALT+F10",
+// "CTRL+q"). Empty for a key without a keysym name or without any modifier.
+std::string PortalTrigger(const HotkeySetting &setting);
+
 } // namespace Hotkeys
 
 // Display text of a hot key: "CTL+" or "ALT+" and the key's short name ("ALT+F10",

@@ -34,6 +34,10 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  --forms PALABRA --lang CLAVE [--suggest]\n"
              "              escribe las formas de diccionario de la palabra (ES, EN...), una\n"
              "              por línea; con --suggest, las sugerencias ortográficas\n"
+             "  --lookup-selection [N]\n"
+             "              busca el texto seleccionado en cualquier programa como la tecla\n"
+             "              de acceso N (1-3; sin N, la predeterminada): para un atajo del\n"
+             "              escritorio en Wayland\n"
              "  --help      muestra esta ayuda y termina\n"
              "  --version   muestra la versión y termina\n";
     t.unknown = "opción desconocida '%1' (pruebe 'vocalink --help')";
@@ -63,6 +67,10 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  --forms PARAULA --lang CLAU [--suggest]\n"
              "              escriu les formes de diccionari de la paraula (ES, EN...), una\n"
              "              per línia; amb --suggest, els suggeriments ortogràfics\n"
+             "  --lookup-selection [N]\n"
+             "              cerca el text seleccionat en qualsevol programa com la tecla\n"
+             "              d'accés N (1-3; sense N, la predeterminada): per a una drecera\n"
+             "              de l'escriptori a Wayland\n"
              "  --help      mostra aquesta ajuda i surt\n"
              "  --version   mostra la versió i surt\n";
     t.unknown = "opció desconeguda '%1' (proveu 'vocalink --help')";
@@ -92,6 +100,9 @@ ScriptOptions::Texts scriptTexts(const std::string &languageCode) {
              "  --forms WORD --lang KEY [--suggest]\n"
              "              print the dictionary forms of the word (ES, EN...), one per\n"
              "              line; with --suggest, the spelling suggestions\n"
+             "  --lookup-selection [N]\n"
+             "              look up the text selected in any program as hot key N does (1-3;\n"
+             "              without N, the default one): for a desktop shortcut on Wayland\n"
              "  --help      show this help and exit\n"
              "  --version   show the version and exit\n";
     t.unknown = "unknown option '%1' (try 'vocalink --help')";

@@ -1,6 +1,8 @@
 #include "desktop/SelectionCapture.h"
 
 #include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -9,6 +11,7 @@
 #include <optional>
 
 #include "desktop/clsHotkey.h"
+#include "settings/LangStrings.h"
 
 namespace {
 
@@ -107,6 +110,13 @@ QString CaptureSelection(int timeoutMs) {
   X11Session *session = X11Session::Instance();
   if (!session)
     return {};
+  return CaptureX11Selection(timeoutMs).value_or(QString());
+}
+
+std::optional<QString> CaptureX11Selection(int timeoutMs) {
+  X11Session *session = X11Session::SelectionInstance();
+  if (!session)
+    return std::nullopt;
   xcb_connection_t *c = session->Connection();
   xcb_get_selection_owner_reply_t *owner =
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, XCB_ATOM_PRIMARY), nullptr);
@@ -118,5 +128,99 @@ QString CaptureSelection(int timeoutMs) {
     return *text;
   if (std::optional<QString> text = convert(*session, XCB_ATOM_STRING, timeoutMs))
     return *text;
+  return QString();
+}
+
+std::optional<QString> CaptureWaylandSelection(int timeoutMs, bool primary) {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("wl-paste"));
+  if (program.isEmpty() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return std::nullopt;
+  QProcess paste;
+  QStringList arguments{QStringLiteral("--no-newline"), QStringLiteral("--type"),
+                        QStringLiteral("text")};
+  if (primary)
+    arguments.prepend(QStringLiteral("--primary"));
+  QEventLoop loop;
+  QObject::connect(&paste, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&paste, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+  paste.start(program, arguments, QIODevice::ReadOnly);
+  timeout.start(timeoutMs);
+  // The events keep running: the selection's owner may be this very program.
+  if (paste.state() != QProcess::NotRunning)
+    loop.exec();
+  if (paste.state() != QProcess::NotRunning) {
+    paste.kill();
+    paste.waitForFinished(1000);
+    return std::nullopt;
+  }
+  if (paste.exitStatus() != QProcess::NormalExit)
+    return std::nullopt;
+  const QByteArray output = paste.readAllStandardOutput();
+  if (paste.exitCode() == 0)
+    return QString::fromStdString(
+        SelectionSources::AcceptedText(std::string_view(output.constData(), output.size())));
+  // Nothing selected, or nothing that is text: an answer all the same.
+  const QByteArray error = paste.readAllStandardError();
+  if (error.contains("No selection") || error.contains("No suitable type"))
+    return QString();
+  return std::nullopt;
+}
+
+SelectionReading ReadSelection(const SelectionSources::SessionEnvironment &session,
+                               const std::function<std::optional<QString>()> &clipboard) {
+  using SelectionSources::Source;
+  // Short waits: the user is waiting for the window, and an owner that does not answer
+  // quickly will not answer at all.
+  constexpr int kWaitMs = 800;
+  for (const Source source : SelectionSources::ReadingOrder(session)) {
+    std::optional<QString> text;
+    switch (source) {
+    case Source::X11Primary: text = CaptureX11Selection(kWaitMs); break;
+    case Source::WaylandPrimary: text = CaptureWaylandSelection(kWaitMs, true); break;
+    case Source::Clipboard:
+      if (clipboard)
+        text = clipboard();
+      if (!text)
+        return {QString(), SelectionSources::Note::NothingReadable};
+      return {*text, SelectionSources::Note::ClipboardUsed};
+    }
+    if (text)
+      return {*text, SelectionSources::Note::None};
+  }
+  return {QString(), SelectionSources::Note::NothingReadable};
+}
+
+QString SelectionNoteText(SelectionSources::Note note) {
+  const int language = LangOffset >= 1000 && LangOffset < 3000 ? LangOffset / 1000 : 0;
+  switch (note) {
+  case SelectionSources::Note::None: return {};
+  case SelectionSources::Note::ClipboardUsed:
+    switch (language) {
+    case 1:
+      return QStringLiteral("The selection cannot be read on this desktop: copy the word "
+                            "(Ctrl+C) before pressing the hot key");
+    case 2:
+      return QStringLiteral("En aquest escriptori no es pot llegir la selecció: copieu la "
+                            "paraula (Ctrl+C) abans de prémer la tecla d'accés");
+    default:
+      return QStringLiteral("En este escritorio no se puede leer la selección: copie la "
+                            "palabra (Ctrl+C) antes de pulsar la tecla de acceso");
+    }
+  case SelectionSources::Note::NothingReadable:
+    switch (language) {
+    case 1:
+      return QStringLiteral("Neither the selection nor the clipboard can be read on this "
+                            "desktop: type the word");
+    case 2:
+      return QStringLiteral("En aquest escriptori no es pot llegir ni la selecció ni el "
+                            "porta-retalls: escriviu la paraula");
+    default:
+      return QStringLiteral("En este escritorio no se puede leer ni la selección ni el "
+                            "portapapeles: escriba la palabra");
+    }
+  }
   return {};
 }

@@ -74,7 +74,7 @@ void ReleaseWhenExposed(QWidget &window, std::function<void()> release) {
 
 } // namespace
 
-int Run(int argc, char **argv) {
+int Run(int argc, char **argv, const StartExtras &extras) {
   using namespace VocalinkCommandLine;
   const StartRequest request = Parse(JoinArguments(argumentsOf(argc, argv)));
 
@@ -83,8 +83,10 @@ int Run(int argc, char **argv) {
   const std::string socketPath = InstanceClient::SocketPath();
   InstanceClient::InstanceLock instanceLock;
   if (!socketPath.empty()) {
-    switch (InstanceClient::HandOverOrClaim(socketPath, EncodeHandOver(HandOverKeys(request)),
-                                            instanceLock)) {
+    const std::string message = extras.HandOverMessage.empty()
+                                    ? EncodeHandOver(HandOverKeys(request))
+                                    : extras.HandOverMessage;
+    switch (InstanceClient::HandOverOrClaim(socketPath, message, instanceLock)) {
     case InstanceClient::Outcome::HandedOver: return 0;
     case InstanceClient::Outcome::NoInstance: break;
     case InstanceClient::Outcome::NoAnswer:
@@ -176,6 +178,9 @@ int Run(int argc, char **argv) {
 
   window.Load(start);
   desktop.Start();
+  // Hot keys pressed on the program's behalf by a later "--lookup-selection".
+  QObject::connect(&instance, &clsInstanceServer::HotkeyRequested, &desktop,
+                   &DesktopIntegration::HandleHotkeyRequest);
   if (start.Minimised)
     window.showMinimized();
   else
@@ -184,6 +189,8 @@ int Run(int argc, char **argv) {
     ReleaseWhenExposed(window, [forms] { forms->HoldPreloads(false); });
   if (!request.Word.empty())
     window.Session().Search(request.Word);
+  if (extras.Hotkey)
+    desktop.HandleHotkeyRequest(*extras.Hotkey);
   const int code = QApplication::exec();
   settings.SaveSettings();
   store.sync();

@@ -42,6 +42,14 @@ QString NoTrayText() {
 }
 
 QString TrayTipText(const QString &defaultHotkey) {
+  if (X11Session::UnavailableReason() == QLatin1String("wayland")) {
+    // The desktop holds the keys there (its shortcuts, or a custom one bound to the command).
+    switch (languageIndex()) {
+    case 1: return QStringLiteral("Vocalink (hot keys: the desktop's shortcuts)");
+    case 2: return QStringLiteral("Vocalink (tecles d'accés: les dreceres de l'escriptori)");
+    default: return QStringLiteral("Vocalink (teclas de acceso: los atajos del escritorio)");
+    }
+  }
   if (!X11Session::UnavailableReason().isEmpty() &&
       X11Session::UnavailableReason() != QLatin1String("no connection"))
     return QStringLiteral("Vocalink (") + HotkeysNeedX11Text() + QStringLiteral(")");
@@ -111,4 +119,9 @@ QString clsTrayIcon::Tip() const {
 
 bool clsTrayIcon::IsShown() const {
   return m_icon && m_icon->isVisible();
+}
+
+void clsTrayIcon::Notify(const QString &text) {
+  if (m_icon && m_icon->isVisible())
+    m_icon->showMessage(QStringLiteral("Vocalink"), text, QSystemTrayIcon::Information, 5000);
 }

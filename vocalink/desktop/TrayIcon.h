@@ -30,6 +30,9 @@ public:
   void Remove();
   void ApplyCaptions();
 
+  // A passing message at the icon (where the desktop shows them as notifications).
+  void Notify(const QString &text);
+
   QString Tip() const;
   bool IsShown() const;
   QMenu *mPopUpSys() const { return m_menu; }

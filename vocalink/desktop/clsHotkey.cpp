@@ -18,6 +18,8 @@ namespace {
 
 QPointer<X11Session> g_session;
 bool g_sessionTried = false;
+QPointer<X11Session> g_selectionSession;
+bool g_selectionSessionTried = false;
 
 constexpr std::uint16_t kRelevantModifiers =
     XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
@@ -43,6 +45,11 @@ X11Session *X11Session::Instance() {
   if (!UnavailableReason().isEmpty())
     return nullptr;
   g_sessionTried = true;
+  g_session = Open();
+  return g_session;
+}
+
+X11Session *X11Session::Open() {
   int screen = 0;
   xcb_connection_t *connection = xcb_connect(nullptr, &screen);
   if (!connection || xcb_connection_has_error(connection)) {
@@ -50,8 +57,17 @@ X11Session *X11Session::Instance() {
       xcb_disconnect(connection);
     return nullptr;
   }
-  g_session = new X11Session(connection, screen);
-  return g_session;
+  return new X11Session(connection, screen);
+}
+
+X11Session *X11Session::SelectionInstance() {
+  if (X11Session *session = Instance())
+    return session;
+  if (g_selectionSession || g_selectionSessionTried || qEnvironmentVariableIsEmpty("DISPLAY"))
+    return g_selectionSession;
+  g_selectionSessionTried = true;
+  g_selectionSession = Open();
+  return g_selectionSession;
 }
 
 X11Session::X11Session(xcb_connection_t *connection, int screen)
@@ -68,6 +84,11 @@ X11Session::X11Session(xcb_connection_t *connection, int screen)
 }
 
 X11Session::~X11Session() {
+  // Gone with the application that owned it: a later application may open a new one.
+  if (this == g_session)
+    g_sessionTried = false;
+  if (this == g_selectionSession)
+    g_selectionSessionTried = false;
   if (m_symbols)
     xcb_key_symbols_free(m_symbols);
   xcb_disconnect(m_connection);

@@ -26,6 +26,10 @@ public:
   static X11Session *Instance();
   // Why there are no hot keys: empty when Instance() can give a session.
   static QString UnavailableReason();
+  // A session for reading the selection: Instance() where it gives one, otherwise a
+  // connection to the X server $DISPLAY names (Xwayland on a Wayland desktop, where the
+  // compositor bridges the selection); null when none can be reached.
+  static X11Session *SelectionInstance();
 
   ~X11Session() override;
 
@@ -54,6 +58,8 @@ signals:
 
 private:
   explicit X11Session(xcb_connection_t *connection, int screen);
+  // A new connection to the X server $DISPLAY names; null when there is none.
+  static X11Session *Open();
   std::uint16_t numLockMask();
   void forEachLockVariant(std::uint16_t modifiers, const std::function<void(std::uint16_t)> &f);
 

@@ -73,26 +73,45 @@ void clsInstanceServer::connectionArrived() {
   }
 }
 
+void clsInstanceServer::acknowledge(QLocalSocket *socket) {
+  socket->write(InstanceClient::HandOverReply.data(),
+                static_cast<qint64>(InstanceClient::HandOverReply.size()));
+  socket->flush();
+  socket->disconnectFromServer();
+}
+
 void clsInstanceServer::readFrom(QLocalSocket *socket) {
   QByteArray buffer = socket->property(BufferProperty).toByteArray();
   buffer += socket->readAll();
-  if (static_cast<std::size_t>(buffer.size()) > VocalinkCommandLine::MaxHandOverBytes) {
+  if (static_cast<std::size_t>(buffer.size()) > VocalinkCommandLine::MaxHotkeyRequestBytes ||
+      (static_cast<std::size_t>(buffer.size()) > VocalinkCommandLine::MaxHandOverBytes &&
+       !buffer.startsWith("vocalink-hotkey "))) {
     socket->abort();
     return;
   }
   socket->setProperty(BufferProperty, buffer);
   if (!buffer.endsWith("\nend\n"))
     return;
+  if (buffer.startsWith("vocalink-hotkey ")) {
+    VocalinkCommandLine::HotkeyRequest request;
+    if (!VocalinkCommandLine::DecodeHotkeyRequest(
+            std::string_view(buffer.constData(), static_cast<std::size_t>(buffer.size())),
+            request)) {
+      socket->abort();
+      return;
+    }
+    acknowledge(socket);
+    // The receiver brings the window forward itself, with the request's activation token.
+    emit HotkeyRequested(request);
+    return;
+  }
   std::vector<VocalinkCommandLine::HandOverKey> keys;
   if (!VocalinkCommandLine::DecodeHandOver(
           std::string_view(buffer.constData(), static_cast<std::size_t>(buffer.size())), keys)) {
     socket->abort();
     return;
   }
-  socket->write(InstanceClient::HandOverReply.data(),
-                static_cast<qint64>(InstanceClient::HandOverReply.size()));
-  socket->flush();
-  socket->disconnectFromServer();
+  acknowledge(socket);
   activateWindow();
   emit HandOverReceived(static_cast<int>(keys.size()));
   m_pending.insert(m_pending.end(), keys.begin(), keys.end());

@@ -42,10 +42,14 @@ signals:
   void HandOverReceived(int keyCount);
   // All keys of a hand-over were delivered.
   void KeysReplayed();
+  // A start asked for a hot-key lookup ("--lookup-selection"); nothing is replayed for it.
+  void HotkeyRequested(const VocalinkCommandLine::HotkeyRequest &request);
 
 private:
   void connectionArrived();
   void readFrom(QLocalSocket *socket);
+  // Tells the sender that its whole request was taken, and closes.
+  void acknowledge(QLocalSocket *socket);
   void activateWindow();
   void replayNext();
   void startReplay();

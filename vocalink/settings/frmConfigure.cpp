@@ -23,6 +23,7 @@
 #include "common/Cp1252Qt.h"
 #include "common/ProgramFolders.h"
 #include "common/SettingsStore.h"
+#include "desktop/DesktopShortcutsBox.h"
 #include "desktop/Hotkeys.h"
 #include "desktop/TrayIcon.h"
 #include "desktop/clsHotkey.h"
@@ -172,6 +173,9 @@ void frmConfigure::buildControls() {
   connect(m_cmdSelectColor, &QPushButton::clicked, this, [this] { selectColour(); });
   connect(m_cmdSelectFont, &QPushButton::clicked, this, [this] { selectFont(); });
 
+  m_fraDesktopShortcuts = new DesktopShortcutsBox(this);
+  m_fraDesktopShortcuts->hide();
+
   m_chkShortcut = new QCheckBox(this);
   m_chkShortcut->setProperty(LangCaptions::kTagProperty, 523);
   m_lblNotice = new QLabel(this);
@@ -193,6 +197,7 @@ void frmConfigure::buildControls() {
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(frame1);
   layout->addWidget(frame2);
+  layout->addWidget(m_fraDesktopShortcuts);
   layout->addWidget(frame3);
   layout->addWidget(m_chkShortcut);
   layout->addWidget(m_lblNotice);
@@ -215,8 +220,8 @@ void frmConfigure::load() {
   setSwatch(m_settings.BackColor());
   const QString unavailable = X11Session::UnavailableReason();
   if (!unavailable.isEmpty() && unavailable != QLatin1String("no connection")) {
-    m_lblNotice->setText(HotkeysNeedX11Text());
-    m_lblNotice->show();
+    // The desktop's own shortcuts take the place of key grabs.
+    m_fraDesktopShortcuts->show();
   }
   adjustSize();
   CenterOnMainForm(this, m_mainWindow);
@@ -226,6 +231,13 @@ void frmConfigure::load() {
   for (int i = 1; i <= 3; ++i)
     if (const auto setting = Hotkeys::ParseHotkeySetting(m_settings.Hotkey(i).toStdString()))
       HotkeyKeyDown(i, setting->KeyCode, setting->Modifier);
+}
+
+void frmConfigure::SetDesktopShortcuts(GlobalShortcutsPortal *portal) {
+  m_fraDesktopShortcuts->SetPortal(portal);
+  if (portal)
+    m_fraDesktopShortcuts->show();
+  adjustSize();
 }
 
 void frmConfigure::HotkeyKeyDown(int index, int keyCode, int modifier) {

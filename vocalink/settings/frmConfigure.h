@@ -8,6 +8,8 @@
 #include <functional>
 
 class clsSettings;
+class DesktopShortcutsBox;
+class GlobalShortcutsPortal;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -61,6 +63,9 @@ public:
   QLineEdit *txtFontName() const { return m_txtFontName; }
   QLineEdit *txtSize() const { return m_txtSize; }
   QLabel *lblColor() const { return m_lblColor; }
+  // The desktop's shortcuts (Wayland): shown where keys cannot be grabbed.
+  DesktopShortcutsBox *fraDesktopShortcuts() const { return m_fraDesktopShortcuts; }
+  void SetDesktopShortcuts(GlobalShortcutsPortal *portal);
   QPushButton *cmdAccept() const { return m_cmdAccept; }
   QPushButton *cmdClose() const { return m_cmdClose; }
   // The dictionary picker; tests replace it (code in, chosen line or empty out).
@@ -104,6 +109,7 @@ private:
   QLabel *m_lblColor = nullptr;
   QPushButton *m_cmdSelectColor = nullptr;
   QLabel *m_lblNotice = nullptr;
+  DesktopShortcutsBox *m_fraDesktopShortcuts = nullptr;
   QPushButton *m_cmdAccept = nullptr;
   QPushButton *m_cmdClose = nullptr;
 };

@@ -122,3 +122,25 @@ TEST(ParseHotkeySetting, NeedsExactlyTwoNumbers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PortalTrigger, NamesTheKeyAsAnXkbKeysymAfterItsModifiers) {
+  const struct {
+    int key;
+    int modifier;
+    const char *trigger;
+  } cases[] = {
+      {121, 4, "ALT+F10"},   {81, 2, "CTRL+q"},         {48, 2, "CTRL+0"},
+      {96, 4, "ALT+KP_0"},   {32, 2, "CTRL+space"},     {46, 4, "ALT+Delete"},
+      {13, 6, "CTRL+ALT+Return"}, {65, 1, "SHIFT+a"},   {186, 2, "CTRL+semicolon"},
+      {135, 2, "CTRL+F24"},
+      // Nothing a desktop could offer: no modifier, a mouse button, an unknown code.
+      {121, 0, ""},          {1, 2, ""},                {255, 4, ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Hotkeys::PortalTrigger({c.modifier, c.key}), c.trigger)
+        << c.key << "," << c.modifier;
+}
+
+} // namespace

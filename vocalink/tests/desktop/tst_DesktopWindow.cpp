@@ -109,6 +109,53 @@ private slots:
     QCOMPARE(m_window->CurrentPair(), std::string("ENES"));
     QCOMPARE(m_window->cboDictionary()->currentIndex(), 4);
   }
+
+  void onWaylandTheTrayTipNamesTheDesktopsShortcuts() {
+    const QByteArray before = qgetenv("XDG_SESSION_TYPE");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    const QString tip = TrayTipText(QStringLiteral("4,121"));
+    qputenv("XDG_SESSION_TYPE", before);
+    QCOMPARE(tip, QStringLiteral("Vocalink (hot keys: the desktop's shortcuts)"));
+  }
+
+  void handedOverHotkeyActsAsThatHotkeyWithItsText() {
+    m_desktop->SetTrayAvailable(false);
+    m_store->setValue(QStringLiteral("Desktop"), QStringLiteral("NoTrayNoticeShown"),
+                      QStringLiteral("True"));
+    m_window->Load({});
+    m_desktop->Start();
+    m_settings->setDictionary(3, QStringLiteral("104"));
+    // The window's own reader is not asked: the starting process read the selection.
+    m_desktop->SetSelectionReader([] { return QStringLiteral("wrong"); });
+    m_desktop->HandleHotkeyRequest({3, "\t dog ", "", 0});
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->cboWord()->currentText(), QStringLiteral("dog"));
+    QCOMPARE(m_window->CurrentPair(), std::string("ENES"));
+    QCOMPARE(m_window->cboDictionary()->currentIndex(), 4);
+  }
+
+  void aSelectionThatCannotBeReadIsExplained_data() {
+    QTest::addColumn<int>("note");
+    QTest::newRow("clipboard empty") << int(SelectionSources::Note::ClipboardUsed);
+    QTest::newRow("nothing readable") << int(SelectionSources::Note::NothingReadable);
+  }
+  void aSelectionThatCannotBeReadIsExplained() {
+    QFETCH(int, note);
+    m_desktop->SetTrayAvailable(false);
+    m_store->setValue(QStringLiteral("Desktop"), QStringLiteral("NoTrayNoticeShown"),
+                      QStringLiteral("True"));
+    m_window->Load({});
+    m_desktop->Start();
+    const auto kind = static_cast<SelectionSources::Note>(note);
+    // Through the window's own reader and through a hand-over alike.
+    m_desktop->SetSelectionReading([kind] { return SelectionReading{QString(), kind}; });
+    m_desktop->HotKeyPressed(0);
+    QCOMPARE(m_window->txtDefinition()->Text(), SelectionNoteText(kind));
+    QVERIFY(m_window->cboWord()->currentText().isEmpty());
+    m_window->txtDefinition()->SetPlainContent(QString());
+    m_desktop->HandleHotkeyRequest({0, "", "", note});
+    QCOMPARE(m_window->txtDefinition()->Text(), SelectionNoteText(kind));
+  }
 };
 
 QTEST_MAIN(tst_DesktopWindow)

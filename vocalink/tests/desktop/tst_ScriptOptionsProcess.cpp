@@ -42,6 +42,15 @@ private slots:
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains(QStringLiteral("--version")));
     QVERIFY(help.out.startsWith(QStringLiteral("Usage:")));
+    QVERIFY(help.out.contains(QStringLiteral("--lookup-selection [N]")));
+
+    // Only hot keys 1 to 3 exist: anything else is refused before any reading or start.
+    for (const QString &slot : {QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("x")}) {
+      const Result refused = runProgram({QStringLiteral("--lookup-selection"), slot});
+      QCOMPARE(refused.exitCode, 2);
+      QVERIFY(refused.out.isEmpty());
+      QVERIFY(refused.err.contains(QStringLiteral("--lookup-selection [1|2|3]")));
+    }
 
     const Result unknown = runProgram({QStringLiteral("--nonsense")});
     QCOMPARE(unknown.exitCode, 2);
