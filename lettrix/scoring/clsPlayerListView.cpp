@@ -83,6 +83,7 @@ void clsPlayerListView::CreateColumns() {
   m_extendedShown = true;
   ApplyStatisticsVisibility();
   FitMainColumns();
+  ScrollSidewaysOnlyWithRows();
 }
 
 bool clsPlayerListView::eventFilter(QObject *watched, QEvent *event) {
@@ -214,6 +215,13 @@ void clsPlayerListView::Refresh() {
   }
   ApplyStatisticsVisibility();
   FitMainColumns();
+  ScrollSidewaysOnlyWithRows();
+}
+
+void clsPlayerListView::ScrollSidewaysOnlyWithRows() {
+  // An empty table has no statistics to reach: no scroll bar under it then.
+  m_view->setHorizontalScrollBarPolicy(m_view->topLevelItemCount() > 0 ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
 }
 
 QTreeWidgetItem *clsPlayerListView::ItemOf(int playerNum) const {

@@ -59,6 +59,7 @@ private:
   std::array<int, 6> MainColumnMinimums() const;
   int ExtendedColumnsWidth() const;
   int RowHeight() const;
+  void ScrollSidewaysOnlyWithRows();
 
   clsPlayerList &m_players;
   QPointer<QTreeWidget> m_view;

@@ -101,7 +101,10 @@ private slots:
       const int room = players <= 2 ? 2 : 4;
       QVERIFY2(viewport.height() >= room * list->sizeHintForRow(0), qPrintable(where));
     }
-    // Without the extended statistics nothing lies out of sight sideways.
+    // An empty table shows no scroll bar; without the extended statistics
+    // nothing lies out of sight sideways.
+    if (players == 0)
+      QVERIFY2(!list->horizontalScrollBar()->isVisible(), qPrintable(where));
     if (!extended)
       QVERIFY2(list->horizontalScrollBar()->maximum() == 0, qPrintable(where));
     // The ranking stays inside the panel behind it and the window.
