@@ -1236,17 +1236,17 @@ void frmMain::StartAsHost() {
     if (!self || m_unloaded || !published)
       return;
   }
-  m_session->BeginHosting();
+  m_session->Network().BeginHosting();
   const auto port = static_cast<quint16>(std::clamp(m_options->ServerPort, 0, 65535));
   if (!m_link->Processor()->InitListen(port, cp1252::fromQString(m_options->NickName))) {
-    m_session->HostingFailed();
+    m_session->Network().HostingFailed();
     QMessageBox::warning(this, LoadLangString(2), NetStrings::NetText(128));
     return;
   }
   EnableNetworkMenus(false);
   mnuNew->setEnabled(false);
   lblStatus->setText(NetStrings::NetText(127));
-  m_session->ResetPlayersToSelf();
+  m_session->Network().ResetPlayersToSelf();
 }
 
 void frmMain::Join(const std::optional<QString> &address) {
@@ -1273,10 +1273,10 @@ void frmMain::Join(const std::optional<QString> &address) {
     }
   }
   m_options->AddHostAddress(host.trimmed());
-  m_session->BeginJoining();
+  m_session->Network().BeginJoining();
   mnuNew->setEnabled(false);
   EnableNetworkMenus(false);
-  m_session->ResetPlayersToSelf();
+  m_session->Network().ResetPlayersToSelf();
   lblStatus->setText(NetStrings::NetText(132));
 
   const QPointer<frmMain> self(this);
@@ -1288,21 +1288,21 @@ void frmMain::Join(const std::optional<QString> &address) {
     return;
   if (connected) {
     lblStatus->setText(NetStrings::NetText(133));
-    m_session->Joined();
+    m_session->Network().Joined();
     return;
   }
   lblStatus->setText(NetStrings::NetText(134));
-  m_session->JoinFailed();
+  m_session->Network().JoinFailed();
   mnuNew->setEnabled(true);
   EnableNetworkMenus(true);
 }
 
 void frmMain::Disconnect() {
-  m_session->Disconnect();
+  m_session->Network().Disconnect();
 }
 
 void frmMain::ClearAllScores() {
-  m_session->ClearAllScores();
+  m_session->Network().ClearAllScores();
 }
 
 void frmMain::CopyLocalIP() {
@@ -1335,7 +1335,7 @@ void frmMain::ShowChat() {
 }
 
 void frmMain::ReadyPressed() {
-  m_session->ReadyPressed();
+  m_session->Network().ReadyPressed();
 }
 
 void frmMain::ShowAllWords() {
@@ -1402,7 +1402,7 @@ void frmMain::StartNetwork(const NetworkStart &request) {
 }
 
 void frmMain::OnSocketError(const QString &description, const QString &source) {
-  m_session->ConnectionLost();
+  m_session->Network().ConnectionLost();
   QMessageBox::warning(this, LoadLangString(2),
                        HostJoin::CommunicationErrorText(description, source));
 }

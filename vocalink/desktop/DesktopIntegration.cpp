@@ -235,22 +235,12 @@ void DesktopIntegration::lookUp(int Index, const QString &selection, SelectionSo
     qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
   const bool mayStayBehind = activationToken.isEmpty() &&
                              QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-  LookupSession &session = m_window.Session();
-  session.EditWord(word.toStdString());
   m_window.cboWord()->setEditText(word);
   RestoreWindow();
-  if (Index != 0) {
-    const std::string source = m_settings.GetFrom(Index);
-    const std::string destination = m_settings.GetTo(Index);
-    if (source != "0" && destination != "0")
-      session.SetSourceDestination(source, destination);
-    const int dictionary = m_settings.GetDict(Index);
-    if (dictionary < static_cast<int>(session.Selection().Dictionaries().size()))
-      session.ChooseDictionary(dictionary);
-  }
-  if (!word.isEmpty())
-    session.Search(word.toStdString());
-  else
+  LookupSession::HotkeyDictionary own;
+  if (Index != 0)
+    own = {m_settings.GetFrom(Index), m_settings.GetTo(Index), m_settings.GetDict(Index)};
+  if (!m_window.Session().LookUpSelection(word.toStdString(), Index != 0 ? &own : nullptr))
     m_window.cboWord()->setFocus();
   if (note != SelectionSources::Note::None) {
     // Said where it is seen: in the empty result pane, or beside the clipboard's word.

@@ -197,7 +197,7 @@ void GameSession::Cancel() {
 
 void GameSession::OptionsChanged(const OptionsChange &change) {
   if (change.ownName)
-    OwnNameChanged(m_setup.ownName());
+    m_round.OwnNameChanged(m_setup.ownName());
   if (m_setup.rules->Duration != change.durationBefore)
     m_view.TimeLeft(static_cast<std::int64_t>(m_setup.rules->Duration) * 60);
 }
@@ -491,50 +491,6 @@ void GameSession::ComputerGameOverSteps() {
 }
 
 // ---------------------------------------------------------------- network play
-
-void GameSession::BeginHosting() {
-  m_round.BeginHosting();
-}
-
-void GameSession::HostingFailed() {
-  m_round.HostingFailed();
-}
-
-void GameSession::BeginJoining() {
-  m_round.BeginJoining();
-}
-
-void GameSession::Joined() {
-  m_round.Joined();
-}
-
-void GameSession::JoinFailed() {
-  m_round.JoinFailed();
-}
-
-void GameSession::ResetPlayersToSelf() {
-  m_round.ResetPlayersToSelf();
-}
-
-void GameSession::Disconnect() {
-  m_round.Disconnect();
-}
-
-void GameSession::ConnectionLost() {
-  m_round.ConnectionLost();
-}
-
-void GameSession::ClearAllScores() {
-  m_round.ClearAllScores();
-}
-
-void GameSession::ReadyPressed() {
-  m_round.ReadyPressed();
-}
-
-void GameSession::OwnNameChanged(const std::string &name) {
-  m_round.OwnNameChanged(name);
-}
 
 void GameSession::ScoreResults() {
   m_round.ScoreResults();

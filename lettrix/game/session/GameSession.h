@@ -125,19 +125,9 @@ public:
   // The computer's name in the interface language.
   void SetComputerName(const std::string &name);
 
-  // Network commands; the window makes the connection in between.
-  void BeginHosting();
-  void HostingFailed();
-  void BeginJoining();
-  void Joined();
-  void JoinFailed();
-  void ResetPlayersToSelf();
-  void Disconnect();
-  void ConnectionLost();
-  void ClearAllScores();
-  void ReadyPressed();
-  // The own name changed: it goes to the others.
-  void OwnNameChanged(const std::string &name);
+  // Hosting, joining and the other players: the window makes the connection
+  // in between.
+  NetworkRound &Network() { return m_round; }
 
   // What the options dialog changed.
   struct OptionsChange {

@@ -327,10 +327,10 @@ TEST_F(GameSessionTest, TheComputerDeliversItsPlanAsTimePassesWithAFixedSeed) {
 TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
   rules.MaskedWords = true;
   rules.ScoreUniqueWords = true;
-  session->BeginHosting();
+  session->Network().BeginHosting();
   EXPECT_EQ(link.status, NetStatus::Hosting);
   EXPECT_EQ(view.computerLevelShown, 0);
-  session->ResetPlayersToSelf();
+  session->Network().ResetPlayersToSelf();
   session->NewPlayer("Bob", 2);
   EXPECT_EQ(session->PlayerCount(), 2);
   EXPECT_EQ(view.names.back(), (std::pair<int, std::string>{2, "Bob"}));
@@ -340,7 +340,7 @@ TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
   EXPECT_FALSE(session->Status().gameinprogress);
 
   GenerateTheTestBoard();
-  session->ReadyPressed();
+  session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   EXPECT_EQ(session->CurrentMode(), GameSession::Mode::Host);
   ASSERT_EQ(link.sent.size(), 3u);
@@ -374,19 +374,19 @@ TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
 
 TEST_F(GameSessionTest, HostWhoseGameCannotBeSentDoesNotStart) {
   rules.TournamentMode = 5; // out of range: no peer could play it
-  session->BeginHosting();
-  session->ResetPlayersToSelf();
+  session->Network().BeginHosting();
+  session->Network().ResetPlayersToSelf();
   session->NewPlayer("Bob", 2);
   session->PlayerReady(2);
-  session->ReadyPressed();
+  session->Network().ReadyPressed();
   EXPECT_FALSE(session->Status().gameinprogress);
   EXPECT_EQ(view.problems, 1);
   EXPECT_TRUE(view.readyEnabled);
 }
 
 TEST_F(GameSessionTest, HostLeftAlonePlaysALocalGame) {
-  session->BeginHosting();
-  session->ResetPlayersToSelf();
+  session->Network().BeginHosting();
+  session->Network().ResetPlayersToSelf();
   session->NewGame();
   EXPECT_TRUE(session->Status().gameinprogress);
   EXPECT_FALSE(session->Status().InternetGame);
@@ -394,10 +394,10 @@ TEST_F(GameSessionTest, HostLeftAlonePlaysALocalGame) {
 }
 
 TEST_F(GameSessionTest, ClientPlaysTheHostsBoardByTheHostsRules) {
-  session->BeginJoining();
+  session->Network().BeginJoining();
   EXPECT_EQ(link.status, NetStatus::Joining);
-  session->ResetPlayersToSelf();
-  session->Joined();
+  session->Network().ResetPlayersToSelf();
+  session->Network().Joined();
   EXPECT_EQ(link.status, NetStatus::Idle);
   EXPECT_EQ(view.sounds.back(), SoundEvent::Connected);
   session->NewPlayer("Host", 2);
@@ -439,12 +439,12 @@ TEST_F(GameSessionTest, ClientPlaysTheHostsBoardByTheHostsRules) {
 TEST_F(GameSessionTest, ATournamentEndsAboveTheLimitAndTheNextGameStartsANewOne) {
   rules.TournamentMode = 1;
   rules.ScoreLimit = 0;
-  session->BeginHosting();
-  session->ResetPlayersToSelf();
+  session->Network().BeginHosting();
+  session->Network().ResetPlayersToSelf();
   session->NewPlayer("Bob", 2);
   session->PlayerReady(2);
   GenerateTheTestBoard();
-  session->ReadyPressed();
+  session->Network().ReadyPressed();
   Enter("CARTS");
   EndClock();
   session->GameOver(0, 2);
@@ -454,21 +454,21 @@ TEST_F(GameSessionTest, ATournamentEndsAboveTheLimitAndTheNextGameStartsANewOne)
   EXPECT_EQ(session->PlayerList().GetTopScore(), score("CARTS"));
 
   session->PlayerReady(2);
-  session->ReadyPressed();
+  session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   EXPECT_TRUE(view.tournaments.back().empty()); // the banners go
   EXPECT_EQ(session->PlayerList().GetTopScore(), 0);
 }
 
 TEST_F(GameSessionTest, ALostPlayerIsNotWaitedFor) {
-  session->BeginHosting();
-  session->ResetPlayersToSelf();
+  session->Network().BeginHosting();
+  session->Network().ResetPlayersToSelf();
   session->NewPlayer("Bob", 2);
   session->NewPlayer("Cid", 3);
   session->PlayerReady(2);
   session->PlayerReady(3);
   GenerateTheTestBoard();
-  session->ReadyPressed();
+  session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   EXPECT_TRUE(session->ResultsPending());
   EXPECT_EQ(session->PlayerList().NumberOfPlayers(), 3);
@@ -485,12 +485,12 @@ TEST_F(GameSessionTest, ALostPlayerIsNotWaitedFor) {
 // along a path of the board and is in the host's dictionary; the others are
 // shown as rejected and the game goes on.
 TEST_F(GameSessionTest, HostScoresOnlyWordsOfTheBoardAndTheDictionary) {
-  session->BeginHosting();
-  session->ResetPlayersToSelf();
+  session->Network().BeginHosting();
+  session->Network().ResetPlayersToSelf();
   session->NewPlayer("Bob", 2);
   session->PlayerReady(2);
   GenerateTheTestBoard();
-  session->ReadyPressed();
+  session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   struct Case {
     const char *word;
@@ -525,14 +525,14 @@ TEST_F(GameSessionTest, HostScoresOnlyWordsOfTheBoardAndTheDictionary) {
 // end of game, then cuts a silent player off as a lost one and shows the
 // results.
 TEST_F(GameSessionTest, HostGivesUpOnASilentPlayerAfterTheWait) {
-  session->BeginHosting();
-  session->ResetPlayersToSelf();
+  session->Network().BeginHosting();
+  session->Network().ResetPlayersToSelf();
   session->NewPlayer("Bob", 2);
   session->NewPlayer("Cid", 3);
   session->PlayerReady(2);
   session->PlayerReady(3);
   GenerateTheTestBoard();
-  session->ReadyPressed();
+  session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   Enter("CARTS");
   EndClock();
@@ -558,7 +558,7 @@ TEST_F(GameSessionTest, HostGivesUpOnASilentPlayerAfterTheWait) {
 
   // Everybody in time: nobody is cut off and the clock stops with the results.
   session->PlayerReady(2);
-  session->ReadyPressed();
+  session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   EndClock();
   EXPECT_TRUE(view.clock);
@@ -581,9 +581,9 @@ TEST_F(GameSessionTest, ClientIsToldWhenTheHostIsGone) {
       {"awaiting results", When::AwaitingResults}};
   for (const auto &[name, when] : cases) {
     SCOPED_TRACE(name);
-    session->BeginJoining();
-    session->ResetPlayersToSelf();
-    session->Joined();
+    session->Network().BeginJoining();
+    session->Network().ResetPlayersToSelf();
+    session->Network().Joined();
     if (when != When::BeforeTheHostsName)
       session->NewPlayer("Host", 2);
     view.notConnected = false;
@@ -662,7 +662,7 @@ TEST_F(GameSessionTest, ABoardCodeSetsTheNextBoardOrSaysWhatIsWrong) {
   EXPECT_EQ(session->Board().SerializeBoard(), "ZZZZZZZZZZZZZZZZZZZZZZZZZ");
   session->Cancel();
   // Not while other players are connected.
-  session->BeginJoining();
+  session->Network().BeginJoining();
   view.codeProblems.clear();
   EXPECT_FALSE(session->PlayBoardCode(code));
   EXPECT_FALSE(session->PlayBoardCode("XX"));
@@ -742,9 +742,9 @@ TEST_F(GameSessionTest, TheFinishedGamesRecordLine) {
 // After the options dialog: a new name goes to the others, a new length shows
 // on the clock; nothing else changes.
 TEST_F(GameSessionTest, ChangedOptionsTakeEffect) {
-  session->BeginJoining();
-  session->ResetPlayersToSelf();
-  session->Joined();
+  session->Network().BeginJoining();
+  session->Network().ResetPlayersToSelf();
+  session->Network().Joined();
   const std::size_t sent = link.sent.size();
   view.timeLeft = -1;
   session->OptionsChanged({false, rules.Duration});
@@ -758,15 +758,15 @@ TEST_F(GameSessionTest, ChangedOptionsTakeEffect) {
 }
 
 TEST_F(GameSessionTest, ChatAndNamesReachTheView) {
-  session->BeginJoining();
-  session->ResetPlayersToSelf();
+  session->Network().BeginJoining();
+  session->Network().ResetPlayersToSelf();
   session->NewPlayer("Host", 2);
   session->ChatReceived("hola", 2);
   EXPECT_EQ(view.chat.back(), (std::pair<int, std::string>{2, "hola"}));
   EXPECT_EQ(view.sounds.back(), SoundEvent::Chat);
   session->PlayerNameChanged("Boss", 2);
   EXPECT_EQ(session->PlayerList().GetPlayer(2), "Boss");
-  session->OwnNameChanged("Anna");
+  session->Network().OwnNameChanged("Anna");
   EXPECT_EQ(link.sent.back(), "Name Anna");
 }
 

@@ -118,6 +118,21 @@ void LookupSession::SwitchDirection() {
   apply(m_selection.SwitchDirection());
 }
 
+bool LookupSession::LookUpSelection(const std::string &wordUtf8,
+                                    const HotkeyDictionary *dictionary) {
+  EditWord(wordUtf8);
+  if (dictionary) {
+    if (dictionary->source != "0" && dictionary->destination != "0")
+      SetSourceDestination(dictionary->source, dictionary->destination);
+    if (dictionary->dictionary < static_cast<int>(m_selection.Dictionaries().size()))
+      ChooseDictionary(dictionary->dictionary);
+  }
+  if (wordUtf8.empty())
+    return false;
+  Search(wordUtf8);
+  return true;
+}
+
 void LookupSession::SwitchToCode(int code) {
   const DecodedDictionaryCode decoded = DecodeDictionaryCode(m_catalogue.Languages, code);
   SetSourceDestination(decoded.SourceKey, decoded.DestinationKey);

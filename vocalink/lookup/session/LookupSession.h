@@ -71,6 +71,17 @@ public:
   }
   // Selects source, destination and dictionary of a three-digit code and looks the word up.
   void SwitchToCode(int code);
+  // A hot key's own dictionary: the pair's keys ("0" when the hot key names
+  // none) and the dictionary's index in the pair.
+  struct HotkeyDictionary {
+    std::string source;
+    std::string destination;
+    int dictionary = 0;
+  };
+  // Looks up the text selected elsewhere as a hot key does: in the hot key's
+  // dictionary when it has one (null: the current one). False when there is
+  // no word to look up.
+  bool LookUpSelection(const std::string &wordUtf8, const HotkeyDictionary *dictionary);
 
   // The word box's text (UTF-8), as the user edits it.
   void EditWord(const std::string &wordUtf8) { m_word = wordUtf8; }
