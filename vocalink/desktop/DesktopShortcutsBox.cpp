@@ -12,14 +12,9 @@
 
 #include "desktop/DesktopIntegration.h"
 #include "desktop/GlobalShortcutsPortal.h"
-#include "settings/LangStrings.h"
+#include "settings/InterfaceLanguage.h"
 
 namespace {
-
-QString say(const char *es, const char *en, const char *ca) {
-  const int language = LangOffset >= 1000 && LangOffset < 3000 ? LangOffset / 1000 : 0;
-  return QString::fromUtf8(language == 1 ? en : language == 2 ? ca : es);
-}
 
 QLabel *plainLabel(QWidget *parent) {
   auto *label = new QLabel(parent);
@@ -30,34 +25,26 @@ QLabel *plainLabel(QWidget *parent) {
 
 QString slotCaption(int slot) {
   if (slot == 0)
-    return say("Tecla de acceso predeterminada:", "Default hot key:",
-               "Tecla d'accés predeterminada:");
-  return say("Tecla de acceso %1:", "Hot key %1:", "Tecla d'accés %1:").arg(slot);
+    return LoadLangText(627);
+  return LoadLangText(628, {{QStringLiteral("%1"), QString::number(slot)}});
 }
 
 } // namespace
 
 DesktopShortcutsBox::DesktopShortcutsBox(QWidget *parent) : QGroupBox(parent) {
-  setTitle(say("Atajos del escritorio", "Desktop shortcuts", "Dreceres de l'escriptori"));
+  setTitle(LoadLangText(626));
   m_lblStatus = plainLabel(this);
   m_lblStatus->setWordWrap(true);
   for (auto &label : m_lblTrigger)
     label = plainLabel(this);
-  m_cmdChange = new QPushButton(
-      say("Cambiar en el escritorio…", "Change in the desktop…", "Canvia a l'escriptori…"), this);
+  m_cmdChange = new QPushButton(LoadLangText(629), this);
   m_txtCommand = new QLineEdit(this);
   m_txtCommand->setReadOnly(true);
   m_txtCommand->setMinimumWidth(260);
-  m_cmdCopy = new QPushButton(say("Copiar", "Copy", "Copia"), this);
+  m_cmdCopy = new QPushButton(LoadLangText(630), this);
   m_lblCommandHint = plainLabel(this);
   m_lblCommandHint->setWordWrap(true);
-  m_lblCommandHint->setText(
-      say("Orden para un atajo de teclado propio del escritorio (añada 1, 2 o 3 para las teclas "
-          "con diccionario):",
-          "Command for a custom shortcut of the desktop (add 1, 2 or 3 for the hot keys with a "
-          "dictionary):",
-          "Ordre per a una drecera de teclat pròpia de l'escriptori (afegiu 1, 2 o 3 per a les "
-          "tecles amb diccionari):"));
+  m_lblCommandHint->setText(LoadLangText(631));
 
   const QString program = QCoreApplication::applicationFilePath();
   m_txtCommand->setText(LookupSelectionCommand(
@@ -106,8 +93,7 @@ void DesktopShortcutsBox::refresh() {
     if (known) {
       const QString trigger = m_portal->Trigger(id);
       label->setText(slotCaption(slot) + QLatin1Char(' ') +
-                     (trigger.isEmpty() ? say("(sin asignar)", "(not assigned)", "(sense assignar)")
-                                        : trigger));
+                     (trigger.isEmpty() ? LoadLangText(632) : trigger));
     }
   }
   m_cmdChange->setVisible(ready);

@@ -10,7 +10,7 @@
 #include <QDBusVariant>
 #include <QTimer>
 
-#include "settings/LangStrings.h"
+#include "settings/InterfaceLanguage.h"
 
 namespace {
 
@@ -384,49 +384,21 @@ void GlobalShortcutsPortal::onSessionClosed(const QDBusMessage &message) {
 
 QString PortalStateText(GlobalShortcutsPortal::State state) {
   using State = GlobalShortcutsPortal::State;
-  const int language = LangOffset >= 1000 && LangOffset < 3000 ? LangOffset / 1000 : 0;
-  const auto say = [language](const char *es, const char *en, const char *ca) {
-    return QString::fromUtf8(language == 1 ? en : language == 2 ? ca : es);
-  };
   switch (state) {
-  case State::Ready:
-    return say("Las teclas de acceso las gestiona el escritorio (portal de atajos globales).",
-               "The desktop handles the hot keys (global shortcuts portal).",
-               "L'escriptori gestiona les tecles d'accés (portal de dreceres globals).");
-  case State::Unavailable:
-    return say("El escritorio no ofrece atajos globales a las aplicaciones: asigne la orden de "
-               "abajo a un atajo de teclado propio del escritorio.",
-               "The desktop offers no global shortcuts to applications: bind the command below "
-               "to a custom shortcut of the desktop.",
-               "L'escriptori no ofereix dreceres globals a les aplicacions: assigneu l'ordre de "
-               "sota a una drecera de teclat pròpia de l'escriptori.");
-  case State::Failed:
-    return say("El escritorio no ha aceptado los atajos: asigne la orden de abajo a un atajo "
-               "de teclado propio del escritorio.",
-               "The desktop did not accept the shortcuts: bind the command below to a custom "
-               "shortcut of the desktop.",
-               "L'escriptori no ha acceptat les dreceres: assigneu l'ordre de sota a una "
-               "drecera de teclat pròpia de l'escriptori.");
+  case State::Ready: return LoadLangText(620);
+  case State::Unavailable: return LoadLangText(621);
+  case State::Failed: return LoadLangText(622);
   case State::Stopped:
   case State::Checking:
   case State::Creating:
   case State::Listing:
-  case State::Binding:
-    return say("Registrando los atajos en el escritorio…",
-               "Registering the shortcuts with the desktop…",
-               "S'estan registrant les dreceres a l'escriptori…");
+  case State::Binding: return LoadLangText(623);
   }
   return {};
 }
 
 QString PortalShortcutDescription(int slot) {
-  const int language = LangOffset >= 1000 && LangOffset < 3000 ? LangOffset / 1000 : 0;
   if (slot == 0)
-    return language == 1   ? QStringLiteral("Look up the selected word")
-           : language == 2 ? QStringLiteral("Cerca la paraula seleccionada")
-                           : QStringLiteral("Buscar la palabra seleccionada");
-  return (language == 1   ? QStringLiteral("Look up the selected word in dictionary %1")
-          : language == 2 ? QStringLiteral("Cerca la paraula seleccionada al diccionari %1")
-                          : QStringLiteral("Buscar la palabra seleccionada en el diccionario %1"))
-      .arg(slot);
+    return LoadLangText(624);
+  return LoadLangText(625, {{QStringLiteral("%1"), QString::number(slot)}});
 }

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "desktop/clsHotkey.h"
-#include "settings/LangStrings.h"
+#include "settings/InterfaceLanguage.h"
 
 namespace {
 
@@ -194,33 +194,10 @@ SelectionReading ReadSelection(const SelectionSources::SessionEnvironment &sessi
 }
 
 QString SelectionNoteText(SelectionSources::Note note) {
-  const int language = LangOffset >= 1000 && LangOffset < 3000 ? LangOffset / 1000 : 0;
   switch (note) {
   case SelectionSources::Note::None: return {};
-  case SelectionSources::Note::ClipboardUsed:
-    switch (language) {
-    case 1:
-      return QStringLiteral("The selection cannot be read on this desktop: copy the word "
-                            "(Ctrl+C) before pressing the hot key");
-    case 2:
-      return QStringLiteral("En aquest escriptori no es pot llegir la selecció: copieu la "
-                            "paraula (Ctrl+C) abans de prémer la tecla d'accés");
-    default:
-      return QStringLiteral("En este escritorio no se puede leer la selección: copie la "
-                            "palabra (Ctrl+C) antes de pulsar la tecla de acceso");
-    }
-  case SelectionSources::Note::NothingReadable:
-    switch (language) {
-    case 1:
-      return QStringLiteral("Neither the selection nor the clipboard can be read on this "
-                            "desktop: type the word");
-    case 2:
-      return QStringLiteral("En aquest escriptori no es pot llegir ni la selecció ni el "
-                            "porta-retalls: escriviu la paraula");
-    default:
-      return QStringLiteral("En este escritorio no se puede leer ni la selección ni el "
-                            "portapapeles: escriba la palabra");
-    }
+  case SelectionSources::Note::ClipboardUsed: return LoadLangText(618);
+  case SelectionSources::Note::NothingReadable: return LoadLangText(619);
   }
   return {};
 }

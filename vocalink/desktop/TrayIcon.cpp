@@ -8,6 +8,7 @@
 
 #include "desktop/Hotkeys.h"
 #include "desktop/clsHotkey.h"
+#include "settings/InterfaceLanguage.h"
 #include "settings/LangCaptions.h"
 #include "settings/LangStrings.h"
 
@@ -44,11 +45,7 @@ QString NoTrayText() {
 QString TrayTipText(const QString &defaultHotkey) {
   if (X11Session::UnavailableReason() == QLatin1String("wayland")) {
     // The desktop holds the keys there (its shortcuts, or a custom one bound to the command).
-    switch (languageIndex()) {
-    case 1: return QStringLiteral("Vocalink (hot keys: the desktop's shortcuts)");
-    case 2: return QStringLiteral("Vocalink (tecles d'accés: les dreceres de l'escriptori)");
-    default: return QStringLiteral("Vocalink (teclas de acceso: los atajos del escritorio)");
-    }
+    return LoadLangText(633);
   }
   if (!X11Session::UnavailableReason().isEmpty() &&
       X11Session::UnavailableReason() != QLatin1String("no connection"))
