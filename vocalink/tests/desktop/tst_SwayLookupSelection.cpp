@@ -81,7 +81,36 @@ class tst_SwayLookupSelection final : public QObject {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
 
-  QString vocalink() const { return QStringLiteral(TEST_BIN_DIR "/vocalink"); }
+  QString vocalink() const {
+    return m_program.isEmpty() ? QStringLiteral(TEST_BIN_DIR "/vocalink") : m_program;
+  }
+  // The program as the unprivileged user can start it.
+  QString m_program;
+  std::unique_ptr<QTemporaryDir> m_programFolder;
+
+  // The build tree may lie where only root may enter (a private temporary
+  // folder): the unprivileged user then starts a copy in a folder it owns.
+  bool copyProgramForTheUnprivilegedUser() {
+    if (geteuid() != 0)
+      return true;
+    m_programFolder =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vocalink-bin-XXXXXX"));
+    const QString copy = m_programFolder->filePath(QStringLiteral("vocalink"));
+    if (!m_programFolder->isValid() || !QFile::copy(vocalink(), copy))
+      return false;
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                          QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (!QFile::setPermissions(m_programFolder->path(), everyone) ||
+        !QFile::setPermissions(copy, everyone))
+      return false;
+    // Owned by the unprivileged user, so the folder goes at the end.
+    if (::chown(qPrintable(m_programFolder->path()), 65534, 65534) != 0 ||
+        ::chown(qPrintable(copy), 65534, 65534) != 0)
+      return false;
+    m_program = copy;
+    return true;
+  }
 
 private slots:
   void initTestCase() {
@@ -92,6 +121,7 @@ private slots:
       QSKIP("the offline WordNet (dict-wn) is needed");
     if (!QFileInfo(vocalink()).isExecutable())
       QSKIP("the program is not built");
+    QVERIFY(copyProgramForTheUnprivilegedUser());
     QString why;
     if (!dropRoot(&why))
       QSKIP(qPrintable(why));
