@@ -1,7 +1,7 @@
 #include "game/frmSplash.h"
 
 #include <QGuiApplication>
-#include <QLabel>
+#include <QPainter>
 #include <QScreen>
 
 #include "game/PictureBox.h"
@@ -12,10 +12,6 @@
 frmSplash::frmSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setFixedSize(420, 220);
-  auto *back = new QLabel(this);
-  back->setGeometry(rect());
-  back->setPixmap(Pictures::Splash(size()));
-
   picCaption = new PictureBox(this);
   picCaption->setGeometry(60, 140, 300, 48);
   QFont font(QStringLiteral("Arial"));
@@ -37,4 +33,10 @@ frmSplash::frmSplash(QWidget *parent)
 frmSplash::~frmSplash() {
   if (m_cursorSet)
     QGuiApplication::restoreOverrideCursor();
+}
+
+void frmSplash::paintEvent(QPaintEvent *) {
+  if (m_picture.size() != size())
+    m_picture = Pictures::Splash(size());
+  QPainter(this).drawPixmap(0, 0, m_picture);
 }

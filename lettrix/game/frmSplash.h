@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class PictureBox;
@@ -17,6 +18,11 @@ public:
 
   PictureBox *picCaption = nullptr;
 
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
 private:
+  // Drawn on the first paint, once the window is on screen.
+  QPixmap m_picture;
   bool m_cursorSet = false;
 };

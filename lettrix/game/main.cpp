@@ -47,13 +47,14 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(QStringLiteral("Lettrix"));
   QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
   QApplication::setDesktopFileName(QStringLiteral("lettrix"));
-  // The theme's icon is looked up by the main window, once the splash is up.
-  QApplication::setWindowIcon(Pictures::BuiltInIcon());
 
   // The interface language: the stored code, or the first-run question.
   {
     SettingsStore store(QStringLiteral("Lettrix"));
     const bool chosen = LettrixLang::SettleLanguage(store, [&store] {
+      // The theme's icon is looked up by the main window, once the splash is up; the
+      // splash has no frame to show one.
+      QApplication::setWindowIcon(Pictures::BuiltInIcon());
       frmChooseLanguage chooser(store);
       chooser.exec();
       QCoreApplication::processEvents();

@@ -1,16 +1,9 @@
 #include "desktop/Startup.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QIcon>
 #include <QMessageBox>
-#include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
-#include <functional>
-#include <memory>
-#include <utility>
 
 #include "ProjectVersion.h"
 #include "catalogue/CatalogueServices.h"
@@ -43,35 +36,6 @@ std::vector<std::string> argumentsOf(int argc, char **argv) {
   return arguments;
 }
 
-// Runs `release` once the window is first exposed (or after a second, for a window that
-// starts minimised or hidden), from the event loop.
-void ReleaseWhenExposed(QWidget &window, std::function<void()> release) {
-  class ExposeWatch final : public QObject {
-  public:
-    explicit ExposeWatch(std::function<void()> release) : m_release(std::move(release)) {}
-    void Fire() {
-      if (m_release)
-        std::exchange(m_release, {})();
-      deleteLater();
-    }
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-      if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
-        QTimer::singleShot(0, this, &ExposeWatch::Fire);
-      return false;
-    }
-
-  private:
-    std::function<void()> m_release;
-  };
-  auto *watch = new ExposeWatch(std::move(release));
-  watch->setParent(&window);
-  if (QWindow *handle = window.windowHandle())
-    handle->installEventFilter(watch);
-  QTimer::singleShot(1000, watch, &ExposeWatch::Fire);
-}
-
 } // namespace
 
 int Run(int argc, char **argv, const StartExtras &extras) {
@@ -102,7 +66,6 @@ int Run(int argc, char **argv, const StartExtras &extras) {
   QApplication::setApplicationName(QStringLiteral("Vocalink"));
   QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
   QApplication::setDesktopFileName(QStringLiteral("vocalink"));
-  QApplication::setWindowIcon(frmMain::ProgramIcon());
 
   clsInstanceServer instance;
   if (instanceLock.Held())
@@ -115,8 +78,11 @@ int Run(int argc, char **argv, const StartExtras &extras) {
   LangOffset = -1;
   if (!choice.isEmpty())
     SetLanguage(store, choice);
-  else if (!frmChooseLanguage::Ask(store) || LangOffset == -1)
-    return 0;
+  else {
+    QApplication::setWindowIcon(frmMain::ProgramIcon());
+    if (!frmChooseLanguage::Ask(store) || LangOffset == -1)
+      return 0;
+  }
 
   const CatalogueLoad load = LoadProgramCatalogue();
   const CatalogueData &catalogue = load.Catalogue;
@@ -185,8 +151,10 @@ int Run(int argc, char **argv, const StartExtras &extras) {
     window.showMinimized();
   else
     window.show();
+  // The other windows take the main window's icon once it has one.
+  window.WhenFirstExposed([&window] { QApplication::setWindowIcon(window.windowIcon()); });
   if (WordForms *forms = dictionaries.Forms())
-    ReleaseWhenExposed(window, [forms] { forms->HoldPreloads(false); });
+    window.WhenFirstExposed([forms] { forms->HoldPreloads(false); });
   if (!request.Word.empty())
     window.Session().Search(request.Word);
   if (extras.Hotkey)

@@ -87,6 +87,8 @@ void clsTrayIcon::AddTrayIcon(const QString &defaultHotkey) {
       icon = QIcon(QStringLiteral(":/vocalink/lookup/vocalink.svg"));
     m_icon = new QSystemTrayIcon(icon, this);
     m_icon->setContextMenu(m_menu);
+    // The window looks its icon up in the desktop's theme once it is on screen.
+    connect(&m_window, &QWidget::windowIconChanged, m_icon, &QSystemTrayIcon::setIcon);
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
               if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)

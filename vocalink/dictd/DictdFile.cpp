@@ -1,5 +1,6 @@
 #include "dictd/DictdFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -35,11 +36,15 @@ bool DictdFile::open(const std::string &path, std::string *error) {
 
 bool DictdFile::read(std::uint64_t offset, std::size_t length, std::string *out,
                      std::string *error) const {
-  out->resize(length);
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t got =
-        ::pread(m_fd, out->data() + done, length - done, static_cast<off_t>(offset + done));
+  // Read through a buffer of its own and appended, rather than into a string sized (and so
+  // zero-filled) first: a whole index is megabytes, read once at every start of a lookup.
+  out->clear();
+  out->reserve(length);
+  char buffer[64 * 1024];
+  while (out->size() < length) {
+    const std::size_t done = out->size();
+    const ssize_t got = ::pread(m_fd, buffer, std::min(sizeof buffer, length - done),
+                                static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0) {
@@ -54,7 +59,7 @@ bool DictdFile::read(std::uint64_t offset, std::size_t length, std::string *out,
       out->clear();
       return false;
     }
-    done += static_cast<std::size_t>(got);
+    out->append(buffer, static_cast<std::size_t>(got));
   }
   return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 // One of the main window's five picture buttons. It only draws the picture of its current
-// look (0 normal, 1 pressed, 2 hover) at its fixed size; the window decides the look and
+// look (0 normal, 1 pressed, 2 hover) at its fixed size, when it is painted; the window decides the look and
 // handles the mouse, which is how the buttons change looks in step with each other.
 class ImageButton final : public QWidget {
   Q_OBJECT

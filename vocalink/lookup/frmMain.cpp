@@ -18,7 +18,10 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
+
+#include <utility>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueServices.h"
@@ -59,7 +62,13 @@ QIcon frmMain::ProgramIcon() {
 frmMain::frmMain(const CatalogueData &catalogue, QWidget *parent)
     : QMainWindow(parent), m_session(catalogue, *this), m_catalogue(catalogue) {
   setWindowTitle(QStringLiteral("Vocalink"));
-  setWindowIcon(ProgramIcon());
+  // Looking the icon up in the desktop's theme and drawing it for the window manager take
+  // longer than building the rest of the window: the window is put on screen first.
+  WhenFirstExposed([this] {
+    setWindowIcon(ProgramIcon());
+    m_mnuExit->setIcon(QIcon::fromTheme(QStringLiteral("application-exit")));
+  });
+  QTimer::singleShot(1000, this, &frmMain::firstExposed);
   m_message = [this](const QString &text) {
     QMessageBox::information(this, QStringLiteral("Vocalink"), text, QMessageBox::Ok);
   };
@@ -195,7 +204,6 @@ void frmMain::buildMenu() {
   m_mnuConfigure->setEnabled(false);
   m_mnuFind->setEnabled(false);
   m_mnuAbout->setEnabled(false);
-  m_mnuExit->setIcon(QIcon::fromTheme(QStringLiteral("application-exit")));
 
   // Captions come from these text ids; the keys are the window's own, so the shortcuts are
   // shown in the menu but only act while the menu itself has the focus.
@@ -674,7 +682,37 @@ bool frmMain::separatorEvent(QEvent *event) {
   }
 }
 
+void frmMain::WhenFirstExposed(std::function<void()> action) {
+  if (m_firstExposeDone)
+    QTimer::singleShot(0, this, std::move(action));
+  else
+    m_firstExposedActions.push_back(std::move(action));
+}
+
+void frmMain::firstExposed() {
+  if (m_firstExposeDone)
+    return;
+  m_firstExposeDone = true;
+  for (auto &action : std::exchange(m_firstExposedActions, {}))
+    action();
+}
+
+void frmMain::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // The platform window exists from the first show on; its expose event says the window is
+  // on screen.
+  if (!m_watchingExpose && !m_firstExposeDone && windowHandle()) {
+    m_watchingExpose = true;
+    windowHandle()->installEventFilter(this);
+  }
+}
+
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose) {
+    if (!m_firstExposeDone && windowHandle()->isExposed())
+      QTimer::singleShot(0, this, &frmMain::firstExposed);
+    return false;
+  }
   for (const Button b : kButtons)
     if (watched == buttonOf(b))
       return buttonEvent(b, event);

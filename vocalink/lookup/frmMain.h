@@ -99,6 +99,10 @@ public:
   bool AlternativesAreLinks() const { return m_session.AlternativesAreLinks(); }
   // Quit: ends the program for real.
   void Quit();
+  // Runs `action` from the event loop once the window is first on screen, or a second after
+  // it was built for a window that starts minimised or is never shown. Work the window's first
+  // sight does not need (its icon, the word forms' data) waits for this.
+  void WhenFirstExposed(std::function<void()> action);
 
   // The HTTP client's events.
   void StatusChange(const QString &NewStatus);
@@ -143,6 +147,7 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
   void changeEvent(QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   // LookupView.
@@ -178,6 +183,7 @@ private:
   void toggleAlternatives();
   bool keyPressed(QObject *receiver, class QKeyEvent *event);
   bool separatorEvent(QEvent *event);
+  void firstExposed();
 
   LookupSession m_session;
   const CatalogueData &m_catalogue;
@@ -210,6 +216,10 @@ private:
   QAction *m_mnuCopyDefinition1 = nullptr;
   QAction *m_mnuConfigure = nullptr;
   QAction *m_mnuAbout = nullptr;
+
+  std::vector<std::function<void()>> m_firstExposedActions;
+  bool m_firstExposeDone = false;
+  bool m_watchingExpose = false;
 
   std::string m_shownPair; // the pair whose dictionaries the dictionary box lists
   bool m_busy = false;

@@ -1,5 +1,7 @@
 #include "resources/QuotedIni.h"
 
+#include <algorithm>
+
 #include "common/Cp1252.h"
 
 namespace QuotedIni {
@@ -67,6 +69,7 @@ Result parse(std::string_view text) {
   }
 
   std::vector<Entry> entries;
+  entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   int lineNumber = 0;
   std::size_t start = 0;
   while (start <= text.size()) {

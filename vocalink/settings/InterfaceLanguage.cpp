@@ -12,7 +12,11 @@ const QString kInterfaceLanguage = QStringLiteral("InterfaceLanguage");
 void apply(SettingsStore &store, const InterfaceLanguage &language) {
   LangOffset = language.offset;
   InterfaceLanguageCode = language.code;
-  store.setValue(kGeneral, kInterfaceLanguage, QString::fromStdString(language.code));
+  // Written only when it changes: every start sets the language it read.
+  const QString code = QString::fromStdString(language.code);
+  if (store.value(kGeneral, kInterfaceLanguage) == code)
+    return;
+  store.setValue(kGeneral, kInterfaceLanguage, code);
   store.sync();
 }
 

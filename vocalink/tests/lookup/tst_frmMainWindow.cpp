@@ -45,7 +45,8 @@ private slots:
   }
 
   // The window shows the icon the desktop's theme has for the program, as
-  // the menu and the task switcher do, and its own picture without one.
+  // the menu and the task switcher do, and its own picture without one; it
+  // looks the icon up once it is on screen.
   void iconComesFromTheThemeWhenItHasOne() {
     const QStringList savedPaths = QIcon::themeSearchPaths();
     const QString savedTheme = QIcon::themeName();
@@ -64,13 +65,23 @@ private slots:
     QIcon::setThemeName(QStringLiteral("testtheme"));
     {
       frmMain window(ShippedCatalogue());
-      QCOMPARE(window.windowIcon().name(), QStringLiteral("vocalink"));
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QTRY_COMPARE(window.windowIcon().name(), QStringLiteral("vocalink"));
     }
     QIcon::setThemeName(QStringLiteral("nosuchtheme"));
     {
       frmMain window(ShippedCatalogue());
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QTRY_VERIFY(!window.windowIcon().pixmap(32, 32).isNull());
       QVERIFY(window.windowIcon().name().isEmpty());
-      QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
+    }
+    // A window that starts minimised gets its icon all the same.
+    {
+      frmMain window(ShippedCatalogue());
+      window.showMinimized();
+      QTRY_VERIFY_WITH_TIMEOUT(!window.windowIcon().pixmap(32, 32).isNull(), 3000);
     }
     QIcon::setThemeSearchPaths(savedPaths);
     QIcon::setThemeName(savedTheme);
