@@ -251,8 +251,8 @@ void startup(benchmark::State &state, const std::string &program) {
 }
 
 // The programs timed: the ones built here, or (BENCH_BEFORE_DIR set to a
-// folder with an earlier build's lettrix and vocalink) those too, as rows of
-// their own in the same run.
+// folder with an earlier build's lettrix and vocalink, and vocalink-window.so
+// when that build has one) those too, as rows of their own in the same run.
 std::vector<std::pair<std::string, std::string>> programs(const std::string &builtHere) {
   std::vector<std::pair<std::string, std::string>> out{{"", builtHere}};
   if (const char *before = std::getenv("BENCH_BEFORE_DIR"); before && *before)

@@ -49,6 +49,14 @@ for file in bin/vocalink share/applications/vocalink.desktop \
   share/doc/vocalink/copyright share/doc/vocalink/changelog.gz share/doc/vocalink/catalogue.ini; do
   owner[$file]=vocalink
 done
+# The lookup tool's windows, a module in its library folder (lib/ or the
+# multiarch one, as the build was configured).
+module=$(cd "$vocalink_prefix" && find . -name vocalink-window.so -printf '%P\n' | head -n 1)
+if [ -n "$module" ]; then
+  owner[$module]=vocalink
+else
+  fail "missing in package vocalink: the windows' module vocalink-window.so"
+fi
 for icon in lettrix vocalink; do
   owner[share/icons/hicolor/scalable/apps/$icon.svg]=$icon
   for size in 16 22 24 32 48 64 128 256; do
@@ -135,6 +143,15 @@ status=$?
 count=$(printf '%s\n' "$out" | grep -c '^[0-9][0-9][0-9]: ')
 [ "$count" -eq 107 ] || fail "vocalink --list printed $count dictionaries, expected 107 (69 on the web, 38 offline or DICT)"
 printf '%s\n' "$out" | head -n 1 | grep -q '^000: ' || fail "vocalink --list does not start with 000"
+
+# The installed program finds its windows' module although the tree was
+# installed elsewhere than configured: it is still running (here at the
+# first-run question of the interface language) when stopped.
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen timeout 3 "$vocalink_prefix/bin/vocalink" \
+  >/dev/null 2>"$work/window.err"
+status=$?
+[ $status -eq 124 ] || fail "the installed vocalink did not keep its window open (exit $status): $(cat "$work/window.err")"
 
 # --- manual pages document every option of --help ---------------------------
 man_text() {

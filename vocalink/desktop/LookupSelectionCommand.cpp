@@ -14,7 +14,7 @@
 namespace VocalinkLookupSelection {
 
 std::optional<int> RunIfAsked(int argc, char **argv) {
-  if (argc < 2 || std::string_view(argv[1]) != "--lookup-selection")
+  if (!IsAsked(argc, argv))
     return std::nullopt;
   using namespace VocalinkCommandLine;
   const int slot = LookupSelectionSlot(std::vector<std::string>(argv + 2, argv + argc));

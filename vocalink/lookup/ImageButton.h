@@ -4,8 +4,9 @@
 #include <QWidget>
 
 // One of the main window's five picture buttons. It only draws the picture of its current
-// look (0 normal, 1 pressed, 2 hover) at its fixed size, when it is painted; the window decides the look and
-// handles the mouse, which is how the buttons change looks in step with each other.
+// look (0 normal, 1 pressed, 2 hover) at its fixed size, when it is painted; the window
+// decides the look and handles the mouse, which is how the buttons change looks in step with
+// each other.
 class ImageButton final : public QWidget {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(ImageButton)

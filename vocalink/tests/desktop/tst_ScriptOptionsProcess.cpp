@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +18,8 @@ private:
     QString out, err;
   };
 
-  Result runProgram(const QStringList &args) {
+  Result runProgram(const QStringList &args,
+                    const QString &program = QStringLiteral(TEST_BIN_DIR "/vocalink")) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -25,7 +27,7 @@ private:
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TEST_BIN_DIR "/vocalink"), args);
+    p.start(program, args);
     if (!p.waitForFinished(30000))
       return {};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -71,6 +73,33 @@ private slots:
     QCOMPARE(help.exitCode, 0);
     QVERIFY2(help.out.startsWith(QStringLiteral("Ús:")), qPrintable(help.out));
     QVERIFY(help.out.contains(QStringLiteral("mostra la versió")));
+  }
+
+  // The "--" options need none of the windows' libraries: the program is not linked to them,
+  // a copy of it without its windows' module still answers, and asked for a window, the copy
+  // says what it lacks.
+  void commandLineToolsRunWithoutTheWindows() {
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"),
+                  {QStringLiteral("--dynamic"), QStringLiteral(TEST_BIN_DIR "/vocalink")});
+    QVERIFY(readelf.waitForFinished(30000));
+    const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+    QVERIFY(needed.contains(QStringLiteral("libQt6Core")));
+    for (const QString library : {QStringLiteral("libQt6Gui"), QStringLiteral("libQt6Widgets"),
+                                  QStringLiteral("libQt6Svg"), QStringLiteral("libxcb")})
+      QVERIFY2(!needed.contains(library), qPrintable(library));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString lone = folder.filePath(QStringLiteral("vocalink"));
+    QVERIFY(QFile::copy(QStringLiteral(TEST_BIN_DIR "/vocalink"), lone));
+    const Result list = runProgram({QStringLiteral("--list")}, lone);
+    QCOMPARE(list.exitCode, 0);
+    QVERIFY(list.out.startsWith(QStringLiteral("000: ")));
+    const Result window = runProgram({QStringLiteral("house")}, lone);
+    QCOMPARE(window.exitCode, 1);
+    QVERIFY(window.out.isEmpty());
+    QVERIFY2(window.err.contains(QStringLiteral("vocalink-window.so")), qPrintable(window.err));
   }
 
 private:

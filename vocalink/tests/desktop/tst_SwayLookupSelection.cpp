@@ -89,26 +89,29 @@ class tst_SwayLookupSelection final : public QObject {
   std::unique_ptr<QTemporaryDir> m_programFolder;
 
   // The build tree may lie where only root may enter (a private temporary
-  // folder): the unprivileged user then starts a copy in a folder it owns.
+  // folder): the unprivileged user then starts a copy in a folder it owns,
+  // with the windows' module beside it as in the build.
   bool copyProgramForTheUnprivilegedUser() {
     if (geteuid() != 0)
       return true;
     m_programFolder =
         std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vocalink-bin-XXXXXX"));
-    const QString copy = m_programFolder->filePath(QStringLiteral("vocalink"));
-    if (!m_programFolder->isValid() || !QFile::copy(vocalink(), copy))
+    if (!m_programFolder->isValid())
       return false;
     const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                           QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    if (!QFile::setPermissions(m_programFolder->path(), everyone) ||
-        !QFile::setPermissions(copy, everyone))
-      return false;
+    for (const QString name : {QStringLiteral("vocalink"), QStringLiteral("vocalink-window.so")}) {
+      const QString copy = m_programFolder->filePath(name);
+      if (!QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + name, copy) ||
+          !QFile::setPermissions(copy, everyone) || ::chown(qPrintable(copy), 65534, 65534) != 0)
+        return false;
+    }
     // Owned by the unprivileged user, so the folder goes at the end.
-    if (::chown(qPrintable(m_programFolder->path()), 65534, 65534) != 0 ||
-        ::chown(qPrintable(copy), 65534, 65534) != 0)
+    if (!QFile::setPermissions(m_programFolder->path(), everyone) ||
+        ::chown(qPrintable(m_programFolder->path()), 65534, 65534) != 0)
       return false;
-    m_program = copy;
+    m_program = m_programFolder->filePath(QStringLiteral("vocalink"));
     return true;
   }
 
