@@ -346,6 +346,7 @@ void addGroups(GroupMap &groups, const Definitions &definitions) {
 
 BuildResult build(const Definitions &definitions, const GroupMap &groups, bool checkPatterns) {
   std::vector<clsWebPageOptions> records;
+  records.reserve(definitions.records.size());
   RecordBuilder builder(groups, checkPatterns);
   for (const Section &section : definitions.records) {
     clsWebPageOptions record;
