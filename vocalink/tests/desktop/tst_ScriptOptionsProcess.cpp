@@ -85,7 +85,7 @@ private slots:
     QVERIFY(readelf.waitForFinished(30000));
     const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
     QVERIFY(needed.contains(QStringLiteral("libQt6Core")));
-    for (const QString library : {QStringLiteral("libQt6Gui"), QStringLiteral("libQt6Widgets"),
+    for (const QString &library : {QStringLiteral("libQt6Gui"), QStringLiteral("libQt6Widgets"),
                                   QStringLiteral("libQt6Svg"), QStringLiteral("libxcb")})
       QVERIFY2(!needed.contains(library), qPrintable(library));
 

@@ -101,7 +101,7 @@ class tst_SwayLookupSelection final : public QObject {
     const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                           QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    for (const QString name : {QStringLiteral("vocalink"), QStringLiteral("vocalink-window.so")}) {
+    for (const QString &name : {QStringLiteral("vocalink"), QStringLiteral("vocalink-window.so")}) {
       const QString copy = m_programFolder->filePath(name);
       if (!QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + name, copy) ||
           !QFile::setPermissions(copy, everyone) || ::chown(qPrintable(copy), 65534, 65534) != 0)
