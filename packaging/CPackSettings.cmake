@@ -24,11 +24,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_REPLACES "lettrix-vocalink")
 set(CPACK_DEBIAN_PACKAGE_BREAKS "lettrix-vocalink")
 
-# Loaded at run time rather than linked, so the library scan misses it: the
-# X11 platform plugin, without which no window opens.
+# Loaded at run time rather than linked, so the library scan misses them: the
+# X11 platform plugin, without which no window opens, and the game's sound
+# library, opened at the first sound.
 set(CPACK_DEBIAN_LETTRIX_PACKAGE_NAME lettrix)
 set(CPACK_DEBIAN_LETTRIX_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_LETTRIX_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_LETTRIX_PACKAGE_DEPENDS "qt6-qpa-plugins, libcanberra0")
 set(CPACK_DEBIAN_LETTRIX_PACKAGE_RECOMMENDS "sound-theme-freedesktop, fonts-dejavu-core")
 # The game starts the lookup tool to define a double-clicked word.
 set(CPACK_DEBIAN_LETTRIX_PACKAGE_SUGGESTS "vocalink, wamerican, wspanish, witalian")

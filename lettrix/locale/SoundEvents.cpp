@@ -6,9 +6,11 @@
 #include <QSettings>
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "common/ProgramFolders.h"
 
@@ -19,12 +21,43 @@ namespace {
 const QStringList kSoundFilters = {QStringLiteral("*.oga"), QStringLiteral("*.ogg"),
                                    QStringLiteral("*.wav")};
 
+// libcanberra, opened at the first sound rather than linked: the game starts without loading
+// it and the libraries it brings (Vorbis, Ogg, libltdl, TDB). Opened once per run; without it
+// the game is silent, as without a sound system.
+struct CanberraLibrary {
+  decltype(&ca_context_create) Create = nullptr;
+  decltype(&ca_context_destroy) Destroy = nullptr;
+  decltype(&ca_context_change_props) ChangeProps = nullptr;
+  decltype(&ca_context_play) Play = nullptr;
+
+  static const CanberraLibrary *Get() {
+    static const std::optional<CanberraLibrary> library = []() -> std::optional<CanberraLibrary> {
+      void *handle = ::dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL);
+      if (handle == nullptr)
+        return std::nullopt;
+      CanberraLibrary functions;
+      functions.Create =
+          reinterpret_cast<decltype(functions.Create)>(::dlsym(handle, "ca_context_create"));
+      functions.Destroy =
+          reinterpret_cast<decltype(functions.Destroy)>(::dlsym(handle, "ca_context_destroy"));
+      functions.ChangeProps = reinterpret_cast<decltype(functions.ChangeProps)>(
+          ::dlsym(handle, "ca_context_change_props"));
+      functions.Play =
+          reinterpret_cast<decltype(functions.Play)>(::dlsym(handle, "ca_context_play"));
+      if (!functions.Create || !functions.Destroy || !functions.ChangeProps || !functions.Play)
+        return std::nullopt;
+      return functions;
+    }();
+    return library ? &*library : nullptr;
+  }
+};
+
 class CanberraOutput final : public ISoundOutput {
 public:
   CanberraOutput() = default;
   ~CanberraOutput() override {
     if (m_context != nullptr)
-      ca_context_destroy(m_context);
+      m_library->Destroy(m_context);
   }
   CanberraOutput(const CanberraOutput &) = delete;
   CanberraOutput &operator=(const CanberraOutput &) = delete;
@@ -33,7 +66,7 @@ public:
     if (!open())
       return;
     const QByteArray id = eventId.toUtf8();
-    ca_context_play(m_context, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_CANBERRA_CACHE_CONTROL,
+    m_library->Play(m_context, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_CANBERRA_CACHE_CONTROL,
                     "volatile", nullptr);
   }
 
@@ -41,7 +74,7 @@ public:
     if (!open())
       return;
     const QByteArray path = QFile::encodeName(filePath);
-    ca_context_play(m_context, 0, CA_PROP_MEDIA_FILENAME, path.constData(),
+    m_library->Play(m_context, 0, CA_PROP_MEDIA_FILENAME, path.constData(),
                     CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr);
   }
 
@@ -51,17 +84,19 @@ private:
       return true;
     if (m_failed)
       return false;
-    if (ca_context_create(&m_context) != CA_SUCCESS) {
+    m_library = CanberraLibrary::Get();
+    if (m_library == nullptr || m_library->Create(&m_context) != CA_SUCCESS) {
       // No sound system: the game stays silent for the rest of the run.
       m_context = nullptr;
       m_failed = true;
       return false;
     }
-    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "Lettrix", CA_PROP_APPLICATION_ID,
-                            "lettrix", nullptr);
+    m_library->ChangeProps(m_context, CA_PROP_APPLICATION_NAME, "Lettrix",
+                           CA_PROP_APPLICATION_ID, "lettrix", nullptr);
     return true;
   }
 
+  const CanberraLibrary *m_library = nullptr;
   ca_context *m_context = nullptr;
   bool m_failed = false;
 };

@@ -145,11 +145,23 @@ private slots:
   }
 
   void desktopPlayerNeverBlocksWithoutDevice() {
+    // The sound library is opened by the first sound, not when the game starts.
+    const auto soundLibraryLoaded = [] {
+      QFile maps(QStringLiteral("/proc/self/maps"));
+      return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcanberra");
+    };
+    QVERIFY(!soundLibraryLoaded());
     // CI has no sound server: asking must return at once and do no harm.
     const auto play = DesktopSoundPlayer();
     play(QStringLiteral("bell"));
     play(QStringLiteral("no-such-event"));
     play(QString());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("not-really.wav"));
+    writeFile(file, "RIFF");
+    play(file);
+    QVERIFY(soundLibraryLoaded());
   }
 };
 
