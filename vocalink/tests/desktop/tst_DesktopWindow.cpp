@@ -25,6 +25,15 @@ private:
     return load.Catalogue;
   }
 
+  // The window loaded and the desktop started where no tray is, its notice already seen.
+  void startWithoutTrayPastItsNotice() {
+    m_desktop->SetTrayAvailable(false);
+    m_store->setValue(QStringLiteral("Desktop"), QStringLiteral("NoTrayNoticeShown"),
+                      QStringLiteral("True"));
+    m_window->Load({});
+    m_desktop->Start();
+  }
+
   QTemporaryDir m_dir;
   std::unique_ptr<SettingsStore> m_store;
   std::unique_ptr<clsSettings> m_settings;
@@ -96,11 +105,7 @@ private slots:
   }
 
   void hotkeyWithTheSelectionSelectsItsDictionary() {
-    m_desktop->SetTrayAvailable(false);
-    m_store->setValue(QStringLiteral("Desktop"), QStringLiteral("NoTrayNoticeShown"),
-                      QStringLiteral("True"));
-    m_window->Load({});
-    m_desktop->Start();
+    startWithoutTrayPastItsNotice();
     m_settings->setDictionary(3, QStringLiteral("104"));
     m_desktop->SetSelectionReader([] { return QStringLiteral("\t dog "); });
     m_desktop->HotKeyPressed(3);
@@ -119,11 +124,7 @@ private slots:
   }
 
   void handedOverHotkeyActsAsThatHotkeyWithItsText() {
-    m_desktop->SetTrayAvailable(false);
-    m_store->setValue(QStringLiteral("Desktop"), QStringLiteral("NoTrayNoticeShown"),
-                      QStringLiteral("True"));
-    m_window->Load({});
-    m_desktop->Start();
+    startWithoutTrayPastItsNotice();
     m_settings->setDictionary(3, QStringLiteral("104"));
     // The window's own reader is not asked: the starting process read the selection.
     m_desktop->SetSelectionReader([] { return QStringLiteral("wrong"); });
@@ -141,11 +142,7 @@ private slots:
   }
   void aSelectionThatCannotBeReadIsExplained() {
     QFETCH(int, note);
-    m_desktop->SetTrayAvailable(false);
-    m_store->setValue(QStringLiteral("Desktop"), QStringLiteral("NoTrayNoticeShown"),
-                      QStringLiteral("True"));
-    m_window->Load({});
-    m_desktop->Start();
+    startWithoutTrayPastItsNotice();
     const auto kind = static_cast<SelectionSources::Note>(note);
     // Through the window's own reader and through a hand-over alike.
     m_desktop->SetSelectionReading([kind] { return SelectionReading{QString(), kind}; });
