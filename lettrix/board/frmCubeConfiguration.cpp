@@ -10,7 +10,7 @@
 
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"
-#include "game/ScreenLayout.h"
+#include "ui/ScreenLayout.h"
 #include "locale/LangStrings.h"
 #include "options/OptionRules.h"
 #include "options/clsGameOptions.h"

@@ -4,8 +4,8 @@
 
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"
-#include "game/PictureBox.h"
-#include "game/ScreenLayout.h"
+#include "ui/PictureBox.h"
+#include "ui/ScreenLayout.h"
 #include "game/clsMotif.h"
 
 BoardView::BoardView(const std::array<PictureBox *, 25> &tiles, const clsMotif &motif)

@@ -1,7 +1,7 @@
 #include "game/clsReadyButton.h"
 
-#include "game/PictureBox.h"
-#include "game/ScreenLayout.h"
+#include "ui/PictureBox.h"
+#include "ui/ScreenLayout.h"
 #include "game/clsMotif.h"
 
 void clsReadyButton::MouseDown() {

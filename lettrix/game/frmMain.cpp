@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
@@ -31,6 +30,7 @@
 #include <utility>
 
 #include "board/BoardCode.h"
+#include "board/BoardLanguage.h"
 #include "board/clsBoard.h"
 #include "board/frmPlayBoardCode.h"
 #include "common/Cp1252.h"
@@ -40,10 +40,9 @@
 #include "game/BoardPathOverlay.h"
 #include "game/BoardView.h"
 #include "game/MainCommands.h"
-#include "game/MsgProcessorLink.h"
-#include "game/PictureBox.h"
-#include "game/Pictures.h"
-#include "game/ScreenLayout.h"
+#include "ui/PictureBox.h"
+#include "ui/Pictures.h"
+#include "ui/ScreenLayout.h"
 #include "game/WordEntry.h"
 #include "game/session/GameClock.h"
 #include "game/session/GameSession.h"
@@ -52,10 +51,7 @@
 #include "locale/SoundEvents.h"
 #include "locale/TraceLog.h"
 #include "locale/frmAbout.h"
-#include "net/BeaconIP.h"
-#include "net/HostJoin.h"
 #include "net/NetStrings.h"
-#include "net/clsMsgProcessor.h"
 #include "net/frmChat.h"
 #include "net/frmEnterIPAddress.h"
 #include "options/OptionRules.h"
@@ -133,32 +129,6 @@ QColor ButtonFace(const QWidget *widget) {
 constexpr int kLevelCaptions[4] = {261, 262, 263, 264};
 constexpr int kComputerName = 265;
 
-struct LanguageDictionary {
-  BoardCode::Language language;
-  const char16_t *name; // the shipped dictionary's base name
-};
-constexpr LanguageDictionary kDictionaries[] = {
-    {BoardCode::Language::English, u"English"},
-    {BoardCode::Language::Spanish, u"Español"},
-    {BoardCode::Language::Italian, u"Italiano"},
-};
-
-// The language of a shipped dictionary, by its base name.
-std::optional<BoardCode::Language> languageOfDictionary(const QString &dictionary) {
-  const QString name = QFileInfo(dictionary).fileName();
-  for (const auto &entry : kDictionaries)
-    if (name.compare(QString::fromUtf16(entry.name), Qt::CaseInsensitive) == 0)
-      return entry.language;
-  return std::nullopt;
-}
-
-QString dictionaryOfLanguage(BoardCode::Language language) {
-  for (const auto &entry : kDictionaries)
-    if (entry.language == language)
-      return QString::fromUtf16(entry.name);
-  return {};
-}
-
 // The options' sound list is in the order of the events.
 int SoundIndex(SoundEvent sound) {
   switch (sound) {
@@ -215,10 +185,22 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   };
   session.traceEnabled = [] { return TraceLog().Enabled; };
   session.trace = [](const std::string &entry) { TraceLog().Add(entry); };
-  m_link = std::make_unique<MsgProcessorLink>();
-  m_session =
-      std::make_unique<GameSession>(std::move(session), static_cast<GameView &>(*this), *m_link);
-  m_link->Attach(*this, m_session->PlayerList());
+  NetworkConnection::Setup connection;
+  connection.options = m_options.get();
+  connection.exiting = [] { return frmMain::Exiting; };
+  connection.view.status = [this](const QString &text) { lblStatus->setText(text); };
+  connection.view.warning = [this](const QString &text) {
+    QMessageBox::warning(this, LoadLangString(2), text);
+  };
+  connection.view.ownName = [this](const QString &name) { lblPlayerName[0]->setText(name); };
+  connection.view.newGameEnabled = [this](bool enabled) { mnuNew->setEnabled(enabled); };
+  connection.view.askHostAddress = [this](const QStringList &latest) {
+    return frmEnterIPAddress::AskHostAddress(this, latest);
+  };
+  m_connection = std::make_unique<NetworkConnection>(std::move(connection));
+  m_session = std::make_unique<GameSession>(std::move(session), static_cast<GameView &>(*this),
+                                            m_connection->Link());
+  m_connection->Attach(*this, m_session->PlayerList(), m_session->Network());
   m_readyButton.PicUnpressed = picReadyGo[0];
   m_readyButton.PicPressed = picReadyGo[1];
   m_readyButton.Motif = &m_motif;
@@ -226,7 +208,7 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
   PicWinner[0]->hide();
   PicWinner[1]->hide();
   SetGameInProgress(false);
-  EnableNetworkMenus(true);
+  m_session->Network().ShowConnectionMenus();
   CreateColumns();
   SetUpGameObjects();
   CreateNetworkObjects();
@@ -236,7 +218,8 @@ frmMain::frmMain(Setup setup, QWidget *parent) : QMainWindow(parent), m_setup(st
     m_options->NickName = QHostInfo::localHostName();
   lblPlayerName[0]->setText(m_options->NickName);
 
-  Board().Init(cp1252::fromQString(m_options->CubeCustomLayout), m_options->CubeLayoutLanguage);
+  m_session->Board().Init(cp1252::fromQString(m_options->CubeCustomLayout),
+                          m_options->CubeLayoutLanguage);
   DrawBoard();
   lblStatus->clear();
 
@@ -595,7 +578,7 @@ void frmMain::ShowSelectedLetter(int slot, const QString &letter) {
 }
 
 void frmMain::DrawBoard() {
-  m_boardView->Draw(Board());
+  m_boardView->Draw(m_session->Board());
   if (m_session->Status().CurrentWord.empty()) {
     for (PictureBox *slot : PicSelLetter)
       slot->hide();
@@ -604,22 +587,6 @@ void frmMain::DrawBoard() {
 
 void frmMain::BoardChanged() {
   DrawBoard();
-}
-
-frmMain::TilePaints frmMain::TilePaintCount(int tile) const {
-  return m_boardView->PaintCount(tile);
-}
-
-void frmMain::ResetTilePaintCounts() {
-  m_boardView->ResetPaintCounts();
-}
-
-int frmMain::PlayerCount() const {
-  return m_session->PlayerCount();
-}
-
-void frmMain::SetPlayerCount(int players) {
-  m_session->SetPlayerCount(players);
 }
 
 void frmMain::PlayersChanged(int) {
@@ -742,9 +709,9 @@ void frmMain::ShowOptions() {
   frmOptions::Setup setup;
   setup.programFolder = m_setup.programFolder;
   setup.playSound = m_setup.soundPlayer;
-  frmOptions dialog(*m_options, &Dictionary(), &Board(), std::move(setup), this);
+  frmOptions dialog(*m_options, &m_session->Dictionary(), &m_session->Board(), std::move(setup), this);
   // The settings that travel with a game stay as they are while it runs.
-  dialog.SetGameInProgress(Status().gameinprogress);
+  dialog.SetGameInProgress(m_session->Status().gameinprogress);
   m_optionsDialog = &dialog;
   dialog.exec();
   m_optionsDialog = nullptr;
@@ -758,7 +725,7 @@ void frmMain::ShowOptions() {
   change.durationBefore = duration;
   m_session->OptionsChanged(change);
   lblPlayerName[0]->setText(m_options->NickName);
-  PlayerList().ShowExtendedStatistics(m_options->ExtStatistics);
+  m_session->PlayerList().ShowExtendedStatistics(m_options->ExtStatistics);
 }
 
 // ---------------------------------------------------------------- what the session reports
@@ -928,38 +895,14 @@ void frmMain::ShowNonModalWarning(const QString &objectName, const QString &text
 
 // ---------------------------------------------------------------- accessors
 
-clsBoard &frmMain::Board() {
-  return m_session->Board();
-}
-
-clsDictionary &frmMain::Dictionary() {
-  return m_session->Dictionary();
-}
-
-clsGameStatus &frmMain::Status() {
-  return m_session->Status();
-}
-
-clsPlayerList &frmMain::PlayerList() {
-  return m_session->PlayerList();
-}
-
 std::int32_t frmMain::ShownScore() const {
   return m_session->Score();
-}
-
-clsScoreRules frmMain::ScoreRules() const {
-  return m_session->ScoreRules();
-}
-
-clsMsgProcessor *frmMain::MsgProcessor() const {
-  return m_link->Processor();
 }
 
 // ---------------------------------------------------------------- word entry
 
 bool frmMain::KeyPress(const QString &text) {
-  if (!Status().gameinprogress || text.isEmpty())
+  if (!m_session->Status().gameinprogress || text.isEmpty())
     return false;
   if (text.at(0) == QLatin1Char('\r') || text.at(0) == QLatin1Char('\n'))
     m_session->EnterPressed();
@@ -983,23 +926,23 @@ int frmMain::HitTestTile(QPoint point) const {
 }
 
 void frmMain::TileMouseDown(QPoint point) {
-  if (!Status().gameinprogress)
+  if (!m_session->Status().gameinprogress)
     return;
   for (int i = 0; i < clsBoard::kTileCount; ++i)
     if (LetterTile[static_cast<std::size_t>(i)]->geometry().contains(point) &&
-        Board().TileVisible(i % clsBoard::kSide, i / clsBoard::kSide)) {
+        m_session->Board().TileVisible(i % clsBoard::kSide, i / clsBoard::kSide)) {
       m_session->PressTile(i);
       return;
     }
 }
 
 void frmMain::TileMouseMove(QPoint point, bool buttonHeld) {
-  if (!Status().gameinprogress || Status().CurrentWord.empty())
+  if (!m_session->Status().gameinprogress || m_session->Status().CurrentWord.empty())
     return;
   if (!buttonHeld) {
     // The pointer passing over the board commits a typed word.
     for (int i = 0; i < clsBoard::kTileCount; ++i)
-      if (Board().TileVisible(i % clsBoard::kSide, i / clsBoard::kSide) &&
+      if (m_session->Board().TileVisible(i % clsBoard::kSide, i / clsBoard::kSide) &&
           LetterTile[static_cast<std::size_t>(i)]->geometry().contains(point)) {
         m_session->PointerOverTile();
         return;
@@ -1088,10 +1031,10 @@ void frmMain::LoadDictionary() {
   QString problem;
   if (path.isEmpty()) {
     problem = LoadLangString(142);
-  } else if (Dictionary().LoadDictionary(QFile::encodeName(path).toStdString()) != 0) {
-    problem = Dictionary().LastLoadError() == clsDictionary::LoadError::Missing
+  } else if (m_session->Dictionary().LoadDictionary(QFile::encodeName(path).toStdString()) != 0) {
+    problem = m_session->Dictionary().LastLoadError() == clsDictionary::LoadError::Missing
                   ? LoadLangString(142)
-                  : QString::fromLocal8Bit(Dictionary().LastLoadErrorText());
+                  : QString::fromLocal8Bit(m_session->Dictionary().LastLoadErrorText());
   }
   if (problem.isEmpty())
     return;
@@ -1142,8 +1085,8 @@ void frmMain::RunSolverNow() {
   const std::vector<const clsWordlist *> players = m_session->ListsTakingPart();
   SolverTrace trace{[] { return TraceLog().Enabled; },
                     [](const std::string &entry) { TraceLog().Add(entry); }};
-  if (Dictionary().HasWords()) {
-    RunSolver(*m_solverResult, *m_solverWords, Board(), Dictionary(), ScoreRules(), players, trace);
+  if (m_session->Dictionary().HasWords()) {
+    RunSolver(*m_solverResult, *m_solverWords, m_session->Board(), m_session->Dictionary(), m_session->ScoreRules(), players, trace);
   } else {
     // Without a dictionary there is nothing to look up: the window shows none.
     m_solverResult->show();
@@ -1160,11 +1103,11 @@ void frmMain::RunSolverNow() {
 // ---------------------------------------------------------------- network
 
 void frmMain::CreateNetworkObjects() {
-  m_playerListView = std::make_unique<clsPlayerListView>(PlayerList(), lvPlayers);
+  m_playerListView = std::make_unique<clsPlayerListView>(m_session->PlayerList(), lvPlayers);
   m_playerListView->CreateColumns();
   connect(m_playerListView.get(), &clsPlayerListView::HeightNeedChanged, this,
           &frmMain::ArrangeScreen);
-  PlayerList().ShowExtendedStatistics(m_options->ExtStatistics);
+  m_session->PlayerList().ShowExtendedStatistics(m_options->ExtStatistics);
   for (QLabel *label : lblPlayerName)
     SetLabelColour(label, ButtonFace(label));
 
@@ -1175,21 +1118,6 @@ void frmMain::CreateNetworkObjects() {
   connect(mnuMinichat, &QAction::triggered, this, &frmMain::ShowChat);
   connect(mnuCopyIP, &QAction::triggered, this, &frmMain::CopyLocalIP);
 
-  m_link->SetExitingCheck([] { return frmMain::Exiting; });
-  m_link->SetSocketErrorHandler([this](const QString &description, const QString &source) {
-    OnSocketError(description, source);
-  });
-  m_beacon = new clsBeaconIP(this);
-  m_beacon->SetExitingCheck([] { return frmMain::Exiting; });
-  // Replies of the service may still arrive while the window unloads.
-  m_beacon->SetMessageSink([this](const QString &text) {
-    if (!m_unloaded)
-      QMessageBox::warning(this, LoadLangString(2), text);
-  });
-  m_beacon->SetStatusSink([this](const QString &text) {
-    if (!m_unloaded)
-      lblStatus->setText(text);
-  });
   for (PictureBox *face : picReadyGo) {
     connect(face, &PictureBox::mouseDown, this, [this] {
       if (m_readyButton.Visible() && m_readyButton.Enabled())
@@ -1203,98 +1131,16 @@ void frmMain::ReleaseNetworkObjects() {
     delete m_chat;
     m_chat = nullptr;
   }
-  m_link->Close();
-  // Values given for this run only are not saved, unless the user has
-  // changed them since.
-  if (m_options) {
-    if (m_runServerPort && m_savedServerPort && m_options->ServerPort == *m_runServerPort)
-      m_options->ServerPort = *m_savedServerPort;
-    if (m_runNickName && m_savedNickName && m_options->NickName == *m_runNickName)
-      m_options->NickName = *m_savedNickName;
-  }
-}
-
-bool frmMain::UsesBeaconIP() {
-  if (!m_options->UseBeaconIP)
-    return false;
-  // Without the service's host names the option cannot be changed in the
-  // options dialog; a value left on from before must not lock hosting out.
-  const BeaconService service = BeaconService::FromSettings(m_options->Store());
-  if (!service.Configured())
-    return false;
-  m_beacon->SetService(service);
-  return true;
+  // Closes the processor and gives back the values given for this run only.
+  m_connection->Release();
 }
 
 void frmMain::StartAsHost() {
-  // Publishing the address through the IP service comes first when it is
-  // used; without it the players are told the address by other means.
-  if (UsesBeaconIP()) {
-    const QPointer<frmMain> self(this);
-    const bool published =
-        m_beacon->PublishBeaconIP(m_options->BeaconIPUser, m_options->BeaconIPPwd);
-    if (!self || m_unloaded || !published)
-      return;
-  }
-  m_session->Network().BeginHosting();
-  const auto port = static_cast<quint16>(std::clamp(m_options->ServerPort, 0, 65535));
-  if (!m_link->Processor()->InitListen(port, cp1252::fromQString(m_options->NickName))) {
-    m_session->Network().HostingFailed();
-    QMessageBox::warning(this, LoadLangString(2), NetStrings::NetText(128));
-    return;
-  }
-  EnableNetworkMenus(false);
-  mnuNew->setEnabled(false);
-  lblStatus->setText(NetStrings::NetText(127));
-  m_session->Network().ResetPlayersToSelf();
+  m_connection->StartAsHost();
 }
 
 void frmMain::Join(const std::optional<QString> &address) {
-  QString host;
-  if (address) {
-    // An address given on the command line is the user's own choice.
-    host = *address;
-  } else {
-    if (UsesBeaconIP()) {
-      const QPointer<frmMain> self(this);
-      host = m_beacon->FetchBeaconIP(m_options->BeaconIPUser, m_options->BeaconIPPwd);
-      if (!self || m_unloaded)
-        return;
-    }
-    // An unreachable service answers nothing: the user types the address.
-    if (host.isEmpty()) {
-      QStringList latest;
-      for (int i = 0; i < clsGameOptions::kHostAddressCount; ++i)
-        latest << m_options->LatestHostAddresses(i);
-      const std::optional<QString> asked = frmEnterIPAddress::AskHostAddress(this, latest);
-      if (!asked)
-        return;
-      host = *asked;
-    }
-  }
-  m_options->AddHostAddress(host.trimmed());
-  m_session->Network().BeginJoining();
-  mnuNew->setEnabled(false);
-  EnableNetworkMenus(false);
-  m_session->Network().ResetPlayersToSelf();
-  lblStatus->setText(NetStrings::NetText(132));
-
-  const QPointer<frmMain> self(this);
-  const auto port = static_cast<quint16>(std::clamp(m_options->ServerPort, 0, 65535));
-  const bool connected = m_link->Processor()->Connect(m_options->LatestHostAddresses(0), port,
-                                                      cp1252::fromQString(m_options->NickName));
-  // The window may have been closed while the connection was being made.
-  if (!self || m_unloaded || m_link->Processor() == nullptr)
-    return;
-  if (connected) {
-    lblStatus->setText(NetStrings::NetText(133));
-    m_session->Network().Joined();
-    return;
-  }
-  lblStatus->setText(NetStrings::NetText(134));
-  m_session->Network().JoinFailed();
-  mnuNew->setEnabled(true);
-  EnableNetworkMenus(true);
+  m_connection->Join(address);
 }
 
 void frmMain::Disconnect() {
@@ -1306,15 +1152,7 @@ void frmMain::ClearAllScores() {
 }
 
 void frmMain::CopyLocalIP() {
-  QString address;
-  if (const clsMsgProcessor *processor = m_link->Processor()) {
-    const QHostAddress local = processor->LocalAddress();
-    if (!local.isNull())
-      address = local.toString();
-  }
-  if (address.isEmpty())
-    address = HostJoin::LocalIpAddress();
-  QGuiApplication::clipboard()->setText(address);
+  QGuiApplication::clipboard()->setText(m_connection->LocalAddress());
 }
 
 void frmMain::ShowChat() {
@@ -1325,10 +1163,10 @@ void frmMain::ShowChat() {
   }
   if (m_chat == nullptr) {
     m_chat = new frmChat(this);
-    m_chat->SetPlayerList(&PlayerList());
+    m_chat->SetPlayerList(&m_session->PlayerList());
   }
   // The processor is made anew for every connection.
-  m_chat->SetMessageProcessor(m_link->Processor());
+  m_chat->SetMessageProcessor(m_connection->Processor());
   m_chat->show();
   if (m_chat->isMinimized())
     m_chat->showNormal();
@@ -1343,68 +1181,49 @@ void frmMain::ShowAllWords() {
 }
 
 void frmMain::CancelGame() {
-  m_session->CancelGame();
+  m_session->Network().CancelGame();
 }
 
 void frmMain::NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords, int Duration,
                       int TournamentM, int TournamentScore) {
-  m_session->NewGame(strBoard, MaskedWords, UniqueWords, Duration, TournamentM, TournamentScore);
+  m_session->Network().NewGame(strBoard, MaskedWords, UniqueWords, Duration, TournamentM,
+                               TournamentScore);
 }
 
 void frmMain::WordReceived(const std::string &Word, int PlayerNum) {
-  m_session->WordReceived(Word, PlayerNum);
+  m_session->Network().WordReceived(Word, PlayerNum);
 }
 
 void frmMain::NewPlayer(const std::string &PlayerName, int PlayerNum) {
-  m_session->NewPlayer(PlayerName, PlayerNum);
+  m_session->Network().NewPlayer(PlayerName, PlayerNum);
 }
 
 void frmMain::GameOver(int score, int PlayerNum) {
-  m_session->GameOver(score, PlayerNum);
+  m_session->Network().GameOver(score, PlayerNum);
 }
 
 void frmMain::PlayerReady(int PlayerNum) {
-  m_session->PlayerReady(PlayerNum);
+  m_session->Network().PlayerReady(PlayerNum);
 }
 
 void frmMain::PlayerNameChanged(const std::string &newName, int PlayerNum) {
-  m_session->PlayerNameChanged(newName, PlayerNum);
+  m_session->Network().PlayerNameChanged(newName, PlayerNum);
 }
 
 void frmMain::CommunicationError(int PlayerNum) {
-  m_session->CommunicationError(PlayerNum);
+  m_session->Network().CommunicationError(PlayerNum);
 }
 
 void frmMain::ChatReceived(const std::string &text, int PlayerNum) {
-  m_session->ChatReceived(text, PlayerNum);
+  m_session->Network().ChatReceived(text, PlayerNum);
 }
 
 void frmMain::ResetScore() {
-  m_session->ResetScore();
+  m_session->Network().ResetScore();
 }
 
 void frmMain::StartNetwork(const NetworkStart &request) {
-  if (request.port) {
-    m_savedServerPort = m_options->ServerPort;
-    m_runServerPort = *request.port;
-    m_options->ServerPort = *request.port;
-  }
-  if (request.nickName) {
-    m_savedNickName = m_options->NickName;
-    m_runNickName = *request.nickName;
-    m_options->NickName = *request.nickName;
-    lblPlayerName[0]->setText(*request.nickName);
-  }
-  switch (request.kind) {
-  case NetworkStart::Kind::Host: StartAsHost(); return;
-  case NetworkStart::Kind::Join: Join(request.address); return;
-  }
-}
-
-void frmMain::OnSocketError(const QString &description, const QString &source) {
-  m_session->Network().ConnectionLost();
-  QMessageBox::warning(this, LoadLangString(2),
-                       HostJoin::CommunicationErrorText(description, source));
+  m_connection->StartNetwork(request);
 }
 
 // ---------------------------------------------------------------- the computer
@@ -1468,7 +1287,7 @@ void frmMain::CreateRecordsControls() {
   mnuGame->insertSeparator(mnuExit);
   // A code is played alone: not while other players are connected.
   connect(mnuGame, &QMenu::aboutToShow, this,
-          [this] { mnuPlayBoardCode->setEnabled(!Status().InternetGame); });
+          [this] { mnuPlayBoardCode->setEnabled(!m_session->Status().InternetGame); });
 
   m_pathOverlay = new BoardPathOverlay(m_canvas, [this](int tile) {
     return LetterTile[static_cast<std::size_t>(tile)]->geometry();
@@ -1499,11 +1318,11 @@ void frmMain::ShowWordPath(const QString &word) {
   if (m_pathOverlay == nullptr)
     return;
   // During a game the path would give words away.
-  if (Status().gameinprogress || word.isEmpty() || word == QLatin1String(clsWordlist::kMask)) {
+  if (m_session->Status().gameinprogress || word.isEmpty() || word == QLatin1String(clsWordlist::kMask)) {
     ClearWordPath();
     return;
   }
-  m_pathOverlay->SetPath(Solver::FirstPath(Board(), cp1252::toUpper(cp1252::fromQString(word))));
+  m_pathOverlay->SetPath(Solver::FirstPath(m_session->Board(), cp1252::toUpper(cp1252::fromQString(word))));
 }
 
 void frmMain::ClearWordPath() {
@@ -1512,16 +1331,9 @@ void frmMain::ClearWordPath() {
 }
 
 QString frmMain::BoardCodeText() const {
-  std::optional<BoardCode::Language> language = languageOfDictionary(m_options->Dictionary);
-  if (!language) {
-    // A dictionary of one's own: the cubes tell the language best.
-    switch (m_options->CubeLayoutLanguage) {
-    case clsBoard::kLayoutItalian: language = BoardCode::Language::Italian; break;
-    case clsBoard::kLayoutSpanish: language = BoardCode::Language::Spanish; break;
-    default: language = BoardCode::Language::English; break;
-    }
-  }
-  return cp1252::toQString(BoardCode::Make(*language, m_session->Board().SerializeBoard()));
+  const BoardCode::Language language =
+      BoardLanguage::OfGame(m_options->Dictionary.toStdString(), m_options->CubeLayoutLanguage);
+  return cp1252::toQString(BoardCode::Make(language, m_session->Board().SerializeBoard()));
 }
 
 void frmMain::CopyBoardCode() {
@@ -1531,7 +1343,7 @@ void frmMain::CopyBoardCode() {
 }
 
 void frmMain::PlayBoardCode() {
-  if (Status().InternetGame)
+  if (m_session->Status().InternetGame)
     return;
   frmPlayBoardCode dialog(this);
   const QString clip = QGuiApplication::clipboard()->text().trimmed();
@@ -1546,7 +1358,7 @@ bool frmMain::PlayBoardCodeText(const QString &code) {
   if (!board)
     return false;
   // The running game ends first, before its dictionary can change.
-  if (Status().gameinprogress) {
+  if (m_session->Status().gameinprogress) {
     if (!ConfirmCancelCurrentGame()) {
       m_session->DropNextBoard();
       return false;
@@ -1555,8 +1367,9 @@ bool frmMain::PlayBoardCodeText(const QString &code) {
   }
   // The code's language decides the dictionary, so everybody playing it
   // finds the same words.
-  if (languageOfDictionary(m_options->Dictionary) != board->language || !Dictionary().HasWords()) {
-    const QString name = dictionaryOfLanguage(board->language);
+  if (BoardLanguage::OfDictionary(m_options->Dictionary.toStdString()) != board->language ||
+      !m_session->Dictionary().HasWords()) {
+    const QString name = QString::fromStdString(BoardLanguage::DictionaryOf(board->language));
     if (clsGameOptions::DictionaryFilePath(name, m_setup.programFolder).isEmpty()) {
       m_session->DropNextBoard();
       ShowNonModalWarning(QStringLiteral("BoardCodeProblem"),
@@ -1567,7 +1380,7 @@ bool frmMain::PlayBoardCodeText(const QString &code) {
     LoadDictionary();
   }
   DoNewGame();
-  return Status().gameinprogress;
+  return m_session->Status().gameinprogress;
 }
 
 void frmMain::BoardCodeRejected(BoardCode::Error error) {

@@ -15,6 +15,7 @@
 #include "game/clsReadyButton.h"
 #include "game/session/GameView.h"
 #include "game/session/clsGameStatus.h"
+#include "net/NetworkConnection.h"
 #include "net/clsICallBackForm.h"
 #include "opponent/ComputerOpponent.h"
 #include "scoring/Scoring.h"
@@ -22,7 +23,6 @@
 class BoardPathOverlay;
 class GameSession;
 class ISecretStore;
-class MsgProcessorLink;
 class PictureBox;
 class QAction;
 class QLabel;
@@ -31,12 +31,7 @@ class QTimer;
 class QTreeWidget;
 class WordEntryFilter;
 class WordlistTreeView;
-class clsBeaconIP;
-class clsBoard;
-class clsDictionary;
 class clsGameOptions;
-class clsMsgProcessor;
-class clsPlayerList;
 class clsPlayerListView;
 class clsWordlist;
 class frmChat;
@@ -44,11 +39,13 @@ class frmOptions;
 class frmRecords;
 class frmSolverResult;
 
-// The game's main window: the view of a GameSession. It owns the session and
-// the options for the whole run, turns menus, keys, the mouse and its 500 ms
-// clock into the session's commands, hands the message processor's callbacks
-// on to the session, and shows what the session reports: the board, the
-// clock, the score, the players and their word lists. Releasing it saves the
+// The game's main window: the view of a GameSession. It owns the session,
+// the network connection and the options for the whole run, turns menus,
+// keys, the mouse and its 500 ms clock into the session's and the
+// connection's commands, hands the message processor's callbacks straight to
+// the session's network round, and shows what the session reports: the
+// board, the clock, the score, the players and their word lists, and the
+// connection's texts and questions in its dialogs. Releasing it saves the
 // options.
 class frmMain final : public QMainWindow, public clsICallBackForm, private GameView {
   Q_OBJECT
@@ -75,15 +72,8 @@ public:
     std::function<std::uint64_t()> opponentSeed;
   };
 
-  // A network start asked for on the command line: the menu command it
-  // stands for, with a port and a nickname that hold for this run only.
-  struct NetworkStart {
-    enum class Kind { Host, Join };
-    Kind kind = Kind::Host;
-    QString address; // Join: the host to connect to
-    std::optional<std::int32_t> port;
-    std::optional<QString> nickName;
-  };
+  // A network start asked for on the command line (see NetworkConnection).
+  using NetworkStart = NetworkConnection::Start;
 
   explicit frmMain(QWidget *parent = nullptr);
   explicit frmMain(Setup setup, QWidget *parent = nullptr);
@@ -95,6 +85,8 @@ public:
 
   // The game below the window.
   GameSession &Session() { return *m_session; }
+  // The connection to the other players below the window.
+  NetworkConnection &Connection() { return *m_connection; }
   const clsReadyButton &ReadyButton() const { return m_readyButton; }
 
   void DoNewGame();
@@ -131,16 +123,14 @@ public:
   // The Solver menu: the last results again, or a new run.
   void ShowSolverResults();
   void RunSolverNow();
-  clsDictionary &Dictionary();
   frmSolverResult *SolverResult() const { return m_solverResult; }
 
-  clsBoard &Board();
   clsGameOptions &Options() { return *m_options; }
-  clsGameStatus &Status();
+  // The value last drawn in the score box.
   std::int32_t ShownScore() const;
-  clsScoreRules ScoreRules() const;
 
-  // What the other players' messages do: the session's reactions.
+  // What the other players' messages do: the session's network round
+  // reacts.
   void CancelGame() override;
   void NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords, int Duration,
                int TournamentM, int TournamentScore) override;
@@ -169,11 +159,7 @@ public:
   void ReadyPressed();
   // Carries out a start-up request once the window is shown.
   void StartNetwork(const NetworkStart &request);
-  clsPlayerList &PlayerList();
-  clsMsgProcessor *MsgProcessor() const;
   frmChat *ChatWindow() const { return m_chat; }
-  // The client of the IP publishing service (owned by the window).
-  clsBeaconIP *BeaconIP() const { return m_beacon; }
 
   // After a game, the path of a word selected in any word list or the
   // solver's; nothing while a game runs.
@@ -203,15 +189,8 @@ public:
   // The computer's plan for the game running or last played.
   const std::vector<ComputerOpponent::FoundWord> &ComputerPlan() const;
 
-  // Players shown on the right-hand side (1 to 4); the player list sets it
-  // as players come and go.
-  int PlayerCount() const;
-  void SetPlayerCount(int players);
-
-  // How often each tile's face and letter were painted (tests of DrawBoard).
-  using TilePaints = BoardView::Paints;
-  TilePaints TilePaintCount(int tile) const;
-  void ResetTilePaintCounts();
+  // What the tiles show as last drawn, and how often they were painted.
+  BoardView &BoardDrawing() { return *m_boardView; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -267,20 +246,16 @@ private:
   void ReleaseNetworkObjects();
   void CreateComputerMenu();
   void LocalizeComputerMenu();
-  // Whether the IP publishing service is to be used; if so, points the
-  // client at the service the settings name.
-  bool UsesBeaconIP();
-  void OnSocketError(const QString &description, const QString &source);
   // A warning that does not wait: the game goes on while it is read.
   void ShowNonModalWarning(const QString &objectName, const QString &text);
   QRect TwipsRect(double left, double top, double width, double height) const;
 
   std::unique_ptr<clsGameOptions> m_options;
   // The lists' views outlive the session's lists, which give them their
-  // icons back; the processor behind the link is closed before the session
-  // goes.
+  // icons back; the connection, whose link the session sends through,
+  // outlives the session and closes its processor before the session goes.
   std::array<std::unique_ptr<WordlistTreeView>, 4> m_wordViews;
-  std::unique_ptr<MsgProcessorLink> m_link;
+  std::unique_ptr<NetworkConnection> m_connection;
   std::unique_ptr<GameSession> m_session;
   clsMotif m_motif;
   clsReadyButton m_readyButton;
@@ -296,14 +271,7 @@ private:
   bool m_shownOnce = false;
   std::unique_ptr<clsPlayerListView> m_playerListView;
   frmChat *m_chat = nullptr;
-  clsBeaconIP *m_beacon = nullptr;
   frmOptions *m_optionsDialog = nullptr;
-  // Values of the options a start-up request replaced for this run only,
-  // given back before the options are saved.
-  std::optional<std::int32_t> m_savedServerPort;
-  std::optional<QString> m_savedNickName;
-  std::optional<std::int32_t> m_runServerPort;
-  std::optional<QString> m_runNickName;
   BoardPathOverlay *m_pathOverlay = nullptr;
   frmRecords *m_records = nullptr;
 

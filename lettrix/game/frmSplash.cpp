@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "game/PictureBox.h"
-#include "game/Pictures.h"
-#include "game/ScreenLayout.h"
+#include "ui/PictureBox.h"
+#include "ui/Pictures.h"
+#include "ui/ScreenLayout.h"
 #include "locale/LangStrings.h"
 
 frmSplash::frmSplash(QWidget *parent)

@@ -8,7 +8,7 @@
 #include "common/ScriptCommandLine.h"
 #include "common/SettingsStore.h"
 #include "game/session/NetworkGame.h"
-#include "game/Pictures.h"
+#include "ui/Pictures.h"
 #include "game/ProgramInfo.h"
 #include "game/ScriptCommands.h"
 #include "game/frmMain.h"

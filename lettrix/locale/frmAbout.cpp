@@ -10,8 +10,8 @@
 #include <QVersionNumber>
 
 #include "ProjectVersion.h"
-#include "game/Pictures.h"
-#include "game/ScreenLayout.h"
+#include "ui/Pictures.h"
+#include "ui/ScreenLayout.h"
 #include "locale/LangStrings.h"
 
 QString frmAbout::WebAddress() {

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "game/ScreenLayout.h"
+#include "ui/ScreenLayout.h"
 #include "net/NetStrings.h"
 
 frmBeaconIP::frmBeaconIP(QWidget *parent) : QDialog(parent) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "dictionary/LexBuilder.h"
+#include "scoring/Scoring.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ std::string WordTiers::BuildEnglish(const std::vector<GradedList> &lists, std::s
       const std::string_view line = text.substr(start, end - start);
       start = end + 1;
       const auto word = LexBuilder::NormalizeWord(line, LexBuilder::Language::English);
-      // The game never scores a word of fewer than four characters.
-      if (!word || word->size() < 4 || !isWordLine(*word))
+      // The game never scores a word shorter than its minimum.
+      if (!word || word->size() < Scoring::kMinimumWordLength || !isWordLine(*word))
         continue;
       if (lexBytes && held.count(*word) == 0)
         continue;

@@ -22,7 +22,7 @@
 #include "board/frmCubeConfiguration.h"
 #include "common/ProgramFolders.h"
 #include "dictionary/clsDictionary.h"
-#include "game/ScreenLayout.h"
+#include "ui/ScreenLayout.h"
 #include "locale/LangStrings.h"
 #include "locale/TagCaptions.h"
 #include "net/HostJoin.h"

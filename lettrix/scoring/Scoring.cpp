@@ -14,11 +14,11 @@ const std::array<std::int32_t, kTableSize> ScoreTableExp = [] {
 
 std::int32_t getScore(std::string_view word, std::int32_t scoreMode) {
   const std::size_t length = word.size();
-  if (length < 4)
+  if (length < kMinimumWordLength)
     return 0;
   if (scoreMode == 1)
     return ScoreTableExp[length < kTableSize ? length : kTableSize - 1];
-  const std::size_t index = length - 4;
+  const std::size_t index = length - kMinimumWordLength;
   return ScoreTableStd[index < kTableSize ? index : kTableSize - 1];
 }
 

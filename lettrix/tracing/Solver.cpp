@@ -9,6 +9,7 @@
 
 #include "board/clsBoard.h"
 #include "dictionary/clsDictionary.h"
+#include "scoring/Scoring.h"
 #include "scoring/clsWordlist.h"
 #include "tracing/PathTree.h"
 #include "tracing/clsLetterLinks.h"
@@ -202,7 +203,7 @@ Statistics RunSolverWalk(const clsBoard &board, clsDictionary &dictionary, clsWo
   const Statistics stats = walk(
       board, [&dictionary](const std::string &s) { return dictionary.CheckPath(s); },
       [&](const std::string &s, const clsLetterLink *node) {
-        if (s.size() > 3 && W.NotInList(s)) {
+        if (s.size() >= Scoring::kMinimumWordLength && W.NotInList(s)) {
           W.AddWord(s, true, rules);
           if (pathFound)
             pathFound(s, pathOf(node));

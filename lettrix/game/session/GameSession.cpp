@@ -477,7 +477,7 @@ void GameSession::DeliverComputerWords(std::int64_t elapsedMs) {
     return;
   // The computer's words come in as a peer's would.
   for (const std::string &word : m_computer.Due(elapsedMs))
-    WordReceived(word, 2);
+    m_round.WordReceived(word, 2);
 }
 
 void GameSession::ComputerGameOverSteps() {
@@ -485,7 +485,7 @@ void GameSession::ComputerGameOverSteps() {
   DeliverComputerWords(std::numeric_limits<std::int64_t>::max());
   if (m_lists[1])
     m_lists[1]->completed = true;
-  GameOver(m_score, 1);
+  m_round.GameOver(m_score, 1);
   // Games against the computer count in the record of one's games as well.
   m_view.GameFinished();
 }
@@ -496,43 +496,3 @@ void GameSession::ScoreResults() {
   m_round.ScoreResults();
 }
 
-void GameSession::CancelGame() {
-  m_round.CancelGame();
-}
-
-void GameSession::NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords,
-                          int Duration, int TournamentM, int TournamentScore) {
-  m_round.NewGame(strBoard, MaskedWords, UniqueWords, Duration, TournamentM, TournamentScore);
-}
-
-void GameSession::WordReceived(const std::string &Word, int PlayerNum) {
-  m_round.WordReceived(Word, PlayerNum);
-}
-
-void GameSession::NewPlayer(const std::string &PlayerName, int PlayerNum) {
-  m_round.NewPlayer(PlayerName, PlayerNum);
-}
-
-void GameSession::GameOver(int score, int PlayerNum) {
-  m_round.GameOver(score, PlayerNum);
-}
-
-void GameSession::PlayerReady(int PlayerNum) {
-  m_round.PlayerReady(PlayerNum);
-}
-
-void GameSession::PlayerNameChanged(const std::string &newName, int PlayerNum) {
-  m_round.PlayerNameChanged(newName, PlayerNum);
-}
-
-void GameSession::CommunicationError(int PlayerNum) {
-  m_round.CommunicationError(PlayerNum);
-}
-
-void GameSession::ChatReceived(const std::string &text, int PlayerNum) {
-  m_round.ChatReceived(text, PlayerNum);
-}
-
-void GameSession::ResetScore() {
-  m_round.ResetScore();
-}

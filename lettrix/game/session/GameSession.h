@@ -12,7 +12,6 @@
 #include "game/session/ComputerPlay.h"
 #include "game/session/NetworkRound.h"
 #include "game/session/clsGameStatus.h"
-#include "net/clsICallBackForm.h"
 #include "options/GameRules.h"
 #include "records/GameHistory.h"
 #include "scoring/Scoring.h"
@@ -28,12 +27,12 @@ class clsWordlist;
 
 // One run of the game below the window: the board, the dictionary, the four
 // word lists, the players, the word being entered, and the flow of solo and
-// computer games from New through the clock to the results. It hears the
-// other players through the message processor's callbacks and leaves what
-// they do, and all else a network game needs, to its NetworkRound, which
-// sends through a GameLink. It tells a GameView what to show; it owns no
-// window, no timer and no socket.
-class GameSession final : public clsICallBackForm, private NetworkRound::Game {
+// computer games from New through the clock to the results. What the other
+// players do, and all else a network game needs, is its NetworkRound's: the
+// message processor's callbacks go straight to the round, which sends
+// through a GameLink. It tells a GameView what to show; it owns no window,
+// no timer and no socket.
+class GameSession final : private NetworkRound::Game {
 public:
   enum class Mode { Solo, VsComputer, Host, Client };
   enum class Phase { Idle, Running, AwaitingResults, Over };
@@ -125,8 +124,8 @@ public:
   // The computer's name in the interface language.
   void SetComputerName(const std::string &name);
 
-  // Hosting, joining and the other players: the window makes the connection
-  // in between.
+  // Hosting, joining and the other players' messages: the network
+  // connection makes the connection in between.
   NetworkRound &Network() { return m_round; }
 
   // What the options dialog changed.
@@ -157,19 +156,6 @@ public:
   // The end of a network or computer game: the other lists shown, shared
   // words marked, scores entered, the tournament checked.
   void ScoreResults();
-
-  // What the other players' messages do.
-  void CancelGame() override;
-  void NewGame(const std::string &strBoard, bool MaskedWords, bool UniqueWords, int Duration,
-               int TournamentM, int TournamentScore) override;
-  void WordReceived(const std::string &Word, int PlayerNum) override;
-  void NewPlayer(const std::string &PlayerName, int PlayerNum) override;
-  void GameOver(int score, int PlayerNum) override;
-  void PlayerReady(int PlayerNum) override;
-  void PlayerNameChanged(const std::string &newName, int PlayerNum) override;
-  void CommunicationError(int PlayerNum) override;
-  void ChatReceived(const std::string &text, int PlayerNum) override;
-  void ResetScore() override;
 
 private:
   // What the network round asks of the game.

@@ -48,11 +48,16 @@ void NetworkRound::HostingFailed() {
   m_link.Close();
 }
 
+void NetworkRound::Listening() {
+  m_view.NetworkMenus(false);
+}
+
 void NetworkRound::BeginJoining() {
   m_game.TurnComputerOffForSession();
   m_status.IsServer = false;
   m_status.InternetGame = true;
   m_link.SetStatus(NetStatus::Joining);
+  m_view.NetworkMenus(false);
 }
 
 void NetworkRound::Joined() {
@@ -64,6 +69,11 @@ void NetworkRound::Joined() {
 void NetworkRound::JoinFailed() {
   m_status.InternetGame = false;
   m_link.Close();
+  m_view.NetworkMenus(true);
+}
+
+void NetworkRound::ShowConnectionMenus() {
+  m_view.NetworkMenus(!m_status.InternetGame);
 }
 
 void NetworkRound::ResetPlayersToSelf() {
@@ -420,7 +430,7 @@ void NetworkRound::ChatReceived(const std::string &text, int PlayerNum) {
 bool NetworkRound::WordStandsOnHost(const std::string &word) const {
   // The same rules as the own words: long enough, along a path of the board
   // and in this program's dictionary, which the players share.
-  return word.size() > 3 && !Solver::FirstPath(m_parts.board, word).empty() &&
+  return word.size() >= Scoring::kMinimumWordLength && !Solver::FirstPath(m_parts.board, word).empty() &&
          m_parts.dictionary.WordExists(word);
 }
 

@@ -83,12 +83,18 @@ public:
   // a new one.
   bool TakeTournamentOver();
 
-  // Connection commands; the window makes the connection in between.
+  // Connection steps; the network connection makes the connection in
+  // between. The round alone decides the network menus: off once hosting or
+  // joining is under way, on again when the connection ends.
   void BeginHosting();
   void HostingFailed();
+  // The host listens for players.
+  void Listening();
   void BeginJoining();
   void Joined();
   void JoinFailed();
+  // Shows the network menus for the connection as it stands.
+  void ShowConnectionMenus();
   void ResetPlayersToSelf();
   void Disconnect();
   void ConnectionLost();

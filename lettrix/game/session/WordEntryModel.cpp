@@ -2,6 +2,7 @@
 
 #include "board/clsBoard.h"
 #include "dictionary/clsDictionary.h"
+#include "scoring/Scoring.h"
 #include "scoring/clsWordlist.h"
 #include "tracing/PathTree.h"
 #include "tracing/clsLetterLinks.h"
@@ -78,7 +79,7 @@ LetterStep AddTypedLetter(clsColLevelLetterLinks &levels, clsBoard &board, bool 
 }
 
 Verdict CheckWord(const std::string &word, const clsWordlist &own, clsDictionary &dictionary) {
-  if (word.size() <= 3)
+  if (word.size() < Scoring::kMinimumWordLength)
     return Verdict::TooShort;
   if (!own.NotInList(word))
     return Verdict::AlreadyInList;

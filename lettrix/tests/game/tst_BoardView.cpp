@@ -6,8 +6,8 @@
 
 #include "board/clsBoard.h"
 #include "game/BoardView.h"
-#include "game/PictureBox.h"
-#include "game/Pictures.h"
+#include "ui/PictureBox.h"
+#include "ui/Pictures.h"
 #include "game/clsMotif.h"
 
 // The board view's record of what it drew is its own: the board's tiles

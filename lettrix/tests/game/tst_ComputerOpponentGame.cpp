@@ -17,7 +17,7 @@
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"
 #include "dictionary/clsDictionary.h"
-#include "game/PictureBox.h"
+#include "ui/PictureBox.h"
 #include "game/frmMain.h"
 #include "game/session/GameSession.h"
 #include "locale/LangStrings.h"

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "game/PictureBox.h"
+#include "ui/PictureBox.h"
 #include "game/frmMain.h"
 #include "scoring/LedIcons.h"
 #include "scoring/clsPlayerList.h"

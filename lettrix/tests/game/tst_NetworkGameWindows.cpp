@@ -19,7 +19,7 @@
 #include "common/SettingsStore.h"
 #include "dictionary/LexBuilder.h"
 #include "dictionary/clsDictionary.h"
-#include "game/PictureBox.h"
+#include "ui/PictureBox.h"
 #include "game/frmMain.h"
 #include "game/session/GameSession.h"
 #include "locale/LangStrings.h"

@@ -14,7 +14,7 @@
 
 #include "board/clsBoard.h"
 #include "dictionary/clsDictionary.h"
-#include "game/PictureBox.h"
+#include "ui/PictureBox.h"
 #include "game/frmMain.h"
 #include "options/clsGameOptions.h"
 #include "tstsupport_GameWindow.h"

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "game/PictureBox.h"
+#include "ui/PictureBox.h"
 #include "tst_SoloGameSupport.h"
 
 // Word entry on a fixed board: typed letters traced along every path, the

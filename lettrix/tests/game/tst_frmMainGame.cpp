@@ -13,7 +13,7 @@
 #include <set>
 
 #include "board/clsBoard.h"
-#include "game/PictureBox.h"
+#include "ui/PictureBox.h"
 #include "locale/LangStrings.h"
 #include "options/clsGameOptions.h"
 #include "tstsupport_GameWindow.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/PictureBox.h"
+#include "ui/PictureBox.h"
 #include "game/frmMain.h"
 #include "options/SecretStore.h"
 

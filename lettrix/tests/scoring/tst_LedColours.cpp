@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QTest>
 
-#include "game/Pictures.h"
+#include "ui/Pictures.h"
 #include "scoring/LedIcons.h"
 
 // A word shared with player n is marked with player n's LED: the icon in the

@@ -1,4 +1,4 @@
-#include "game/Pictures.h"
+#include "ui/Pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

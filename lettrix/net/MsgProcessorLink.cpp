@@ -1,4 +1,4 @@
-#include "game/MsgProcessorLink.h"
+#include "net/MsgProcessorLink.h"
 
 #include "net/clsMsgProcessor.h"
 

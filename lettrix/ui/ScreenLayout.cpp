@@ -1,4 +1,4 @@
-#include "game/ScreenLayout.h"
+#include "ui/ScreenLayout.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-#include "game/PictureBox.h"
+#include "ui/PictureBox.h"
 
 QColor ColorFromRgbNumber(std::uint32_t bbggrr) {
   return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),

@@ -3,8 +3,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "game/PictureBox.h"
-#include "game/ScreenLayout.h"
+#include "ui/PictureBox.h"
+#include "ui/ScreenLayout.h"
 #include "game/clsMotif.h"
 #include "game/clsReadyButton.h"
 
