@@ -63,7 +63,7 @@ private:
       window->resize(800, 540);
       window->show();
       ready = QTest::qWaitForWindowExposed(window.get()) &&
-              QTest::qWaitFor([this] { return window->Dictionary().HasWords(); });
+              QTest::qWaitFor([this] { return window->Session().Dictionary().HasWords(); });
       auto &o = window->Options();
       o.Duration = 3;
       o.ShowSolver = true;
@@ -72,13 +72,13 @@ private:
       o.NickName = QStringLiteral("Ana");
       MainControl<QLabel>(*window, "lblPlayerName", 0)->setText(o.NickName);
       // The same board every run.
-      window->Board().SetSeedSource([] { return std::uint64_t{20261213}; });
+      window->Session().Board().SetSeedSource([] { return std::uint64_t{20261213}; });
     }
 
     // Every word of the board, as the solver lists them.
     std::vector<std::string> BoardWords() {
       clsWordlist all;
-      Solver::RunSolverWalk(window->Board(), window->Dictionary(), all, clsScoreRules{0, false});
+      Solver::RunSolverWalk(window->Session().Board(), window->Session().Dictionary(), all, clsScoreRules{0, false});
       std::vector<std::string> words;
       for (std::int32_t i = 1; i <= all.GetWordCount(); ++i)
         words.push_back(all.GetWord(i));
@@ -132,10 +132,10 @@ private slots:
     QVERIFY(MainControl<QAction>(*g.window, "mnuComputerLevel", 3)->isChecked());
 
     g.New();
-    QVERIFY(g.window->Status().gameinprogress);
+    QVERIFY(g.window->Session().Status().gameinprogress);
     QVERIFY(g.window->PlaysComputer());
-    QCOMPARE(g.window->PlayerList().NumberOfPlayers(), 2);
-    QCOMPARE(g.window->PlayerList().GetPlayer(2), std::string("Computer"));
+    QCOMPARE(g.window->Session().PlayerList().NumberOfPlayers(), 2);
+    QCOMPARE(g.window->Session().PlayerList().GetPlayer(2), std::string("Computer"));
     QCOMPARE(MainControl<QLabel>(*g.window, "lblPlayerName", 1)->text(),
              QStringLiteral("Computer"));
     QVERIFY(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->isVisible());
@@ -178,7 +178,7 @@ private slots:
     };
     const auto linesBefore = historyLines();
     g.EndClock();
-    QVERIFY(!g.window->Status().gameinprogress);
+    QVERIFY(!g.window->Session().Status().gameinprogress);
     // The game is added to the record of one's games, with the player's own score.
     QCOMPARE(historyLines(), linesBefore + 1);
     {
@@ -208,8 +208,8 @@ private slots:
     std::int32_t computerUnique = 0;
     for (const auto &f : plan)
       computerUnique += f.word == shared ? 0 : Score(f.word);
-    QCOMPARE(g.window->PlayerList().GetTotalScore(1), Score(mine));
-    QCOMPARE(g.window->PlayerList().GetTotalScore(2), computerUnique);
+    QCOMPARE(g.window->Session().PlayerList().GetTotalScore(1), Score(mine));
+    QCOMPARE(g.window->Session().PlayerList().GetTotalScore(2), computerUnique);
     QCOMPARE(g.window->ShownScore(), Score(mine));
 
     // Ranked, and the tournament (limit 0) ends with the leader's banner.
@@ -220,7 +220,7 @@ private slots:
     };
     QCOMPARE(rankOf(computerLeads ? 2 : 1), QStringLiteral("1"));
     QCOMPARE(rankOf(computerLeads ? 1 : 2), QStringLiteral("2"));
-    QCOMPARE(g.window->PlayerList().GetTopPlayer(),
+    QCOMPARE(g.window->Session().PlayerList().GetTopPlayer(),
              std::vector<std::string>{computerLeads ? "Computer" : "Ana"});
     QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 0)->isVisible());
     QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 1)->isVisible());
@@ -258,9 +258,9 @@ private slots:
     // The next game starts a new tournament against the same computer.
     g.New();
     QVERIFY(g.window->PlaysComputer());
-    QCOMPARE(g.window->PlayerList().NumberOfPlayers(), 2);
-    QCOMPARE(g.window->PlayerList().GetTotalScore(1), 0);
-    QCOMPARE(g.window->PlayerList().GetTotalScore(2), 0);
+    QCOMPARE(g.window->Session().PlayerList().NumberOfPlayers(), 2);
+    QCOMPARE(g.window->Session().PlayerList().GetTotalScore(1), 0);
+    QCOMPARE(g.window->Session().PlayerList().GetTotalScore(2), 0);
     QCOMPARE(g.Computer().GetWordCount(), 0);
     QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 0)->isHidden());
     g.window->CancelCurrentGame();
@@ -295,8 +295,8 @@ private slots:
       QCOMPARE(row.Icon, std::string("led2"));
     const std::int32_t total = g.Own().score();
     QVERIFY(total > 0);
-    QCOMPARE(g.window->PlayerList().GetTotalScore(1), total);
-    QCOMPARE(g.window->PlayerList().GetTotalScore(2), total);
+    QCOMPARE(g.window->Session().PlayerList().GetTotalScore(1), total);
+    QCOMPARE(g.window->Session().PlayerList().GetTotalScore(2), total);
     QCOMPARE(MainControl<QTreeWidget>(*g.window, "lvPlayers")->topLevelItem(0)->text(0),
              QStringLiteral("1"));
     QCOMPARE(MainControl<QTreeWidget>(*g.window, "lvPlayers")->topLevelItem(1)->text(0),
@@ -305,7 +305,7 @@ private slots:
     QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 0)->isVisible());
     QVERIFY(MainControl<PictureBox>(*g.window, "PicWinner", 1)->isHidden());
     g.New();
-    QCOMPARE(g.window->PlayerList().GetTotalScore(1), total);
+    QCOMPARE(g.window->Session().PlayerList().GetTotalScore(1), total);
     g.window->CancelCurrentGame();
   }
 
@@ -319,7 +319,7 @@ private slots:
     g.window->CancelCurrentGame();
     g.AdvanceTo(200);
     QCOMPARE(g.Computer().GetWordCount(), before);
-    QCOMPARE(g.window->PlayerList().GetTotalScore(2), 0);
+    QCOMPARE(g.window->Session().PlayerList().GetTotalScore(2), 0);
   }
 
   void turningItOffGoesBackToSoloPlay() {
@@ -332,7 +332,7 @@ private slots:
     MainControl<QAction>(*g.window, "mnuComputerLevel", 0)->trigger();
     QCOMPARE(g.window->Options().ComputerOpponent, 0);
     QVERIFY(!g.window->PlaysComputer());
-    QCOMPARE(g.window->PlayerList().NumberOfPlayers(), 0);
+    QCOMPARE(g.window->Session().PlayerList().NumberOfPlayers(), 0);
     QVERIFY(!g.window->Session().List(1));
     QVERIFY(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->topLevelItemCount() == 0);
     g.New();
@@ -354,9 +354,9 @@ private slots:
     g.window->Options().ServerPort = probe.serverPort();
     probe.close();
     g.window->StartAsHost();
-    QVERIFY(g.window->Status().InternetGame);
+    QVERIFY(g.window->Session().Status().InternetGame);
     QVERIFY(!g.window->PlaysComputer());
-    QCOMPARE(g.window->PlayerList().NumberOfPlayers(), 1);
+    QCOMPARE(g.window->Session().PlayerList().NumberOfPlayers(), 1);
     QVERIFY(MainControl<QAction>(*g.window, "mnuComputerLevel", 0)->isChecked());
     QVERIFY(!MainControl<QMenu>(*g.window, "mnuComputer")->isEnabled());
     g.window->Disconnect();
@@ -384,7 +384,7 @@ private slots:
     g.window->LocalizeMainForm();
     QCOMPARE(MainControl<QLabel>(*g.window, "lblPlayerName", 1)->text(),
              QStringLiteral("Ordenador"));
-    QCOMPARE(g.window->PlayerList().GetPlayer(2), std::string("Ordenador"));
+    QCOMPARE(g.window->Session().PlayerList().GetPlayer(2), std::string("Ordenador"));
     QCOMPARE(MainControl<QMenu>(*g.window, "mnuComputer")->title(),
              QStringLiteral("Oponente ordenador"));
     LettrixLang::SetLangOffset(LettrixLang::kItalian);

@@ -42,9 +42,9 @@ class tst_MainWindowLayout final : public QObject {
       return nullptr;
     const char *names[] = {"Ana", "Christabelle", "MAXIMILIANOS", "WWWWWWWWWWWW"};
     for (int n = 1; n <= players; ++n) {
-      window->PlayerList().AddPlayer(names[n - 1]);
-      window->SetPlayerCount(n);
-      window->PlayerList().AddScore(n, 1234 * n, 321, {1, 2, 3, 4, 5});
+      window->Session().PlayerList().AddPlayer(names[n - 1]);
+      window->Session().SetPlayerCount(n);
+      window->Session().PlayerList().AddScore(n, 1234 * n, 321, {1, 2, 3, 4, 5});
     }
     QCoreApplication::processEvents();
     return window;
@@ -72,7 +72,7 @@ private slots:
     GameWindowFixture fixture;
     auto window = openWithPlayers(fixture, players);
     QVERIFY(window);
-    window->PlayerList().ShowExtendedStatistics(extended);
+    window->Session().PlayerList().ShowExtendedStatistics(extended);
     QCoreApplication::processEvents();
     QTreeWidget *list = ranking(*window);
     QVERIFY(list);

@@ -99,14 +99,14 @@ private slots:
     client->Options().NickName = QStringLiteral("Guest");
     client->Options().ServerPort = port;
     // The program needs a moment before it listens.
-    for (int attempt = 0; attempt < 60 && !client->Status().InternetGame; ++attempt) {
+    for (int attempt = 0; attempt < 60 && !client->Session().Status().InternetGame; ++attempt) {
       client->Join(QStringLiteral("127.0.0.1"));
-      if (!client->Status().InternetGame)
+      if (!client->Session().Status().InternetGame)
         QTest::qWait(250);
     }
-    QVERIFY(client->Status().InternetGame);
-    QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().NumberOfPlayers() == 2; }, 10000));
-    QCOMPARE(client->PlayerList().GetPlayer(2), std::string("Cmd Host"));
+    QVERIFY(client->Session().Status().InternetGame);
+    QVERIFY(QTest::qWaitFor([&] { return client->Session().PlayerList().NumberOfPlayers() == 2; }, 10000));
+    QCOMPARE(client->Session().PlayerList().GetPlayer(2), std::string("Cmd Host"));
 
     client.reset();
     host.kill();

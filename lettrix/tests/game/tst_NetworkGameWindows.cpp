@@ -67,7 +67,7 @@ class tst_NetworkGameWindows final : public QObject {
     window->Options().ShowSolver = false;
     window->Options().SoundActive = false;
     window->Options().Duration = 1;
-    if (window->Dictionary().LoadDictionary(m_lexPath.toStdString()) != 0)
+    if (window->Session().Dictionary().LoadDictionary(m_lexPath.toStdString()) != 0)
       qWarning("dictionary not loaded");
     return window;
   }
@@ -86,24 +86,24 @@ class tst_NetworkGameWindows final : public QObject {
     host.Session().Board().SetCustomLayout(layout);
     host.Session().Board().SetRandomSource([] { return 0.0; });
     host.StartAsHost();
-    if (!host.MsgProcessor() || !host.MsgProcessor()->IsListening())
+    if (!host.Connection().Processor() || !host.Connection().Processor()->IsListening())
       return {};
-    const int port = host.MsgProcessor()->ListeningPort();
+    const int port = host.Connection().Processor()->ListeningPort();
     for (int i = 1; i < names.size(); ++i) {
       group.push_back({names[i], Open(names[i])});
       frmMain &client = *group.back().Window;
       client.Options().ServerPort = port;
       client.Join(QStringLiteral("127.0.0.1"));
-      if (!client.Status().InternetGame)
+      if (!client.Session().Status().InternetGame)
         return {};
       // Joins one after the other, so the numbers are known in advance.
-      if (!QTest::qWaitFor([&] { return host.PlayerList().NumberOfPlayers() == i + 1; }, 10000))
+      if (!QTest::qWaitFor([&] { return host.Session().PlayerList().NumberOfPlayers() == i + 1; }, 10000))
         return {};
     }
     const bool all = QTest::qWaitFor(
         [&] {
           for (const Program &p : group)
-            if (p.Window->PlayerList().NumberOfPlayers() != names.size())
+            if (p.Window->Session().PlayerList().NumberOfPlayers() != names.size())
               return false;
           return true;
         },
@@ -114,8 +114,8 @@ class tst_NetworkGameWindows final : public QObject {
   // The number a program gives the named player; 0 when unknown. The label
   // and the player list must agree.
   static int NumberOf(frmMain &window, const QString &name) {
-    for (int k = 1; k <= window.PlayerList().NumberOfPlayers(); ++k) {
-      if (window.PlayerList().GetPlayer(k) == cp1252::fromQString(name)) {
+    for (int k = 1; k <= window.Session().PlayerList().NumberOfPlayers(); ++k) {
+      if (window.Session().PlayerList().GetPlayer(k) == cp1252::fromQString(name)) {
         if (MainControl<QLabel>(window, "lblPlayerName", static_cast<std::size_t>(k - 1))->text() !=
             name)
           return -1;
@@ -134,7 +134,7 @@ class tst_NetworkGameWindows final : public QObject {
     if (!QTest::qWaitFor(
             [&] {
               for (const Program &p : group)
-                if (!p.Window->Status().gameinprogress)
+                if (!p.Window->Session().Status().gameinprogress)
                   return false;
               return true;
             },
@@ -145,7 +145,7 @@ class tst_NetworkGameWindows final : public QObject {
       if (found == words.end())
         continue;
       for (const std::string &word : found->second) {
-        p.Window->Status().CurrentWord = word;
+        p.Window->Session().Status().CurrentWord = word;
         p.Window->CommitWord();
       }
     }
@@ -219,24 +219,24 @@ class tst_NetworkGameWindows final : public QObject {
     host = Open(QStringLiteral("Real Host"));
     host->Options().ServerPort = 0;
     host->StartAsHost();
-    if (!host->MsgProcessor() || !host->MsgProcessor()->IsListening())
+    if (!host->Connection().Processor() || !host->Connection().Processor()->IsListening())
       return false;
     peer.Socket = new QTcpSocket(host.get());
-    peer.Socket->connectToHost(QHostAddress::LocalHost, host->MsgProcessor()->ListeningPort());
+    peer.Socket->connectToHost(QHostAddress::LocalHost, host->Connection().Processor()->ListeningPort());
     if (!peer.WaitFor(wire::MsgCommand::Greeting))
       return false;
     peer.Send(wire::BuildPlayer("Mallory"));
-    if (!QTest::qWaitFor([&] { return host->PlayerList().NumberOfPlayers() == 2; }, 10000))
+    if (!QTest::qWaitFor([&] { return host->Session().PlayerList().NumberOfPlayers() == 2; }, 10000))
       return false;
     peer.Send(wire::BuildReady());
-    if (!QTest::qWaitFor([&] { return host->PlayerList().PlayerReady(2); }, 10000))
+    if (!QTest::qWaitFor([&] { return host->Session().PlayerList().PlayerReady(2); }, 10000))
       return false;
     host->ReadyPressed();
-    return host->Status().gameinprogress && peer.WaitFor(wire::MsgCommand::NewGame);
+    return host->Session().Status().gameinprogress && peer.WaitFor(wire::MsgCommand::NewGame);
   }
 
   static const clsPlayerList::Row &RowOf(frmMain &window, const QString &name) {
-    return window.PlayerList().Rows()[static_cast<std::size_t>(NumberOf(window, name) - 1)];
+    return window.Session().PlayerList().Rows()[static_cast<std::size_t>(NumberOf(window, name) - 1)];
   }
 
 private slots:
@@ -276,7 +276,7 @@ private slots:
     }
     // Four lists: the right side is laid out for four players everywhere.
     for (const Program &p : group) {
-      QCOMPARE(p.Window->PlayerCount(), 4);
+      QCOMPARE(p.Window->Session().PlayerCount(), 4);
       QVERIFY(!MainControl<QTreeWidget>(*p.Window, "lvWords", 3)->isHidden());
     }
 
@@ -342,7 +342,7 @@ private slots:
     host.Options().MaskedWords = true;
     host.Options().ScoreUniqueWords = true;
     for (const Program &p : group)
-      QCOMPARE(p.Window->PlayerCount(), 3);
+      QCOMPARE(p.Window->Session().PlayerCount(), 3);
 
     const Words words{
         {QStringLiteral("Ann"), {"CASA", "SILLAS"}},
@@ -352,16 +352,16 @@ private slots:
     // Check the hidden state on the way: Ann's words at Bob's end.
     for (std::size_t i = group.size(); i-- > 0;)
       group[i].Window->ReadyPressed();
-    QVERIFY(QTest::qWaitFor([&] { return group[2].Window->Status().gameinprogress; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return group[2].Window->Session().Status().gameinprogress; }, 10000));
     QVERIFY(QTest::qWaitFor([&] {
       for (const Program &p : group)
-        if (!p.Window->Status().gameinprogress)
+        if (!p.Window->Session().Status().gameinprogress)
           return false;
       return true;
     }));
     for (Program &p : group)
       for (const std::string &word : words.at(p.Name)) {
-        p.Window->Status().CurrentWord = word;
+        p.Window->Session().Status().CurrentWord = word;
         p.Window->CommitWord();
       }
     frmMain &bob = *group[1].Window;
@@ -447,7 +447,7 @@ private slots:
     QVERIFY(PlayGame(group, {{ann, {"GATO"}}, {bob, {}}}));
     QCOMPARE(RowOf(*group[1].Window, ann).TotalScore, std::int64_t{7});
     QVERIFY(banners(true, true));
-    QCOMPARE(host.PlayerList().GetTopPlayer(), std::vector<std::string>{"Ann"});
+    QCOMPARE(host.Session().PlayerList().GetTopPlayer(), std::vector<std::string>{"Ann"});
 
     // The next game starts a new tournament everywhere.
     QVERIFY(PlayGame(group, {{ann, {}}, {bob, {"SILLA"}}}));
@@ -471,35 +471,35 @@ private slots:
     frmMain &host = *group[0].Window;
     frmMain &bob = *group[1].Window;
     bob.ReadyPressed();
-    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().PlayerReady(2); }, 10000));
-    QVERIFY(!host.Status().gameinprogress);
+    QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().PlayerReady(2); }, 10000));
+    QVERIFY(!host.Session().Status().gameinprogress);
 
     auto cy = Open(QStringLiteral("Cy"));
-    cy->Options().ServerPort = host.MsgProcessor()->ListeningPort();
+    cy->Options().ServerPort = host.Connection().Processor()->ListeningPort();
     cy->Join(QStringLiteral("127.0.0.1"));
-    QVERIFY(QTest::qWaitFor([&] { return cy->PlayerList().NumberOfPlayers() == 3; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return cy->Session().PlayerList().NumberOfPlayers() == 3; }, 10000));
     // Cy learns that Bob is ready; the host hears Bob a second time.
     QVERIFY(QTest::qWaitFor(
-        [&] { return cy->PlayerList().PlayerReady(NumberOf(*cy, QStringLiteral("Bob"))); }, 10000));
+        [&] { return cy->Session().PlayerList().PlayerReady(NumberOf(*cy, QStringLiteral("Bob"))); }, 10000));
     QTest::qWait(100);
     host.ReadyPressed();
     QTest::qWait(200);
-    QVERIFY2(!host.Status().gameinprogress, "started before the newcomer was ready");
-    QCOMPARE(host.PlayerList().ReadyCount(), 2);
+    QVERIFY2(!host.Session().Status().gameinprogress, "started before the newcomer was ready");
+    QCOMPARE(host.Session().PlayerList().ReadyCount(), 2);
 
     cy->ReadyPressed();
     QVERIFY(QTest::qWaitFor([&] {
-      return host.Status().gameinprogress && bob.Status().gameinprogress &&
-             cy->Status().gameinprogress;
+      return host.Session().Status().gameinprogress && bob.Session().Status().gameinprogress &&
+             cy->Session().Status().gameinprogress;
     }));
     // The board travelled with the game.
-    QCOMPARE(bob.Board().SerializeBoard(), host.Board().SerializeBoard());
-    QCOMPARE(cy->Board().SerializeBoard(), host.Board().SerializeBoard());
+    QCOMPARE(bob.Session().Board().SerializeBoard(), host.Session().Board().SerializeBoard());
+    QCOMPARE(cy->Session().Board().SerializeBoard(), host.Session().Board().SerializeBoard());
 
     host.CancelCurrentGame();
     QVERIFY(QTest::qWaitFor(
-        [&] { return !bob.Status().gameinprogress && !cy->Status().gameinprogress; }, 10000));
-    QVERIFY(!host.Status().gameinprogress);
+        [&] { return !bob.Session().Status().gameinprogress && !cy->Session().Status().gameinprogress; }, 10000));
+    QVERIFY(!host.Session().Status().gameinprogress);
   }
 
   // A player whose connection dropped comes back from the same address
@@ -511,21 +511,21 @@ private slots:
     frmMain &bob = *group[1].Window;
     frmMain &cy = *group[2].Window;
     bob.Disconnect();
-    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().IsPlayerDisconnected(2); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().IsPlayerDisconnected(2); }, 10000));
     bob.Options().NickName = QStringLiteral("Robert");
     bob.Join(QStringLiteral("127.0.0.1"));
-    QVERIFY(bob.Status().InternetGame);
+    QVERIFY(bob.Session().Status().InternetGame);
     QVERIFY(QTest::qWaitFor(
         [&] {
-          return host.PlayerList().GetPlayer(2) == "Robert" &&
-                 !host.PlayerList().IsPlayerDisconnected(2) &&
+          return host.Session().PlayerList().GetPlayer(2) == "Robert" &&
+                 !host.Session().PlayerList().IsPlayerDisconnected(2) &&
                  NumberOf(cy, QStringLiteral("Robert")) > 0;
         },
         10000));
-    QCOMPARE(host.PlayerList().NumberOfPlayers(), 3);
+    QCOMPARE(host.Session().PlayerList().NumberOfPlayers(), 3);
     QCOMPARE(MainControl<QLabel>(host, "lblPlayerName", 1)->text(), QStringLiteral("Robert"));
     QCOMPARE(NumberOf(cy, QStringLiteral("Robert")), 3);
-    QVERIFY(QTest::qWaitFor([&] { return bob.PlayerList().NumberOfPlayers() == 3; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return bob.Session().PlayerList().NumberOfPlayers() == 3; }, 10000));
     QCOMPARE(NumberOf(bob, QStringLiteral("Cy")), 3);
   }
 
@@ -534,12 +534,12 @@ private slots:
     auto host = Open(QStringLiteral("Solo"));
     host->Options().ServerPort = 0;
     host->StartAsHost();
-    QVERIFY(host->Status().InternetGame);
-    QCOMPARE(host->PlayerList().NumberOfPlayers(), 1);
+    QVERIFY(host->Session().Status().InternetGame);
+    QCOMPARE(host->Session().PlayerList().NumberOfPlayers(), 1);
     host->DoNewGame();
-    QVERIFY(host->Status().gameinprogress);
-    QVERIFY(!host->Status().InternetGame);
-    QCOMPARE(host->PlayerList().NumberOfPlayers(), 0);
+    QVERIFY(host->Session().Status().gameinprogress);
+    QVERIFY(!host->Session().Status().InternetGame);
+    QCOMPARE(host->Session().PlayerList().NumberOfPlayers(), 0);
     QCOMPARE(MainControl<QTreeWidget>(*host, "lvPlayers")->topLevelItemCount(), 0);
   }
 
@@ -567,9 +567,9 @@ private slots:
     guest.ReadyPressed();
     host.ReadyPressed();
     QVERIFY(QTest::qWaitFor(
-        [&] { return host.Status().gameinprogress && guest.Status().gameinprogress; }, 10000));
-    QVERIFY(host.Status().InternetGame);
-    QCOMPARE(guest.Board().SerializeBoard(), host.Board().SerializeBoard());
+        [&] { return host.Session().Status().gameinprogress && guest.Session().Status().gameinprogress; }, 10000));
+    QVERIFY(host.Session().Status().InternetGame);
+    QCOMPARE(guest.Session().Board().SerializeBoard(), host.Session().Board().SerializeBoard());
     QCOMPARE(guest.Options().ScoreLimit, 200);
     QCOMPARE(guest.Options().TournamentMode, 0);
     QCOMPARE(guest.Options().Duration, host.Options().Duration);
@@ -585,11 +585,11 @@ private slots:
     frmMain &guest = *group[1].Window;
     host.Options().Duration = 7;
     guest.ReadyPressed();
-    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().PlayerReady(2); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().PlayerReady(2); }, 10000));
     host.ReadyPressed();
     QTest::qWait(200);
-    QVERIFY(!host.Status().gameinprogress);
-    QVERIFY(!guest.Status().gameinprogress);
+    QVERIFY(!host.Session().Status().gameinprogress);
+    QVERIFY(!guest.Session().Status().gameinprogress);
     auto *problem = host.findChild<QMessageBox *>(QStringLiteral("NewGameProblem"));
     QVERIFY(problem != nullptr && problem->isVisible());
     QVERIFY(problem->text().contains(QLatin1String("1 to 5 minutes")));
@@ -599,8 +599,8 @@ private slots:
     host.Options().Duration = 3;
     host.ReadyPressed();
     QVERIFY(QTest::qWaitFor(
-        [&] { return host.Status().gameinprogress && guest.Status().gameinprogress; }, 10000));
-    QVERIFY(host.Status().InternetGame);
+        [&] { return host.Session().Status().gameinprogress && guest.Session().Status().gameinprogress; }, 10000));
+    QVERIFY(host.Session().Status().InternetGame);
     QCOMPARE(guest.Options().Duration, 3);
   }
 
@@ -611,13 +611,13 @@ private slots:
     QCOMPARE(group.size(), std::size_t{2});
     frmMain &host = *group[0].Window;
     group[1].Window->ReadyPressed();
-    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().PlayerReady(2); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().PlayerReady(2); }, 10000));
     group[1].Window->Disconnect();
-    QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().IsPlayerDisconnected(2); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().IsPlayerDisconnected(2); }, 10000));
     host.ReadyPressed();
-    QVERIFY(host.Status().gameinprogress);
-    QVERIFY(!host.Status().InternetGame);
-    QCOMPARE(host.PlayerList().NumberOfPlayers(), 0);
+    QVERIFY(host.Session().Status().gameinprogress);
+    QVERIFY(!host.Session().Status().InternetGame);
+    QCOMPARE(host.Session().PlayerList().NumberOfPlayers(), 0);
   }
 
   // A player who leaves without pressing Ready does not hold the others up:
@@ -630,22 +630,22 @@ private slots:
       QCOMPARE(group.size(), std::size_t{3});
       frmMain &host = *group[0].Window;
       frmMain &ready = *group[1].Window;
-      QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().NumberOfPlayers() == 3; }, 10000));
+      QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().NumberOfPlayers() == 3; }, 10000));
       if (leaveFirst) {
         group[2].Window->Disconnect();
-        QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().IsPlayerDisconnected(3); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().IsPlayerDisconnected(3); }, 10000));
       }
       ready.ReadyPressed();
-      QVERIFY(QTest::qWaitFor([&] { return host.PlayerList().PlayerReady(2); }, 10000));
+      QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().PlayerReady(2); }, 10000));
       host.ReadyPressed();
       if (!leaveFirst) {
-        QVERIFY(!host.Status().gameinprogress);
+        QVERIFY(!host.Session().Status().gameinprogress);
         group[2].Window->Disconnect();
       }
-      QVERIFY2(QTest::qWaitFor([&] { return host.Status().gameinprogress; }, 10000),
+      QVERIFY2(QTest::qWaitFor([&] { return host.Session().Status().gameinprogress; }, 10000),
                leaveFirst ? "leaver left first" : "leaver left last");
-      QVERIFY(host.Status().InternetGame);
-      QVERIFY(QTest::qWaitFor([&] { return ready.Status().gameinprogress; }, 10000));
+      QVERIFY(host.Session().Status().InternetGame);
+      QVERIFY(QTest::qWaitFor([&] { return ready.Session().Status().gameinprogress; }, 10000));
     }
   }
 
@@ -664,7 +664,7 @@ private slots:
       auto client = Open(QStringLiteral("Guest"));
       client->Options().ServerPort = server.serverPort();
       client->Join(QStringLiteral("127.0.0.1"));
-      QVERIFY2(client->Status().InternetGame, name);
+      QVERIFY2(client->Session().Status().InternetGame, name);
       QVERIFY(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 10000));
       ScriptedPeer host;
       host.Socket = server.nextPendingConnection();
@@ -673,7 +673,7 @@ private slots:
       // Between games the host goes before it has even introduced itself.
       if (when != When::BetweenGames) {
         host.Send(wire::BuildPlayer("Gone Host"));
-        QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().NumberOfPlayers() == 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return client->Session().PlayerList().NumberOfPlayers() == 2; }));
       }
       QVERIFY(client->ReadyButton().Enabled() &&
               MainControl<QAction>(*client, "mnuDisconnect")->isEnabled());
@@ -681,7 +681,7 @@ private slots:
       case When::BetweenGames: host.Socket->disconnectFromHost(); break;
       case When::InAGame:
         host.Send(PlayableGame());
-        QVERIFY(QTest::qWaitFor([&] { return client->Status().gameinprogress; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return client->Session().Status().gameinprogress; }, 10000));
         host.Socket->abort();
         break;
       case When::UnusableGame: {
@@ -691,16 +691,16 @@ private slots:
         break;
       }
       }
-      QVERIFY2(QTest::qWaitFor([&] { return !client->Status().InternetGame; }, 10000), name);
+      QVERIFY2(QTest::qWaitFor([&] { return !client->Session().Status().InternetGame; }, 10000), name);
       QCOMPARE(MainControl<QLabel>(*client, "lblStatus")->text(),
                QStringLiteral("Connection to the host lost"));
-      QVERIFY(!client->Status().gameinprogress);
+      QVERIFY(!client->Session().Status().gameinprogress);
       QVERIFY(MainControl<QAction>(*client, "mnuJoin")->isEnabled());
       QVERIFY(MainControl<QAction>(*client, "mnuStartAsHost")->isEnabled());
       QVERIFY(!MainControl<QAction>(*client, "mnuDisconnect")->isEnabled());
       QVERIFY(!MainControl<QAction>(*client, "mnuMinichat")->isEnabled());
       QVERIFY(!client->ReadyButton().Enabled() || !client->ReadyButton().Visible());
-      QVERIFY(!client->MsgProcessor());
+      QVERIFY(!client->Connection().Processor());
       m_now += 10 * 60000;
       client->TimerRedrawTick();
       QCOMPARE(MainControl<QLabel>(*client, "lblStatus")->text(),
@@ -721,7 +721,7 @@ private slots:
                  QStringLiteral("'ZZZZ' from Mallory rejected");
         },
         10000));
-    QVERIFY(host->Status().gameinprogress);
+    QVERIFY(host->Session().Status().gameinprogress);
     peer.Send(wire::BuildEndGame(1));
     m_now += 10 * 60000;
     host->TimerRedrawTick();
@@ -750,7 +750,7 @@ private slots:
     host->TimerRedrawTick();
     QVERIFY(!host->Session().ResultsPending());
     QVERIFY(MainControl<QAction>(*host, "mnuSolver")->isEnabled());
-    QVERIFY(host->PlayerList().IsPlayerDisconnected(2));
+    QVERIFY(host->Session().PlayerList().IsPlayerDisconnected(2));
     QVERIFY(host->ReadyButton().Enabled());
     QVERIFY(QTest::qWaitFor(
         [&] { return peer.Socket->state() == QAbstractSocket::UnconnectedState; }, 10000));
@@ -774,8 +774,8 @@ private slots:
     hosting.port = port;
     hosting.nickName = hostName;
     host->StartNetwork(hosting);
-    QVERIFY(host->MsgProcessor() && host->MsgProcessor()->IsListening());
-    QCOMPARE(int(host->MsgProcessor()->ListeningPort()), port);
+    QVERIFY(host->Connection().Processor() && host->Connection().Processor()->IsListening());
+    QCOMPARE(int(host->Connection().Processor()->ListeningPort()), port);
     QVERIFY(!MainControl<QAction>(*host, "mnuStartAsHost")->isEnabled());
 
     frmMain::NetworkStart joining;
@@ -784,9 +784,9 @@ private slots:
     joining.port = port;
     joining.nickName = QStringLiteral("Bob & <i>Co</i>");
     client->StartNetwork(joining);
-    QVERIFY(client->Status().InternetGame);
-    QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().NumberOfPlayers() == 2; }));
-    QVERIFY(QTest::qWaitFor([&] { return host->PlayerList().NumberOfPlayers() == 2; }));
+    QVERIFY(client->Session().Status().InternetGame);
+    QVERIFY(QTest::qWaitFor([&] { return client->Session().PlayerList().NumberOfPlayers() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return host->Session().PlayerList().NumberOfPlayers() == 2; }));
     QCOMPARE(MainControl<QLabel>(*client, "lblPlayerName", 1)->text(), hostName);
     QCOMPARE(MainControl<QLabel>(*client, "lblPlayerName", 1)->textFormat(), Qt::PlainText);
     QCOMPARE(MainControl<QLabel>(*host, "lblPlayerName", 1)->text(),
@@ -801,9 +801,9 @@ private slots:
              QStringLiteral("<Bob & <i>Co</i>> <b>hi</b>\nthere\n"));
 
     host->Disconnect();
-    QVERIFY(!host->MsgProcessor());
+    QVERIFY(!host->Connection().Processor());
     QVERIFY(MainControl<QAction>(*host, "mnuStartAsHost")->isEnabled());
-    QVERIFY(QTest::qWaitFor([&] { return client->PlayerList().IsPlayerDisconnected(2); }));
+    QVERIFY(QTest::qWaitFor([&] { return client->Session().PlayerList().IsPlayerDisconnected(2); }));
 
     host.reset();
     client.reset();

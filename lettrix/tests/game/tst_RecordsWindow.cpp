@@ -58,7 +58,7 @@ QString cellText(const QTableView *view, int row, int column) {
 }
 
 QString boardLetters(frmMain &window) {
-  return QString::fromStdString(window.Board().SerializeBoard());
+  return QString::fromStdString(window.Session().Board().SerializeBoard());
 }
 
 } // namespace
@@ -156,11 +156,11 @@ private slots:
     QCOMPARE(cellText(games, 0, 4), QStringLiteral("20"));
     QCOMPARE(cellText(games, 0, 7), QStringLiteral("40.0 %"));
     QVERIFY(!records->cmdPlayAgain()->isEnabled());
-    game.window->Board().CreateBoard("ABCDEFGHIJKLMNOPRSTUVWXYZ");
+    game.window->Session().Board().CreateBoard("ABCDEFGHIJKLMNOPRSTUVWXYZ");
     games->selectRow(0);
     QVERIFY(records->cmdPlayAgain()->isEnabled());
     records->cmdPlayAgain()->click();
-    QVERIFY(game.window->Status().gameinprogress);
+    QVERIFY(game.window->Session().Status().gameinprogress);
     QCOMPARE(boardLetters(*game.window), QString::fromLatin1(kSoloBoard));
     QVERIFY(!records->isVisible());
   }
@@ -231,7 +231,7 @@ private slots:
     QVERIFY(!box->text().contains(QStringLiteral("type it again")));
     QCOMPARE(takeCodeProblem(*game.window), QString());
     QCOMPARE(requested.count(), 0);
-    QVERIFY(!game.window->Status().gameinprogress);
+    QVERIFY(!game.window->Session().Status().gameinprogress);
     QVERIFY(records->isVisible());
     delete box;
   }
@@ -257,11 +257,11 @@ private slots:
     QCOMPARE(game.window->BoardCodeText(), soloCode());
 
     // Typed any which way, the code gives the same board.
-    game.window->Board().CreateBoard("ABCDEFGHIJKLMNOPRSTUVWXYZ");
+    game.window->Session().Board().CreateBoard("ABCDEFGHIJKLMNOPRSTUVWXYZ");
     QString typed = soloCode().toLower();
     typed.replace(QLatin1Char('-'), QStringLiteral(" "));
     QVERIFY(game.window->PlayBoardCodeText(QStringLiteral("  ") + typed + QStringLiteral(" ")));
-    QVERIFY(game.window->Status().gameinprogress);
+    QVERIFY(game.window->Session().Status().gameinprogress);
     QCOMPARE(boardLetters(*game.window), QString::fromLatin1(kSoloBoard));
     QCOMPARE(takeCodeProblem(*game.window), QString());
     game.window->CancelCurrentGame();
@@ -283,7 +283,7 @@ private slots:
     };
     for (const Case &c : cases) {
       QVERIFY2(!game.window->PlayBoardCodeText(c.code), c.name);
-      QVERIFY2(!game.window->Status().gameinprogress, c.name);
+      QVERIFY2(!game.window->Session().Status().gameinprogress, c.name);
       QCOMPARE(takeCodeProblem(*game.window), LettrixLang::LoadLangString(c.message));
     }
 
@@ -291,7 +291,7 @@ private slots:
     const std::string spanish =
         BoardCode::Make(BoardCode::Language::Spanish, "CASASCASASCASASCASASCASAS");
     QVERIFY(!game.window->PlayBoardCodeText(QString::fromStdString(spanish)));
-    QVERIFY(!game.window->Status().gameinprogress);
+    QVERIFY(!game.window->Session().Status().gameinprogress);
     QCOMPARE(takeCodeProblem(*game.window),
              LettrixLang::LoadLangString(248, {{QStringLiteral("|1"), QStringLiteral("Español")}}));
     QCOMPARE(game.window->Options().Dictionary, QStringLiteral("English"));

@@ -54,18 +54,18 @@ private slots:
       window->Options().Duration = 3;
       window->DoNewGame();
       // A fixed board and a word half entered, as word entry would leave them.
-      window->Board().CreateBoard("STARELQNIOPMEDTAGNSUOCLIE");
+      window->Session().Board().CreateBoard("STARELQNIOPMEDTAGNSUOCLIE");
       const QStringList found = {"STAR", "RATE", "SOLE", "LINE", "TALE"};
       const int scores[] = {1, 1, 1, 1, 1};
       for (int i = 0; i < found.size(); ++i)
         new QTreeWidgetItem(MainControl<QTreeWidget>(*window, "lvWords", 0),
                             {found[i], QString::number(scores[i])});
-      window->Status().CurrentWord = "DEN";
+      window->Session().Status().CurrentWord = "DEN";
       // D and E are certain (hidden), N has two candidates (underlined).
-      window->Board().SetTileVisible(3, 2, false);
-      window->Board().SetTileVisible(2, 2, false);
-      window->Board().SetTileUnderlined(2, 1, true);
-      window->Board().SetTileUnderlined(2, 3, true);
+      window->Session().Board().SetTileVisible(3, 2, false);
+      window->Session().Board().SetTileVisible(2, 2, false);
+      window->Session().Board().SetTileUnderlined(2, 1, true);
+      window->Session().Board().SetTileUnderlined(2, 3, true);
       window->DrawBoard();
       window->ShowSelectedLetter(0, QStringLiteral("D"));
       window->ShowSelectedLetter(1, QStringLiteral("E"));
@@ -132,23 +132,23 @@ private slots:
       w.Options().ShowSolver = false;
       w.Options().SoundActive = false;
       w.Options().MaskedWords = false;
-      QCOMPARE(w.Dictionary().LoadDictionary(QFile::encodeName(lexPath).toStdString()), 0);
+      QCOMPARE(w.Session().Dictionary().LoadDictionary(QFile::encodeName(lexPath).toStdString()), 0);
     }
     frmMain &host = *windows[0];
     host.Options().ServerPort = 0;
     host.StartAsHost();
-    QVERIFY(host.MsgProcessor() && host.MsgProcessor()->IsListening());
+    QVERIFY(host.Connection().Processor() && host.Connection().Processor()->IsListening());
     for (std::size_t i = 1; i < windows.size(); ++i) {
-      windows[i]->Options().ServerPort = host.MsgProcessor()->ListeningPort();
+      windows[i]->Options().ServerPort = host.Connection().Processor()->ListeningPort();
       windows[i]->Join(QStringLiteral("127.0.0.1"));
-      QVERIFY(windows[i]->Status().InternetGame);
+      QVERIFY(windows[i]->Session().Status().InternetGame);
       QVERIFY(QTest::qWaitFor(
-          [&] { return host.PlayerList().NumberOfPlayers() == static_cast<int>(i) + 1; }, 10000));
+          [&] { return host.Session().PlayerList().NumberOfPlayers() == static_cast<int>(i) + 1; }, 10000));
     }
     QVERIFY(QTest::qWaitFor(
         [&] {
           for (const auto &w : windows)
-            if (w->PlayerList().NumberOfPlayers() != players)
+            if (w->Session().PlayerList().NumberOfPlayers() != players)
               return false;
           return true;
         },
@@ -161,21 +161,21 @@ private slots:
     QVERIFY(QTest::qWaitFor(
         [&] {
           for (const auto &w : windows)
-            if (!w->Status().gameinprogress)
+            if (!w->Session().Status().gameinprogress)
               return false;
           return true;
         },
         10000));
     // The board the words are found on: the host checks its players' words
     // against it.
-    host.Board().CreateBoard("CASASPERROMESAQGATOILIBRO");
+    host.Session().Board().CreateBoard("CASASPERROMESAQGATOILIBRO");
     const std::vector<std::vector<std::string>> words = {{"CASA", "CASAS", "PERRO", "MESA", "PERA"},
                                                          {"CASA", "GATO", "LIBRO", "MESA", "PESA"},
                                                          {"CASA", "PERRO", "RASA", "SERA"},
                                                          {"GATO", "LIBRO", "RASA", "PESA"}};
     for (std::size_t i = 0; i < windows.size(); ++i)
       for (const std::string &word : words[i]) {
-        windows[i]->Status().CurrentWord = word;
+        windows[i]->Session().Status().CurrentWord = word;
         windows[i]->CommitWord();
       }
     QVERIFY(QTest::qWaitFor(

@@ -54,12 +54,12 @@ struct SoloGame {
     window->show();
     exposed = QTest::qWaitForWindowExposed(window.get());
     if (withDictionary)
-      loaded = QTest::qWaitFor([this] { return window->Dictionary().HasWords(); });
+      loaded = QTest::qWaitFor([this] { return window->Session().Dictionary().HasWords(); });
   }
 
   void Start() {
     window->DoNewGame();
-    window->Board().CreateBoard(kSoloBoard);
+    window->Session().Board().CreateBoard(kSoloBoard);
     window->DrawBoard();
     sounds.clear();
   }
@@ -89,10 +89,10 @@ struct SoloGame {
     Mouse(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
   }
 
-  bool Visible(int t) const { return window->Board().TileAt(t).Visible; }
-  bool Greyed(int t) const { return window->Board().TileAt(t).Greyed; }
-  bool Underlined(int t) const { return window->Board().TileAt(t).Underlined; }
-  std::string Word() const { return window->Status().CurrentWord; }
+  bool Visible(int t) const { return window->Session().Board().TileAt(t).Visible; }
+  bool Greyed(int t) const { return window->Session().Board().TileAt(t).Greyed; }
+  bool Underlined(int t) const { return window->Session().Board().TileAt(t).Underlined; }
+  std::string Word() const { return window->Session().Status().CurrentWord; }
   QString StatusLine() const { return MainControl<QLabel>(*window, "lblStatus")->text(); }
   QStringList OwnWords() const {
     QStringList words;

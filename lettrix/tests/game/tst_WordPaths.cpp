@@ -33,7 +33,7 @@ QString spelled(const SoloGame &game, const std::vector<int> &tiles) {
       return QStringLiteral("tile %1 twice").arg(t);
     if (i > 0 && (qAbs(t / 5 - tiles[i - 1] / 5) > 1 || qAbs(t % 5 - tiles[i - 1] % 5) > 1))
       return QStringLiteral("tiles %1 and %2 do not touch").arg(tiles[i - 1]).arg(t);
-    text += QString::fromStdString(game.window->Board().TileValue(t));
+    text += QString::fromStdString(game.window->Session().Board().TileValue(t));
   }
   return text;
 }
@@ -71,7 +71,7 @@ private slots:
     game.Type(QStringLiteral("gnat"));
     game.Enter();
     game.EndClock();
-    QVERIFY(!game.window->Status().gameinprogress);
+    QVERIFY(!game.window->Session().Status().gameinprogress);
 
     // From the own list, with the mouse: Q(U) I D, one path only.
     QTreeWidget *own = MainControl<QTreeWidget>(*game.window, "lvWords", 0);

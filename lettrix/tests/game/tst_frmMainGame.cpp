@@ -73,12 +73,12 @@ private slots:
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const std::set<int> lit = {0, 1, 2, 3, 9, 14, 19};
-    auto &board = window->Board();
+    auto &board = window->Session().Board();
     for (int t = 0; t < 25; ++t) {
       const auto c = static_cast<std::int16_t>(t % 5), r = static_cast<std::int16_t>(t / 5);
       QCOMPARE(board.TileGreyed(c, r), lit.count(t) == 0);
       QVERIFY(board.TileVisible(c, r));
-      QCOMPARE(window->TilePaintCount(t).faces, 1);
+      QCOMPARE(TilePaintCount(*window, t).faces, 1);
       QVERIFY(
           !MainControl<PictureBox>(*window, "LetterTile", static_cast<std::size_t>(t))->isHidden());
     }
@@ -103,12 +103,12 @@ private slots:
     std::set<std::string> boards;
     for (int round = 0; round < 3; ++round) {
       MainControl<QAction>(*window, "mnuNew")->trigger();
-      QVERIFY(window->Status().gameinprogress);
-      QVERIFY(everyCubeOnce(window->Board()));
+      QVERIFY(window->Session().Status().gameinprogress);
+      QVERIFY(everyCubeOnce(window->Session().Board()));
       for (int t = 0; t < 25; ++t)
-        QVERIFY(!window->Board().TileGreyed(static_cast<std::int16_t>(t % 5),
+        QVERIFY(!window->Session().Board().TileGreyed(static_cast<std::int16_t>(t % 5),
                                             static_cast<std::int16_t>(t / 5)));
-      boards.insert(window->Board().SerializeBoard());
+      boards.insert(window->Session().Board().SerializeBoard());
       window->CancelCurrentGame();
     }
     QCOMPARE(boards.size(), std::size_t(3)); // a fresh seed for every board
@@ -118,7 +118,7 @@ private slots:
     QCOMPARE(MainControl<QTimer>(*window, "TmrTimerRedraw")->interval(), 500);
     QVERIFY(!MainControl<QAction>(*window, "mnuNew")->isEnabled());
     QVERIFY(MainControl<QAction>(*window, "mnuCancel")->isEnabled());
-    QCOMPARE(window->Status().TicksAtStart, fixture.now);
+    QCOMPARE(window->Session().Status().TicksAtStart, fixture.now);
   }
 
   void aOneMinuteGameEndsAtTheFirstTickBelowZero() {
@@ -139,7 +139,7 @@ private slots:
     for (const auto &step : steps) {
       fixture.now = start + step.elapsed;
       window->TimerRedrawTick();
-      QCOMPARE(!window->Status().gameinprogress, step.over);
+      QCOMPARE(!window->Session().Status().gameinprogress, step.over);
     }
     QCOMPARE(MainControl<QLabel>(*window, "lblStatus")->text(), QStringLiteral("Game Over"));
     QVERIFY(!MainControl<QTimer>(*window, "TmrTimerRedraw")->isActive());
@@ -157,13 +157,13 @@ private slots:
     answerNextQuestion(QMessageBox::No, &question);
     MainControl<QAction>(*window, "mnuCancel")->trigger();
     QCOMPARE(question, QStringLiteral("Do you want to end the current game?"));
-    QVERIFY(window->Status().gameinprogress);
+    QVERIFY(window->Session().Status().gameinprogress);
     answerNextQuestion(QMessageBox::Cancel, &question);
     MainControl<QAction>(*window, "mnuCancel")->trigger();
-    QVERIFY(window->Status().gameinprogress);
+    QVERIFY(window->Session().Status().gameinprogress);
     answerNextQuestion(QMessageBox::Yes, &question);
     MainControl<QAction>(*window, "mnuCancel")->trigger();
-    QVERIFY(!window->Status().gameinprogress);
+    QVERIFY(!window->Session().Status().gameinprogress);
     QCOMPARE(MainControl<QLabel>(*window, "lblStatus")->text(), QStringLiteral("GAME CANCELLED"));
     QVERIFY(!MainControl<QTimer>(*window, "TmrTimerRedraw")->isActive());
     // No game running: no question.
@@ -198,10 +198,10 @@ private slots:
     GameWindowFixture fixture;
     auto window = fixture.Open();
     window->show();
-    auto &board = window->Board();
+    auto &board = window->Session().Board();
     board.CreateBoard("ABCDEFGHIJKLMNOPQRSTUVWXY");
     window->DrawBoard();
-    window->ResetTilePaintCounts();
+    ResetTilePaintCounts(*window);
 
     struct Case {
       const char *name;
@@ -221,11 +221,11 @@ private slots:
         {"shown again: letter", [&] { board.SetTileVisible(0, 0, true); }, 0, 0, 1},
     };
     for (const auto &c : cases) {
-      window->ResetTilePaintCounts();
+      ResetTilePaintCounts(*window);
       c.change();
       window->DrawBoard();
       for (int t = 0; t < 25; ++t) {
-        const auto paints = window->TilePaintCount(t);
+        const auto paints = TilePaintCount(*window, t);
         const int faces = t == c.tile ? c.faces : 0;
         const int letters = t == c.tile ? c.letters : 0;
         QVERIFY2(paints.faces == faces && paints.letters == letters,
@@ -248,7 +248,7 @@ private slots:
     GameWindowFixture fixture;
     auto window = fixture.Open();
     window->show();
-    window->Board().CreateBoard("QIIIIIIIIIIIIIIIIIIIIIIII");
+    window->Session().Board().CreateBoard("QIIIIIIIIIIIIIIIIIIIIIIII");
     window->DrawBoard();
     // Dark letter pixels reach further right on the QU tile than a lone Q would:
     // compare against a plain O, about as wide as Q.
@@ -265,11 +265,11 @@ private slots:
       return right;
     };
     const int quRight = inkRight(0);
-    window->Board().CreateBoard("OIIIIIIIIIIIIIIIIIIIIIIII");
+    window->Session().Board().CreateBoard("OIIIIIIIIIIIIIIIIIIIIIIII");
     window->DrawBoard();
     QVERIFY2(quRight > inkRight(0) + 5, qPrintable(QString::number(quRight)));
-    window->Board().CreateBoard("QIIIIIIIIIIIIIIIIIIIIIIII");
-    QCOMPARE(window->Board().TileValue(0), std::string("QU"));
+    window->Session().Board().CreateBoard("QIIIIIIIIIIIIIIIIIIIIIIII");
+    QCOMPARE(window->Session().Board().TileValue(0), std::string("QU"));
   }
 
   void layoutFollowsThePlayerCount() {
@@ -278,7 +278,7 @@ private slots:
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const double tpy = 1440.0 / window->logicalDpiY();
-    window->SetPlayerCount(3);
+    window->Session().SetPlayerCount(3);
     const auto words = [&](int index) { return MainControl<QTreeWidget>(*window, "lvWords", index); };
     QTreeWidget *players = MainControl<QTreeWidget>(*window, "lvPlayers");
     QVERIFY(!words(2)->isHidden());
@@ -288,7 +288,7 @@ private slots:
     const int fourUpHeight = players->height();
     QVERIFY(words(2)->y() > words(0)->geometry().bottom());
     QVERIFY(words(1)->x() > words(0)->geometry().right());
-    window->SetPlayerCount(2);
+    window->Session().SetPlayerCount(2);
     QVERIFY(words(2)->isHidden());
     QVERIFY(MainControl<QLabel>(*window, "lblPlayerName", 3)->isHidden());
     QVERIFY(players->height() >= qRound(800 / tpy));

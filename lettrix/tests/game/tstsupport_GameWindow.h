@@ -38,6 +38,15 @@ template <class T> T *MainControl(const QWidget &window, const char *name) {
   return control;
 }
 
+// How often a tile's face and letter were painted since the counts were
+// last reset (tests of DrawBoard).
+inline BoardView::Paints TilePaintCount(frmMain &window, int tile) {
+  return window.BoardDrawing().PaintCount(tile);
+}
+inline void ResetTilePaintCounts(frmMain &window) {
+  window.BoardDrawing().ResetPaintCounts();
+}
+
 template <class T> T *MainControl(const QWidget &window, const char *name, int index) {
   const QByteArray indexed = QByteArray(name) + QByteArray::number(index);
   return MainControl<T>(window, indexed.constData());

@@ -149,10 +149,10 @@ private slots:
     window->StartAsHost();
     QCOMPARE(service.Connections, 1);
     QTRY_COMPARE(service.Received, QByteArray("Login alice Password s3cret\n\r"));
-    QVERIFY(window->Status().IsServer);
-    QVERIFY(window->Status().InternetGame);
-    QVERIFY(window->MsgProcessor() != nullptr);
-    QVERIFY(window->MsgProcessor()->ListeningPort() != 0);
+    QVERIFY(window->Session().Status().IsServer);
+    QVERIFY(window->Session().Status().InternetGame);
+    QVERIFY(window->Connection().Processor() != nullptr);
+    QVERIFY(window->Connection().Processor()->ListeningPort() != 0);
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
              QStringLiteral("Waiting for players..."));
     QVERIFY(m_modals.isEmpty());
@@ -163,9 +163,9 @@ private slots:
     window->StartAsHost();
     QCOMPARE(m_modals, QStringList{QStringLiteral("Beacon IP server seems to be down. You will "
                                                   "have to communicate the IP address manually.")});
-    QVERIFY(!window->Status().IsServer);
-    QVERIFY(!window->Status().InternetGame);
-    QVERIFY(window->MsgProcessor() == nullptr);
+    QVERIFY(!window->Session().Status().IsServer);
+    QVERIFY(!window->Session().Status().InternetGame);
+    QVERIFY(window->Connection().Processor() == nullptr);
     QVERIFY(window->findChild<QAction *>(QStringLiteral("mnuNew"))->isEnabled());
     QVERIFY(window->findChild<QAction *>(QStringLiteral("mnuStartAsHost"))->isEnabled());
   }
@@ -175,7 +175,7 @@ private slots:
     auto window = OpenWindow(service.Port(), service.Port());
     window->Options().UseBeaconIP = false;
     window->StartAsHost();
-    QVERIFY(window->Status().IsServer);
+    QVERIFY(window->Session().Status().IsServer);
     QTest::qWait(100);
     QCOMPARE(service.Connections, 0);
   }
@@ -188,7 +188,7 @@ private slots:
                                        QString());
     window->StartAsHost();
     QVERIFY(m_modals.isEmpty());
-    QVERIFY(window->Status().IsServer);
+    QVERIFY(window->Session().Status().IsServer);
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
              QStringLiteral("Waiting for players..."));
   }
@@ -206,7 +206,7 @@ private slots:
         "GET /checkip2.php?login=alice&pass=s3cret&Submit=Login HTTP/1.1\r\n"));
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
              QStringLiteral("Connection Established"));
-    QVERIFY(window->Status().InternetGame);
+    QVERIFY(window->Session().Status().InternetGame);
     QCOMPARE(window->Options().LatestHostAddresses(0), QStringLiteral("127.0.0.1"));
     // The handshake runs: the host learns the joining player's name.
     QTRY_VERIFY(!host.Form.Joins.empty());
@@ -223,8 +223,8 @@ private slots:
     QCOMPARE(service.Connections, 1);
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
              QStringLiteral("Connection Failed"));
-    QVERIFY(!window->Status().InternetGame);
-    QVERIFY(window->MsgProcessor() == nullptr);
+    QVERIFY(!window->Session().Status().InternetGame);
+    QVERIFY(window->Connection().Processor() == nullptr);
     QVERIFY(window->findChild<QAction *>(QStringLiteral("mnuNew"))->isEnabled());
     QVERIFY(window->findChild<QAction *>(QStringLiteral("mnuJoin"))->isEnabled());
   }

@@ -85,11 +85,11 @@ private slots:
     // Names of twelve characters, the widest letters included.
     const char *names[] = {"BRUNO", "Christabelle", "MAXIMILIANOS", "WWWWWWWWWWWW"};
     for (int n = 1; n <= 4; ++n) {
-      window->PlayerList().AddPlayer(names[n - 1]);
-      window->SetPlayerCount(n);
-      window->PlayerList().AddScore(n, 1234 * n, 321, {1, 2, 3, 4, 5});
+      window->Session().PlayerList().AddPlayer(names[n - 1]);
+      window->Session().SetPlayerCount(n);
+      window->Session().PlayerList().AddScore(n, 1234 * n, 321, {1, 2, 3, 4, 5});
       for (const bool extended : {true, false}) {
-        window->PlayerList().ShowExtendedStatistics(extended);
+        window->Session().PlayerList().ShowExtendedStatistics(extended);
         QCoreApplication::processEvents();
         const QString problem = mainColumnsProblem(list);
         QVERIFY2(problem.isEmpty(),
@@ -123,7 +123,7 @@ private slots:
     window->resize(initial);
     QCoreApplication::processEvents();
     QVERIFY2(mainColumnsProblem(list).isEmpty(), qPrintable(mainColumnsProblem(list)));
-    window->PlayerList().ShowExtendedStatistics(true);
+    window->Session().PlayerList().ShowExtendedStatistics(true);
   }
 
   // The same checks at 200 %, in a process of their own: the scale is fixed
