@@ -10,10 +10,10 @@
 
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"
-#include "ui/ScreenLayout.h"
 #include "locale/LangStrings.h"
 #include "options/OptionRules.h"
 #include "options/clsGameOptions.h"
+#include "ui/ScreenLayout.h"
 
 namespace {
 

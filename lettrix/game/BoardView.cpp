@@ -4,9 +4,9 @@
 
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"
+#include "game/clsMotif.h"
 #include "ui/PictureBox.h"
 #include "ui/ScreenLayout.h"
-#include "game/clsMotif.h"
 
 BoardView::BoardView(const std::array<PictureBox *, 25> &tiles, const clsMotif &motif)
     : m_tiles(tiles), m_motif(motif) {}

@@ -1,8 +1,8 @@
 #include "game/clsReadyButton.h"
 
+#include "game/clsMotif.h"
 #include "ui/PictureBox.h"
 #include "ui/ScreenLayout.h"
-#include "game/clsMotif.h"
 
 void clsReadyButton::MouseDown() {
   if (PicPressed != nullptr)

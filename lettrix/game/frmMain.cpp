@@ -40,9 +40,6 @@
 #include "game/BoardPathOverlay.h"
 #include "game/BoardView.h"
 #include "game/MainCommands.h"
-#include "ui/PictureBox.h"
-#include "ui/Pictures.h"
-#include "ui/ScreenLayout.h"
 #include "game/WordEntry.h"
 #include "game/session/GameClock.h"
 #include "game/session/GameSession.h"
@@ -67,39 +64,16 @@
 #include "tracing/RunSolver.h"
 #include "tracing/Solver.h"
 #include "tracing/frmSolverResult.h"
+#include "ui/BackgroundCanvas.h"
+#include "ui/PictureBox.h"
+#include "ui/Pictures.h"
+#include "ui/ScreenLayout.h"
 
 bool frmMain::Exiting = false;
 
 namespace {
 
 using LettrixLang::LoadLangString;
-
-// The client area: the window background stretched over it.
-class BackgroundCanvas final : public QWidget {
-public:
-  explicit BackgroundCanvas(QWidget *parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    if (m_picture.size() != size())
-      m_picture = Pictures::Background(size());
-    QPainter(this).drawPixmap(0, 0, m_picture);
-  }
-
-private:
-  QPixmap m_picture;
-};
-
-QFont namedFont(const char *family, double points, bool bold) {
-  QFont font;
-  // Ask for the design's face and let fontconfig substitute a similar one.
-  font.setFamilies({QString::fromLatin1(family), QStringLiteral("DejaVu Sans")});
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
-}
 
 std::int64_t steadyMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -112,18 +86,6 @@ constexpr double kTileLeft = 240, kTileTop = 840, kTileStep = 960, kTileWidth = 
                  kTileHeight = 825;
 constexpr double kPlaccardLeft = 5160;
 constexpr double kLedTwips = 255;
-
-// The name labels show a player's state by their background: button face
-// normally, green once the player is ready.
-void SetLabelColour(QLabel *label, const QColor &colour) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::Window, colour);
-  label->setPalette(palette);
-}
-
-QColor ButtonFace(const QWidget *widget) {
-  return QApplication::palette(widget).color(QPalette::Button);
-}
 
 // The computer menu's levels in order, with their captions; level 0 is off.
 constexpr int kLevelCaptions[4] = {261, 262, 263, 264};
@@ -260,7 +222,7 @@ void frmMain::CreateControls() {
   imgPlaccard->setPicture(&Pictures::Placcard);
   imgPlaccard->lower();
 
-  const QFont tileFont = namedFont(m_motif.LeftTiles.FontFace.c_str(), 26.25, true);
+  const QFont tileFont = NamedFont(m_motif.LeftTiles.FontFace.c_str(), 26.25, true);
   for (int i = 0; i < 25; ++i) {
     auto *tile = new PictureBox(m_canvas);
     tile->setObjectName(QStringLiteral("LetterTile%1").arg(i));
@@ -271,7 +233,7 @@ void frmMain::CreateControls() {
   for (int i = 0; i < 12; ++i) {
     auto *slot = new PictureBox(m_canvas);
     slot->setObjectName(QStringLiteral("PicSelLetter%1").arg(i));
-    slot->setFont(namedFont("Arial Black", 9.75, true));
+    slot->setFont(NamedFont("Arial Black", 9.75, true));
     slot->setPicture(&Pictures::StripFace);
     slot->hide();
     PicSelLetter[static_cast<std::size_t>(i)] = slot;
@@ -279,7 +241,7 @@ void frmMain::CreateControls() {
 
   lblStatus = new QLabel(m_canvas);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
-  lblStatus->setFont(namedFont("Arial", 15, true));
+  lblStatus->setFont(NamedFont("Arial", 15, true));
   lblStatus->setAlignment(Qt::AlignCenter);
   lblStatus->setTextFormat(Qt::PlainText);
   lblStatus->setWordWrap(true);
@@ -287,17 +249,17 @@ void frmMain::CreateControls() {
 
   picTimer = new PictureBox(m_canvas);
   picTimer->setObjectName(QStringLiteral("picTimer"));
-  picTimer->setFont(namedFont("Arial", 15, true));
+  picTimer->setFont(NamedFont("Arial", 15, true));
   picTimer->setPicture(&Pictures::CaptionBox);
   PicScore = new PictureBox(m_canvas);
   PicScore->setObjectName(QStringLiteral("PicScore"));
-  PicScore->setFont(namedFont("Arial", 15, true));
+  PicScore->setFont(NamedFont("Arial", 15, true));
   PicScore->setPicture(&Pictures::CaptionBox);
 
   for (int i = 0; i < 2; ++i) {
     auto *face = new PictureBox(m_canvas);
     face->setObjectName(QStringLiteral("picReadyGo%1").arg(i));
-    face->setFont(namedFont("Arial", 11.25, true));
+    face->setFont(NamedFont("Arial", 11.25, true));
     face->setPicture([pressed = i == 1](QSize size) { return Pictures::ReadyFace(size, pressed); });
     face->hide();
     connect(face, &PictureBox::mouseDown, this, [this] { m_readyButton.MouseDown(); });
@@ -307,7 +269,7 @@ void frmMain::CreateControls() {
   for (int i = 0; i < 2; ++i) {
     auto *banner = new PictureBox(m_canvas);
     banner->setObjectName(QStringLiteral("PicWinner%1").arg(i));
-    banner->setFont(namedFont("Arial", 21.75, true));
+    banner->setFont(NamedFont("Arial", 21.75, true));
     banner->setPicture(&Pictures::Banner);
     PicWinner[static_cast<std::size_t>(i)] = banner;
   }
@@ -322,7 +284,7 @@ void frmMain::CreateControls() {
 
     auto *name = new QLabel(m_canvas);
     name->setObjectName(QStringLiteral("lblPlayerName%1").arg(i));
-    name->setFont(namedFont("MS Sans Serif", 8.25, true));
+    name->setFont(NamedFont("MS Sans Serif", 8.25, true));
     name->setAlignment(Qt::AlignCenter);
     name->setTextFormat(Qt::PlainText);
     name->setFrameShape(QFrame::Box);
@@ -639,8 +601,7 @@ void frmMain::ArrangeScreen() {
           ? m_playerListView->HeightForRows(rows, static_cast<int>(std::lround(playersW / tpx))) *
                 tpy
           : 0.0;
-  m_playersHeightTwips =
-      static_cast<int>(std::ceil(std::max(fourUp ? 1200.0 : 800.0, rowsH)));
+  m_playersHeightTwips = static_cast<int>(std::ceil(std::max(fourUp ? 1200.0 : 800.0, rowsH)));
   const double playersH = m_playersHeightTwips;
   const double f = ((clientH - playersH) / tpy) / (440 - playersH / tpy);
   const double labelTop01 = f * 240;
@@ -709,7 +670,8 @@ void frmMain::ShowOptions() {
   frmOptions::Setup setup;
   setup.programFolder = m_setup.programFolder;
   setup.playSound = m_setup.soundPlayer;
-  frmOptions dialog(*m_options, &m_session->Dictionary(), &m_session->Board(), std::move(setup), this);
+  frmOptions dialog(*m_options, &m_session->Dictionary(), &m_session->Board(), std::move(setup),
+                    this);
   // The settings that travel with a game stay as they are while it runs.
   dialog.SetGameInProgress(m_session->Status().gameinprogress);
   m_optionsDialog = &dialog;
@@ -1086,7 +1048,8 @@ void frmMain::RunSolverNow() {
   SolverTrace trace{[] { return TraceLog().Enabled; },
                     [](const std::string &entry) { TraceLog().Add(entry); }};
   if (m_session->Dictionary().HasWords()) {
-    RunSolver(*m_solverResult, *m_solverWords, m_session->Board(), m_session->Dictionary(), m_session->ScoreRules(), players, trace);
+    RunSolver(*m_solverResult, *m_solverWords, m_session->Board(), m_session->Dictionary(),
+              m_session->ScoreRules(), players, trace);
   } else {
     // Without a dictionary there is nothing to look up: the window shows none.
     m_solverResult->show();
@@ -1095,8 +1058,8 @@ void frmMain::RunSolverNow() {
   }
   // Beside the board: a word picked in the list draws its path there.
   const QRect board(LetterTile.front()->mapToGlobal(QPoint(0, 0)),
-                    LetterTile.back()->mapToGlobal(QPoint(LetterTile.back()->width() - 1,
-                                                          LetterTile.back()->height() - 1)));
+                    LetterTile.back()->mapToGlobal(
+                        QPoint(LetterTile.back()->width() - 1, LetterTile.back()->height() - 1)));
   PlaceBeside(m_solverResult, this, board);
 }
 
@@ -1318,11 +1281,13 @@ void frmMain::ShowWordPath(const QString &word) {
   if (m_pathOverlay == nullptr)
     return;
   // During a game the path would give words away.
-  if (m_session->Status().gameinprogress || word.isEmpty() || word == QLatin1String(clsWordlist::kMask)) {
+  if (m_session->Status().gameinprogress || word.isEmpty() ||
+      word == QLatin1String(clsWordlist::kMask)) {
     ClearWordPath();
     return;
   }
-  m_pathOverlay->SetPath(Solver::FirstPath(m_session->Board(), cp1252::toUpper(cp1252::fromQString(word))));
+  m_pathOverlay->SetPath(
+      Solver::FirstPath(m_session->Board(), cp1252::toUpper(cp1252::fromQString(word))));
 }
 
 void frmMain::ClearWordPath() {

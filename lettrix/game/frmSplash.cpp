@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "locale/LangStrings.h"
 #include "ui/PictureBox.h"
 #include "ui/Pictures.h"
 #include "ui/ScreenLayout.h"
-#include "locale/LangStrings.h"
 
 frmSplash::frmSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {

@@ -7,15 +7,15 @@
 #include "common/Cp1252.h"
 #include "common/ScriptCommandLine.h"
 #include "common/SettingsStore.h"
-#include "game/session/NetworkGame.h"
-#include "ui/Pictures.h"
 #include "game/ProgramInfo.h"
 #include "game/ScriptCommands.h"
 #include "game/frmMain.h"
 #include "game/frmSplash.h"
+#include "game/session/NetworkGame.h"
 #include "locale/LangStrings.h"
 #include "locale/frmChooseLanguage.h"
 #include "options/SecretStore.h"
+#include "ui/Pictures.h"
 
 int main(int argc, char **argv) {
   // --host and --join start the program and then do what their menu

@@ -10,9 +10,9 @@
 #include <QVersionNumber>
 
 #include "ProjectVersion.h"
+#include "locale/LangStrings.h"
 #include "ui/Pictures.h"
 #include "ui/ScreenLayout.h"
-#include "locale/LangStrings.h"
 
 QString frmAbout::WebAddress() {
   return QStringLiteral("https://lettrix.example.org/");

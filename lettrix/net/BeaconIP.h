@@ -29,8 +29,8 @@ struct BeaconService {
   static BeaconService FromSettings(const SettingsStore &store);
 };
 
-// The client of the publishing service over the main window's second socket
-// (WSCtrl): the host publishes its address when it starts hosting, a joining
+// The client of the publishing service over the network connection's second
+// socket (WSCtrl): the host publishes its address when it starts hosting, a joining
 // player looks the host's address up on the service's web page. One exchange
 // at a time; every publish or lookup first closes the socket. The waits let
 // events run, as every network wait of the game does, and end when the

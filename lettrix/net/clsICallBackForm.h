@@ -2,8 +2,9 @@
 
 #include <string>
 
-// What the message processor reports to the game session: one operation per
-// kind of message received. Player numbers are in the receiver's own
+// What the message processor reports: one operation per kind of message
+// received. The main window implements it and hands each message straight
+// to the game session's network round. Player numbers are in the receiver's own
 // numbering (the own player is 1); texts are Windows-1252 bytes as they came
 // over the wire and must be shown as plain text.
 class clsICallBackForm {

@@ -107,7 +107,7 @@ public:
 
 signals:
   // A socket reported an error other than the peer closing its side; the
-  // main window tells the user and leaves network mode.
+  // network connection tells the user and the game leaves network mode.
   void socketError(int PlayerNum, const QString &description, const QString &source);
   // A join request was refused because every seat is taken.
   void connectionRefused();

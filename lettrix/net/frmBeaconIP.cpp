@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/ScreenLayout.h"
 #include "net/NetStrings.h"
+#include "ui/ScreenLayout.h"
 
 frmBeaconIP::frmBeaconIP(QWidget *parent) : QDialog(parent) {
   setWindowTitle(NetStrings::NetText(360));

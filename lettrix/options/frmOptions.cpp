@@ -22,7 +22,6 @@
 #include "board/frmCubeConfiguration.h"
 #include "common/ProgramFolders.h"
 #include "dictionary/clsDictionary.h"
-#include "ui/ScreenLayout.h"
 #include "locale/LangStrings.h"
 #include "locale/TagCaptions.h"
 #include "net/HostJoin.h"
@@ -30,6 +29,7 @@
 #include "net/frmScanPorts.h"
 #include "options/OptionRules.h"
 #include "options/clsGameOptions.h"
+#include "ui/ScreenLayout.h"
 
 namespace {
 

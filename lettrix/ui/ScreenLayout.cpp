@@ -1,8 +1,12 @@
 #include "ui/ScreenLayout.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
@@ -10,6 +14,25 @@
 #include <utility>
 
 #include "ui/PictureBox.h"
+
+QFont NamedFont(const char *family, double points, bool bold) {
+  QFont font;
+  // Ask for the design's face and let fontconfig substitute a similar one.
+  font.setFamilies({QString::fromLatin1(family), QStringLiteral("DejaVu Sans")});
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+void SetLabelColour(QLabel *label, const QColor &colour) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, colour);
+  label->setPalette(palette);
+}
+
+QColor ButtonFace(const QWidget *widget) {
+  return QApplication::palette(widget).color(QPalette::Button);
+}
 
 QColor ColorFromRgbNumber(std::uint32_t bbggrr) {
   return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),
@@ -120,8 +143,7 @@ void PlaceBeside(QWidget *window, const QWidget *mainForm, const QRect &keepInSi
   std::pair<long long, long long> bestCover{-1, -1};
   for (const int left : lefts) {
     const QRect place = onScreen(left);
-    const std::pair<long long, long long> cover{covered(place, keepInSight),
-                                                covered(place, main)};
+    const std::pair<long long, long long> cover{covered(place, keepInSight), covered(place, main)};
     if (bestCover.first < 0 || cover < bestCover) {
       best = place;
       bestCover = cover;

@@ -8,11 +8,22 @@
 #include <optional>
 
 class PictureBox;
+class QFont;
+class QLabel;
 class QWidget;
 
 // Drawing and placement helpers shared by the main window and the dialogs:
 // the shadowed captions of every boxed text, colours in the stored
 // 0x00BBGGRR form, twips, and centring a dialog on the main window.
+
+// A font of the design: its face, or a similar one fontconfig substitutes.
+QFont NamedFont(const char *family, double points, bool bold);
+
+// A label's background colour (it must fill its background). The main
+// window's name labels show a player's state so: the button face normally,
+// green once the player is ready.
+void SetLabelColour(QLabel *label, const QColor &colour);
+QColor ButtonFace(const QWidget *widget);
 
 // A colour given as 0x00BBGGRR.
 QColor ColorFromRgbNumber(std::uint32_t bbggrr);

@@ -495,4 +495,3 @@ void GameSession::ComputerGameOverSteps() {
 void GameSession::ScoreResults() {
   m_round.ScoreResults();
 }
-

@@ -430,8 +430,8 @@ void NetworkRound::ChatReceived(const std::string &text, int PlayerNum) {
 bool NetworkRound::WordStandsOnHost(const std::string &word) const {
   // The same rules as the own words: long enough, along a path of the board
   // and in this program's dictionary, which the players share.
-  return word.size() >= Scoring::kMinimumWordLength && !Solver::FirstPath(m_parts.board, word).empty() &&
-         m_parts.dictionary.WordExists(word);
+  return word.size() >= Scoring::kMinimumWordLength &&
+         !Solver::FirstPath(m_parts.board, word).empty() && m_parts.dictionary.WordExists(word);
 }
 
 void NetworkRound::CommunicationError(int PlayerNum) {

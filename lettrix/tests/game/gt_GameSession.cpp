@@ -331,10 +331,10 @@ TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
   EXPECT_EQ(link.status, NetStatus::Hosting);
   EXPECT_EQ(view.computerLevelShown, 0);
   session->Network().ResetPlayersToSelf();
-  session->NewPlayer("Bob", 2);
+  session->Network().NewPlayer("Bob", 2);
   EXPECT_EQ(session->PlayerCount(), 2);
   EXPECT_EQ(view.names.back(), (std::pair<int, std::string>{2, "Bob"}));
-  session->PlayerReady(2);
+  session->Network().PlayerReady(2);
   EXPECT_EQ(view.statuses.back(),
             (std::pair<StatusText, std::string>{StatusText::PlayerReady, "Bob"}));
   EXPECT_FALSE(session->Status().gameinprogress);
@@ -353,9 +353,9 @@ TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
   Enter("DOGS");
   EXPECT_EQ(link.sent.back(), "Word DOGS");
   // Bob finds DOGS too: with unique words only CARTS counts for Ann.
-  session->WordReceived("DOGS", 2);
-  session->WordReceived("ARTS", 2);
-  session->WordReceived("CART", 2);
+  session->Network().WordReceived("DOGS", 2);
+  session->Network().WordReceived("ARTS", 2);
+  session->Network().WordReceived("CART", 2);
   EXPECT_EQ(view.score, score("CARTS"));
 
   EndClock();
@@ -363,8 +363,8 @@ TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
   EXPECT_EQ(link.status, NetStatus::Idle);
   EXPECT_TRUE(session->ResultsPending());
   EXPECT_EQ(session->CurrentPhase(), GameSession::Phase::AwaitingResults);
-  session->WordReceived("CARTS", 2);
-  session->GameOver(score("ARTS") + score("CART"), 2);
+  session->Network().WordReceived("CARTS", 2);
+  session->Network().GameOver(score("ARTS") + score("CART"), 2);
   EXPECT_FALSE(session->ResultsPending());
   EXPECT_TRUE(view.readyEnabled);
   EXPECT_EQ(session->PlayerList().GetTopScore(), score("ARTS") + score("CART"));
@@ -376,8 +376,8 @@ TEST_F(GameSessionTest, HostWhoseGameCannotBeSentDoesNotStart) {
   rules.TournamentMode = 5; // out of range: no peer could play it
   session->Network().BeginHosting();
   session->Network().ResetPlayersToSelf();
-  session->NewPlayer("Bob", 2);
-  session->PlayerReady(2);
+  session->Network().NewPlayer("Bob", 2);
+  session->Network().PlayerReady(2);
   session->Network().ReadyPressed();
   EXPECT_FALSE(session->Status().gameinprogress);
   EXPECT_EQ(view.problems, 1);
@@ -400,13 +400,13 @@ TEST_F(GameSessionTest, ClientPlaysTheHostsBoardByTheHostsRules) {
   session->Network().Joined();
   EXPECT_EQ(link.status, NetStatus::Idle);
   EXPECT_EQ(view.sounds.back(), SoundEvent::Connected);
-  session->NewPlayer("Host", 2);
+  session->Network().NewPlayer("Host", 2);
 
   // A game outside the rules is not played.
-  session->NewGame("CARTS", true, false, 1, 0, 200);
+  session->Network().NewGame("CARTS", true, false, 1, 0, 200);
   EXPECT_FALSE(session->Status().gameinprogress);
 
-  session->NewGame(kBoard, false, false, 3, 1, 50);
+  session->Network().NewGame(kBoard, false, false, 3, 1, 50);
   ASSERT_TRUE(session->Status().gameinprogress);
   EXPECT_EQ(session->CurrentMode(), GameSession::Mode::Client);
   EXPECT_EQ(session->Board().SerializeBoard(), kBoard);
@@ -420,18 +420,18 @@ TEST_F(GameSessionTest, ClientPlaysTheHostsBoardByTheHostsRules) {
   Enter("CART");
   EXPECT_EQ(link.sent.back(), "Word CART");
   // Without masked words a shared word is found only at the end.
-  session->WordReceived("CART", 2);
+  session->Network().WordReceived("CART", 2);
   EXPECT_EQ(view.score, score("CART"));
   now += 3 * 60000 + 1000;
   session->Tick(now);
   EXPECT_EQ(link.sent.back(), "GameOver " + std::to_string(score("CART")));
-  session->GameOver(score("CART"), 2);
+  session->Network().GameOver(score("CART"), 2);
   EXPECT_EQ(session->List(0)->Rows().size(), 1u);
   EXPECT_EQ(session->PlayerList().GetTopScore(), score("CART"));
 
   // The host's cancel ends the next game here.
-  session->NewGame(kBoard, true, true, 1, 0, 200);
-  session->CancelGame();
+  session->Network().NewGame(kBoard, true, true, 1, 0, 200);
+  session->Network().CancelGame();
   EXPECT_FALSE(session->Status().gameinprogress);
   EXPECT_EQ(view.LastStatus(), StatusText::GameCancelled);
 }
@@ -441,19 +441,19 @@ TEST_F(GameSessionTest, ATournamentEndsAboveTheLimitAndTheNextGameStartsANewOne)
   rules.ScoreLimit = 0;
   session->Network().BeginHosting();
   session->Network().ResetPlayersToSelf();
-  session->NewPlayer("Bob", 2);
-  session->PlayerReady(2);
+  session->Network().NewPlayer("Bob", 2);
+  session->Network().PlayerReady(2);
   GenerateTheTestBoard();
   session->Network().ReadyPressed();
   Enter("CARTS");
   EndClock();
-  session->GameOver(0, 2);
+  session->Network().GameOver(0, 2);
   ASSERT_FALSE(view.tournaments.empty());
   EXPECT_EQ(view.tournaments.back(), std::vector<std::string>{"Ann"});
   EXPECT_EQ(view.sounds.back(), SoundEvent::TournamentWon);
   EXPECT_EQ(session->PlayerList().GetTopScore(), score("CARTS"));
 
-  session->PlayerReady(2);
+  session->Network().PlayerReady(2);
   session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   EXPECT_TRUE(view.tournaments.back().empty()); // the banners go
@@ -463,10 +463,10 @@ TEST_F(GameSessionTest, ATournamentEndsAboveTheLimitAndTheNextGameStartsANewOne)
 TEST_F(GameSessionTest, ALostPlayerIsNotWaitedFor) {
   session->Network().BeginHosting();
   session->Network().ResetPlayersToSelf();
-  session->NewPlayer("Bob", 2);
-  session->NewPlayer("Cid", 3);
-  session->PlayerReady(2);
-  session->PlayerReady(3);
+  session->Network().NewPlayer("Bob", 2);
+  session->Network().NewPlayer("Cid", 3);
+  session->Network().PlayerReady(2);
+  session->Network().PlayerReady(3);
   GenerateTheTestBoard();
   session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
@@ -475,9 +475,9 @@ TEST_F(GameSessionTest, ALostPlayerIsNotWaitedFor) {
   EXPECT_NE(session->List(2), nullptr);
   EndClock();
   EXPECT_TRUE(session->ResultsPending());
-  session->GameOver(0, 2);
+  session->Network().GameOver(0, 2);
   EXPECT_TRUE(session->ResultsPending());
-  session->CommunicationError(3);
+  session->Network().CommunicationError(3);
   EXPECT_FALSE(session->ResultsPending());
 }
 
@@ -487,8 +487,8 @@ TEST_F(GameSessionTest, ALostPlayerIsNotWaitedFor) {
 TEST_F(GameSessionTest, HostScoresOnlyWordsOfTheBoardAndTheDictionary) {
   session->Network().BeginHosting();
   session->Network().ResetPlayersToSelf();
-  session->NewPlayer("Bob", 2);
-  session->PlayerReady(2);
+  session->Network().NewPlayer("Bob", 2);
+  session->Network().PlayerReady(2);
   GenerateTheTestBoard();
   session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
@@ -507,7 +507,7 @@ TEST_F(GameSessionTest, HostScoresOnlyWordsOfTheBoardAndTheDictionary) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.word);
     const std::size_t before = view.rejected.size();
-    session->WordReceived(c.word, 2);
+    session->Network().WordReceived(c.word, 2);
     EXPECT_EQ(session->List(1)->NotInList(c.word), !c.scored);
     EXPECT_EQ(view.rejected.size(), before + (c.scored ? 0u : 1u));
     if (!c.scored) {
@@ -516,7 +516,7 @@ TEST_F(GameSessionTest, HostScoresOnlyWordsOfTheBoardAndTheDictionary) {
   }
   EXPECT_TRUE(session->Status().gameinprogress);
   EndClock();
-  session->GameOver(1, 2);
+  session->Network().GameOver(1, 2);
   EXPECT_EQ(session->PlayerList().GetTopScore(), score("CARTS") + score("DOGS"));
   EXPECT_EQ(session->List(1)->GetWordCount(), 2u);
 }
@@ -527,17 +527,17 @@ TEST_F(GameSessionTest, HostScoresOnlyWordsOfTheBoardAndTheDictionary) {
 TEST_F(GameSessionTest, HostGivesUpOnASilentPlayerAfterTheWait) {
   session->Network().BeginHosting();
   session->Network().ResetPlayersToSelf();
-  session->NewPlayer("Bob", 2);
-  session->NewPlayer("Cid", 3);
-  session->PlayerReady(2);
-  session->PlayerReady(3);
+  session->Network().NewPlayer("Bob", 2);
+  session->Network().NewPlayer("Cid", 3);
+  session->Network().PlayerReady(2);
+  session->Network().PlayerReady(3);
   GenerateTheTestBoard();
   session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   Enter("CARTS");
   EndClock();
   const std::int64_t ended = now;
-  session->GameOver(0, 2);
+  session->Network().GameOver(0, 2);
   EXPECT_TRUE(session->ResultsPending());
   EXPECT_TRUE(view.clock); // ticking for the wait
   session->Tick(ended + GameSession::kResultsWaitMs - 1);
@@ -557,12 +557,12 @@ TEST_F(GameSessionTest, HostGivesUpOnASilentPlayerAfterTheWait) {
   EXPECT_EQ(link.sent.size(), sent);
 
   // Everybody in time: nobody is cut off and the clock stops with the results.
-  session->PlayerReady(2);
+  session->Network().PlayerReady(2);
   session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   EndClock();
   EXPECT_TRUE(view.clock);
-  session->GameOver(0, 2);
+  session->Network().GameOver(0, 2);
   EXPECT_FALSE(session->ResultsPending());
   EXPECT_FALSE(view.clock);
   session->Tick(now + 10 * GameSession::kResultsWaitMs);
@@ -585,12 +585,12 @@ TEST_F(GameSessionTest, ClientIsToldWhenTheHostIsGone) {
     session->Network().ResetPlayersToSelf();
     session->Network().Joined();
     if (when != When::BeforeTheHostsName)
-      session->NewPlayer("Host", 2);
+      session->Network().NewPlayer("Host", 2);
     view.notConnected = false;
     ASSERT_TRUE(view.readyEnabled);
     ASSERT_TRUE(link.open);
     if (when == When::InAGame || when == When::AwaitingResults) {
-      session->NewGame(kBoard, true, false, 1, 0, 200);
+      session->Network().NewGame(kBoard, true, false, 1, 0, 200);
       ASSERT_TRUE(session->Status().gameinprogress);
       Enter("CART");
     }
@@ -598,7 +598,7 @@ TEST_F(GameSessionTest, ClientIsToldWhenTheHostIsGone) {
       EndClock();
     view.statuses.clear();
     const std::size_t sent = link.sent.size();
-    session->CommunicationError(2);
+    session->Network().CommunicationError(2);
     EXPECT_EQ(view.LastStatus(), StatusText::HostLost);
     EXPECT_FALSE(session->Status().InternetGame);
     EXPECT_FALSE(session->Status().gameinprogress);
@@ -760,11 +760,11 @@ TEST_F(GameSessionTest, ChangedOptionsTakeEffect) {
 TEST_F(GameSessionTest, ChatAndNamesReachTheView) {
   session->Network().BeginJoining();
   session->Network().ResetPlayersToSelf();
-  session->NewPlayer("Host", 2);
-  session->ChatReceived("hola", 2);
+  session->Network().NewPlayer("Host", 2);
+  session->Network().ChatReceived("hola", 2);
   EXPECT_EQ(view.chat.back(), (std::pair<int, std::string>{2, "hola"}));
   EXPECT_EQ(view.sounds.back(), SoundEvent::Chat);
-  session->PlayerNameChanged("Boss", 2);
+  session->Network().PlayerNameChanged("Boss", 2);
   EXPECT_EQ(session->PlayerList().GetPlayer(2), "Boss");
   session->Network().OwnNameChanged("Anna");
   EXPECT_EQ(link.sent.back(), "Name Anna");

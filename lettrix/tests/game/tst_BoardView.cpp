@@ -6,9 +6,9 @@
 
 #include "board/clsBoard.h"
 #include "game/BoardView.h"
+#include "game/clsMotif.h"
 #include "ui/PictureBox.h"
 #include "ui/Pictures.h"
-#include "game/clsMotif.h"
 
 // The board view's record of what it drew is its own: the board's tiles
 // change freely, and only the next drawing brings the record up to date and

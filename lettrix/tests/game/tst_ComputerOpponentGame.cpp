@@ -17,7 +17,6 @@
 #include "board/clsBoard.h"
 #include "common/Cp1252Qt.h"
 #include "dictionary/clsDictionary.h"
-#include "ui/PictureBox.h"
 #include "game/frmMain.h"
 #include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
@@ -28,6 +27,7 @@
 #include "tracing/Solver.h"
 #include "tracing/frmSolverResult.h"
 #include "tstsupport_GameWindow.h"
+#include "ui/PictureBox.h"
 
 // Whole games against the computer in a real window on the offscreen
 // platform, with the shipped English dictionary and its word tiers: the
@@ -78,7 +78,8 @@ private:
     // Every word of the board, as the solver lists them.
     std::vector<std::string> BoardWords() {
       clsWordlist all;
-      Solver::RunSolverWalk(window->Session().Board(), window->Session().Dictionary(), all, clsScoreRules{0, false});
+      Solver::RunSolverWalk(window->Session().Board(), window->Session().Dictionary(), all,
+                            clsScoreRules{0, false});
       std::vector<std::string> words;
       for (std::int32_t i = 1; i <= all.GetWordCount(); ++i)
         words.push_back(all.GetWord(i));

@@ -11,12 +11,13 @@
 
 #include <memory>
 
-#include "ui/PictureBox.h"
 #include "game/frmMain.h"
+#include "game/session/GameSession.h"
 #include "scoring/LedIcons.h"
 #include "scoring/clsPlayerList.h"
 #include "tracing/frmSolverResult.h"
 #include "tstsupport_GameWindow.h"
+#include "ui/PictureBox.h"
 
 // The main window at its default size, at 100 % and 200 % scale: the ranking
 // shows a row for every player without scrolling up or down, a long word with

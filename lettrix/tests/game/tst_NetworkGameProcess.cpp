@@ -9,6 +9,7 @@
 #include "common/Cp1252Qt.h"
 #include "common/SettingsStore.h"
 #include "game/frmMain.h"
+#include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
 #include "options/SecretStore.h"
 #include "options/clsGameOptions.h"
@@ -105,7 +106,8 @@ private slots:
         QTest::qWait(250);
     }
     QVERIFY(client->Session().Status().InternetGame);
-    QVERIFY(QTest::qWaitFor([&] { return client->Session().PlayerList().NumberOfPlayers() == 2; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return client->Session().PlayerList().NumberOfPlayers() == 2; },
+                            10000));
     QCOMPARE(client->Session().PlayerList().GetPlayer(2), std::string("Cmd Host"));
 
     client.reset();

@@ -19,7 +19,6 @@
 #include "common/SettingsStore.h"
 #include "dictionary/LexBuilder.h"
 #include "dictionary/clsDictionary.h"
-#include "ui/PictureBox.h"
 #include "game/frmMain.h"
 #include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
@@ -31,6 +30,7 @@
 #include "scoring/clsPlayerList.h"
 #include "scoring/clsWordlist.h"
 #include "tstsupport_GameWindow.h"
+#include "ui/PictureBox.h"
 
 // Whole network games between real game windows in one process, over real
 // sockets on 127.0.0.1. Each window has its own settings; all share a clock
@@ -97,7 +97,8 @@ class tst_NetworkGameWindows final : public QObject {
       if (!client.Session().Status().InternetGame)
         return {};
       // Joins one after the other, so the numbers are known in advance.
-      if (!QTest::qWaitFor([&] { return host.Session().PlayerList().NumberOfPlayers() == i + 1; }, 10000))
+      if (!QTest::qWaitFor([&] { return host.Session().PlayerList().NumberOfPlayers() == i + 1; },
+                           10000))
         return {};
     }
     const bool all = QTest::qWaitFor(
@@ -222,11 +223,13 @@ class tst_NetworkGameWindows final : public QObject {
     if (!host->Connection().Processor() || !host->Connection().Processor()->IsListening())
       return false;
     peer.Socket = new QTcpSocket(host.get());
-    peer.Socket->connectToHost(QHostAddress::LocalHost, host->Connection().Processor()->ListeningPort());
+    peer.Socket->connectToHost(QHostAddress::LocalHost,
+                               host->Connection().Processor()->ListeningPort());
     if (!peer.WaitFor(wire::MsgCommand::Greeting))
       return false;
     peer.Send(wire::BuildPlayer("Mallory"));
-    if (!QTest::qWaitFor([&] { return host->Session().PlayerList().NumberOfPlayers() == 2; }, 10000))
+    if (!QTest::qWaitFor([&] { return host->Session().PlayerList().NumberOfPlayers() == 2; },
+                         10000))
       return false;
     peer.Send(wire::BuildReady());
     if (!QTest::qWaitFor([&] { return host->Session().PlayerList().PlayerReady(2); }, 10000))
@@ -236,7 +239,9 @@ class tst_NetworkGameWindows final : public QObject {
   }
 
   static const clsPlayerList::Row &RowOf(frmMain &window, const QString &name) {
-    return window.Session().PlayerList().Rows()[static_cast<std::size_t>(NumberOf(window, name) - 1)];
+    return window.Session()
+        .PlayerList()
+        .Rows()[static_cast<std::size_t>(NumberOf(window, name) - 1)];
   }
 
 private slots:
@@ -352,7 +357,8 @@ private slots:
     // Check the hidden state on the way: Ann's words at Bob's end.
     for (std::size_t i = group.size(); i-- > 0;)
       group[i].Window->ReadyPressed();
-    QVERIFY(QTest::qWaitFor([&] { return group[2].Window->Session().Status().gameinprogress; }, 10000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return group[2].Window->Session().Status().gameinprogress; }, 10000));
     QVERIFY(QTest::qWaitFor([&] {
       for (const Program &p : group)
         if (!p.Window->Session().Status().gameinprogress)
@@ -477,10 +483,14 @@ private slots:
     auto cy = Open(QStringLiteral("Cy"));
     cy->Options().ServerPort = host.Connection().Processor()->ListeningPort();
     cy->Join(QStringLiteral("127.0.0.1"));
-    QVERIFY(QTest::qWaitFor([&] { return cy->Session().PlayerList().NumberOfPlayers() == 3; }, 10000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return cy->Session().PlayerList().NumberOfPlayers() == 3; }, 10000));
     // Cy learns that Bob is ready; the host hears Bob a second time.
     QVERIFY(QTest::qWaitFor(
-        [&] { return cy->Session().PlayerList().PlayerReady(NumberOf(*cy, QStringLiteral("Bob"))); }, 10000));
+        [&] {
+          return cy->Session().PlayerList().PlayerReady(NumberOf(*cy, QStringLiteral("Bob")));
+        },
+        10000));
     QTest::qWait(100);
     host.ReadyPressed();
     QTest::qWait(200);
@@ -498,7 +508,10 @@ private slots:
 
     host.CancelCurrentGame();
     QVERIFY(QTest::qWaitFor(
-        [&] { return !bob.Session().Status().gameinprogress && !cy->Session().Status().gameinprogress; }, 10000));
+        [&] {
+          return !bob.Session().Status().gameinprogress && !cy->Session().Status().gameinprogress;
+        },
+        10000));
     QVERIFY(!host.Session().Status().gameinprogress);
   }
 
@@ -511,7 +524,8 @@ private slots:
     frmMain &bob = *group[1].Window;
     frmMain &cy = *group[2].Window;
     bob.Disconnect();
-    QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().IsPlayerDisconnected(2); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().IsPlayerDisconnected(2); },
+                            10000));
     bob.Options().NickName = QStringLiteral("Robert");
     bob.Join(QStringLiteral("127.0.0.1"));
     QVERIFY(bob.Session().Status().InternetGame);
@@ -525,7 +539,8 @@ private slots:
     QCOMPARE(host.Session().PlayerList().NumberOfPlayers(), 3);
     QCOMPARE(MainControl<QLabel>(host, "lblPlayerName", 1)->text(), QStringLiteral("Robert"));
     QCOMPARE(NumberOf(cy, QStringLiteral("Robert")), 3);
-    QVERIFY(QTest::qWaitFor([&] { return bob.Session().PlayerList().NumberOfPlayers() == 3; }, 10000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return bob.Session().PlayerList().NumberOfPlayers() == 3; }, 10000));
     QCOMPARE(NumberOf(bob, QStringLiteral("Cy")), 3);
   }
 
@@ -567,7 +582,10 @@ private slots:
     guest.ReadyPressed();
     host.ReadyPressed();
     QVERIFY(QTest::qWaitFor(
-        [&] { return host.Session().Status().gameinprogress && guest.Session().Status().gameinprogress; }, 10000));
+        [&] {
+          return host.Session().Status().gameinprogress && guest.Session().Status().gameinprogress;
+        },
+        10000));
     QVERIFY(host.Session().Status().InternetGame);
     QCOMPARE(guest.Session().Board().SerializeBoard(), host.Session().Board().SerializeBoard());
     QCOMPARE(guest.Options().ScoreLimit, 200);
@@ -599,7 +617,10 @@ private slots:
     host.Options().Duration = 3;
     host.ReadyPressed();
     QVERIFY(QTest::qWaitFor(
-        [&] { return host.Session().Status().gameinprogress && guest.Session().Status().gameinprogress; }, 10000));
+        [&] {
+          return host.Session().Status().gameinprogress && guest.Session().Status().gameinprogress;
+        },
+        10000));
     QVERIFY(host.Session().Status().InternetGame);
     QCOMPARE(guest.Options().Duration, 3);
   }
@@ -613,7 +634,8 @@ private slots:
     group[1].Window->ReadyPressed();
     QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().PlayerReady(2); }, 10000));
     group[1].Window->Disconnect();
-    QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().IsPlayerDisconnected(2); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().IsPlayerDisconnected(2); },
+                            10000));
     host.ReadyPressed();
     QVERIFY(host.Session().Status().gameinprogress);
     QVERIFY(!host.Session().Status().InternetGame);
@@ -630,10 +652,12 @@ private slots:
       QCOMPARE(group.size(), std::size_t{3});
       frmMain &host = *group[0].Window;
       frmMain &ready = *group[1].Window;
-      QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().NumberOfPlayers() == 3; }, 10000));
+      QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().NumberOfPlayers() == 3; },
+                              10000));
       if (leaveFirst) {
         group[2].Window->Disconnect();
-        QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().IsPlayerDisconnected(3); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().IsPlayerDisconnected(3); },
+                                10000));
       }
       ready.ReadyPressed();
       QVERIFY(QTest::qWaitFor([&] { return host.Session().PlayerList().PlayerReady(2); }, 10000));
@@ -673,7 +697,8 @@ private slots:
       // Between games the host goes before it has even introduced itself.
       if (when != When::BetweenGames) {
         host.Send(wire::BuildPlayer("Gone Host"));
-        QVERIFY(QTest::qWaitFor([&] { return client->Session().PlayerList().NumberOfPlayers() == 2; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return client->Session().PlayerList().NumberOfPlayers() == 2; }));
       }
       QVERIFY(client->ReadyButton().Enabled() &&
               MainControl<QAction>(*client, "mnuDisconnect")->isEnabled());
@@ -691,7 +716,8 @@ private slots:
         break;
       }
       }
-      QVERIFY2(QTest::qWaitFor([&] { return !client->Session().Status().InternetGame; }, 10000), name);
+      QVERIFY2(QTest::qWaitFor([&] { return !client->Session().Status().InternetGame; }, 10000),
+               name);
       QCOMPARE(MainControl<QLabel>(*client, "lblStatus")->text(),
                QStringLiteral("Connection to the host lost"));
       QVERIFY(!client->Session().Status().gameinprogress);
@@ -803,7 +829,8 @@ private slots:
     host->Disconnect();
     QVERIFY(!host->Connection().Processor());
     QVERIFY(MainControl<QAction>(*host, "mnuStartAsHost")->isEnabled());
-    QVERIFY(QTest::qWaitFor([&] { return client->Session().PlayerList().IsPlayerDisconnected(2); }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return client->Session().PlayerList().IsPlayerDisconnected(2); }));
 
     host.reset();
     client.reset();

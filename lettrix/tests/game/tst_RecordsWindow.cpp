@@ -373,4 +373,5 @@ private slots:
 };
 
 QTEST_MAIN(tst_RecordsWindow)
+#include "game/session/GameSession.h"
 #include "tst_RecordsWindow.moc"

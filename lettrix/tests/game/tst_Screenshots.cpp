@@ -115,9 +115,9 @@ private slots:
                                   .mid(0, players);
     std::vector<std::unique_ptr<GameWindowFixture>> fixtures;
     std::vector<std::unique_ptr<frmMain>> windows;
-    const auto lex = LexBuilder::BuildLex(
-        "casa\ncasas\nperro\nmesa\ngato\nlibro\nroca\nsaco\nrasa\nmero\nremo\ntoca\npera\npesa\nsera\n",
-        LexBuilder::Language::Spanish, " screenshot words");
+    const auto lex = LexBuilder::BuildLex("casa\ncasas\nperro\nmesa\ngato\nlibro\nroca\nsaco\nrasa"
+                                          "\nmero\nremo\ntoca\npera\npesa\nsera\n",
+                                          LexBuilder::Language::Spanish, " screenshot words");
     for (const QString &name : names) {
       fixtures.push_back(std::make_unique<GameWindowFixture>());
       const QString lexPath = fixtures.back()->home.filePath(QStringLiteral("words.lex"));
@@ -132,7 +132,8 @@ private slots:
       w.Options().ShowSolver = false;
       w.Options().SoundActive = false;
       w.Options().MaskedWords = false;
-      QCOMPARE(w.Session().Dictionary().LoadDictionary(QFile::encodeName(lexPath).toStdString()), 0);
+      QCOMPARE(w.Session().Dictionary().LoadDictionary(QFile::encodeName(lexPath).toStdString()),
+               0);
     }
     frmMain &host = *windows[0];
     host.Options().ServerPort = 0;
@@ -143,7 +144,8 @@ private slots:
       windows[i]->Join(QStringLiteral("127.0.0.1"));
       QVERIFY(windows[i]->Session().Status().InternetGame);
       QVERIFY(QTest::qWaitFor(
-          [&] { return host.Session().PlayerList().NumberOfPlayers() == static_cast<int>(i) + 1; }, 10000));
+          [&] { return host.Session().PlayerList().NumberOfPlayers() == static_cast<int>(i) + 1; },
+          10000));
     }
     QVERIFY(QTest::qWaitFor(
         [&] {

@@ -14,10 +14,11 @@
 
 #include "board/clsBoard.h"
 #include "dictionary/clsDictionary.h"
-#include "ui/PictureBox.h"
 #include "game/frmMain.h"
+#include "game/session/GameSession.h"
 #include "options/clsGameOptions.h"
 #include "tstsupport_GameWindow.h"
+#include "ui/PictureBox.h"
 
 // The fixed board of the solo-game tests, in tile order (Q is the QU tile):
 //   S A T G X

@@ -2,8 +2,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "ui/PictureBox.h"
 #include "tst_SoloGameSupport.h"
+#include "ui/PictureBox.h"
 
 // Word entry on a fixed board: typed letters traced along every path, the
 // strip, the mouse drag, and what a committed word does.

@@ -155,4 +155,5 @@ private slots:
 };
 
 QTEST_MAIN(tst_WordPaths)
+#include "game/session/GameSession.h"
 #include "tst_WordPaths.moc"

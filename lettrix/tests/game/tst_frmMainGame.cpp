@@ -13,10 +13,10 @@
 #include <set>
 
 #include "board/clsBoard.h"
-#include "ui/PictureBox.h"
 #include "locale/LangStrings.h"
 #include "options/clsGameOptions.h"
 #include "tstsupport_GameWindow.h"
+#include "ui/PictureBox.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ private slots:
       QVERIFY(everyCubeOnce(window->Session().Board()));
       for (int t = 0; t < 25; ++t)
         QVERIFY(!window->Session().Board().TileGreyed(static_cast<std::int16_t>(t % 5),
-                                            static_cast<std::int16_t>(t / 5)));
+                                                      static_cast<std::int16_t>(t / 5)));
       boards.insert(window->Session().Board().SerializeBoard());
       window->CancelCurrentGame();
     }
@@ -279,7 +279,9 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const double tpy = 1440.0 / window->logicalDpiY();
     window->Session().SetPlayerCount(3);
-    const auto words = [&](int index) { return MainControl<QTreeWidget>(*window, "lvWords", index); };
+    const auto words = [&](int index) {
+      return MainControl<QTreeWidget>(*window, "lvWords", index);
+    };
     QTreeWidget *players = MainControl<QTreeWidget>(*window, "lvPlayers");
     QVERIFY(!words(2)->isHidden());
     QVERIFY(!words(3)->isHidden());
@@ -324,4 +326,5 @@ private slots:
 };
 
 QTEST_MAIN(tst_frmMainGame)
+#include "game/session/GameSession.h"
 #include "tst_frmMainGame.moc"

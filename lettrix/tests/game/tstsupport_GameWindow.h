@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/PictureBox.h"
 #include "game/frmMain.h"
 #include "options/SecretStore.h"
+#include "ui/PictureBox.h"
 
 // A main window on its own temporary settings, an in-memory keyring and a
 // clock the test moves by hand.

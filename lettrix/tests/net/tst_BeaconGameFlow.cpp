@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "game/frmMain.h"
+#include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
 #include "net/clsMsgProcessor.h"
 #include "options/SecretStore.h"

@@ -186,8 +186,7 @@ private slots:
     Program client(Folder("client"), QStringLiteral("Bob"));
     client.options.ServerPort = host.Port();
     client.connection->Join(QStringLiteral("127.0.0.1"));
-    QCOMPARE(client.statuses,
-             (QStringList{NetStrings::NetText(132), NetStrings::NetText(133)}));
+    QCOMPARE(client.statuses, (QStringList{NetStrings::NetText(132), NetStrings::NetText(133)}));
     QVERIFY(client.warnings.isEmpty());
     QVERIFY(client.session->Status().InternetGame);
     QVERIFY(!client.session->Status().IsServer);
@@ -197,8 +196,8 @@ private slots:
     QCOMPARE(client.options.LatestHostAddresses(0), QStringLiteral("127.0.0.1"));
     QVERIFY(client.offered.empty());
 
-    QVERIFY(QTest::qWaitFor([&] { return host.session->PlayerList().NumberOfPlayers() == 2; },
-                            10000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return host.session->PlayerList().NumberOfPlayers() == 2; }, 10000));
     QCOMPARE(host.session->PlayerList().GetPlayer(2), std::string("Bob"));
     QVERIFY(QTest::qWaitFor([&] { return client.session->PlayerList().NumberOfPlayers() == 2; },
                             10000));
@@ -213,8 +212,7 @@ private slots:
     Program client(Folder("client"), QStringLiteral("Bob"));
     client.options.ServerPort = closedPort();
     client.connection->Join(QStringLiteral("127.0.0.1"));
-    QCOMPARE(client.statuses,
-             (QStringList{NetStrings::NetText(132), NetStrings::NetText(134)}));
+    QCOMPARE(client.statuses, (QStringList{NetStrings::NetText(132), NetStrings::NetText(134)}));
     QVERIFY(!client.session->Status().InternetGame);
     QVERIFY(client.connection->Processor() == nullptr);
     QCOMPARE(client.view.menus, (std::vector<bool>{false, true}));

@@ -3,8 +3,8 @@
 #include <QPixmap>
 #include <QTest>
 
-#include "ui/Pictures.h"
 #include "scoring/LedIcons.h"
+#include "ui/Pictures.h"
 
 // A word shared with player n is marked with player n's LED: the icon in the
 // word lists must show the colour of the LED beside that player's name. Each

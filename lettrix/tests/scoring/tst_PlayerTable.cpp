@@ -11,6 +11,7 @@
 
 #include "common/Cp1252Qt.h"
 #include "game/frmMain.h"
+#include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
 #include "options/SecretStore.h"
 #include "options/clsGameOptions.h"

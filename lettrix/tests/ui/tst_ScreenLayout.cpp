@@ -3,10 +3,10 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ui/PictureBox.h"
-#include "ui/ScreenLayout.h"
 #include "game/clsMotif.h"
 #include "game/clsReadyButton.h"
+#include "ui/PictureBox.h"
+#include "ui/ScreenLayout.h"
 
 namespace {
 
@@ -113,17 +113,17 @@ private slots:
   // outside the main window where the screen has room (right before left),
   // else over it; always on the screen, level with the main window's top.
   void windowBesideTheMainOneLeavesAnAreaInSight_data() {
-    QTest::addColumn<QRect>("main");     // in screen fractions of 1/8
-    QTest::addColumn<QRect>("area");     // in the main window, in pixels
-    QTest::addColumn<QString>("where");  // right, left or anywhere
-    QTest::newRow("room on the right") << QRect(1, 1, 3, 4) << QRect(10, 10, 100, 100)
-                                       << QStringLiteral("right");
-    QTest::newRow("room on the left only") << QRect(4, 1, 4, 4) << QRect(10, 10, 100, 100)
-                                           << QStringLiteral("left");
-    QTest::newRow("no room outside") << QRect(0, 0, 8, 6) << QRect(10, 10, 200, 200)
-                                     << QStringLiteral("anywhere");
-    QTest::newRow("area on the right") << QRect(0, 0, 8, 6) << QRect(500, 10, 250, 200)
-                                       << QStringLiteral("anywhere");
+    QTest::addColumn<QRect>("main");    // in screen fractions of 1/8
+    QTest::addColumn<QRect>("area");    // in the main window, in pixels
+    QTest::addColumn<QString>("where"); // right, left or anywhere
+    QTest::newRow("room on the right")
+        << QRect(1, 1, 3, 4) << QRect(10, 10, 100, 100) << QStringLiteral("right");
+    QTest::newRow("room on the left only")
+        << QRect(4, 1, 4, 4) << QRect(10, 10, 100, 100) << QStringLiteral("left");
+    QTest::newRow("no room outside")
+        << QRect(0, 0, 8, 6) << QRect(10, 10, 200, 200) << QStringLiteral("anywhere");
+    QTest::newRow("area on the right")
+        << QRect(0, 0, 8, 6) << QRect(500, 10, 250, 200) << QStringLiteral("anywhere");
   }
 
   void windowBesideTheMainOneLeavesAnAreaInSight() {
