@@ -1222,18 +1222,6 @@ void frmMain::SetComputerOpponent(int level) {
   m_session->ComputerLevelChosen(level);
 }
 
-int frmMain::ComputerOpponentInEffect() const {
-  return m_session->ComputerOpponentInEffect();
-}
-
-bool frmMain::PlaysComputer() const {
-  return m_session->PlaysComputer();
-}
-
-const std::vector<ComputerOpponent::FoundWord> &frmMain::ComputerPlan() const {
-  return m_session->ComputerPlan();
-}
-
 // ---------------------------------------------------------------- paths, board codes, records
 
 void frmMain::CreateRecordsControls() {

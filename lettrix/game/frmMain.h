@@ -17,7 +17,6 @@
 #include "game/session/clsGameStatus.h"
 #include "net/NetworkConnection.h"
 #include "net/clsICallBackForm.h"
-#include "opponent/ComputerOpponent.h"
 #include "scoring/Scoring.h"
 
 class BoardPathOverlay;
@@ -182,12 +181,6 @@ public:
   // The computer opponent. level 0 is off, 1 to 3 the strengths; the choice
   // is stored with the options.
   void SetComputerOpponent(int level);
-  // The level New plays against: off while this run has hosted or joined.
-  int ComputerOpponentInEffect() const;
-  // Local games are played against the computer, player 2.
-  bool PlaysComputer() const;
-  // The computer's plan for the game running or last played.
-  const std::vector<ComputerOpponent::FoundWord> &ComputerPlan() const;
 
   // What the tiles show as last drawn, and how often they were painted.
   BoardView &BoardDrawing() { return *m_boardView; }

@@ -87,7 +87,7 @@ private:
     }
     std::set<std::string> Planned() const {
       std::set<std::string> words;
-      for (const auto &f : window->ComputerPlan())
+      for (const auto &f : window->Session().ComputerPlan())
         words.insert(f.word);
       return words;
     }
@@ -134,14 +134,14 @@ private slots:
 
     g.New();
     QVERIFY(g.window->Session().Status().gameinprogress);
-    QVERIFY(g.window->PlaysComputer());
+    QVERIFY(g.window->Session().PlaysComputer());
     QCOMPARE(g.window->Session().PlayerList().NumberOfPlayers(), 2);
     QCOMPARE(g.window->Session().PlayerList().GetPlayer(2), std::string("Computer"));
     QCOMPARE(MainControl<QLabel>(*g.window, "lblPlayerName", 1)->text(),
              QStringLiteral("Computer"));
     QVERIFY(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->isVisible());
 
-    const auto plan = g.window->ComputerPlan();
+    const auto plan = g.window->Session().ComputerPlan();
     QVERIFY2(plan.size() >= 4, qPrintable(QString::number(plan.size())));
     const std::set<std::string> planned = g.Planned();
     const std::vector<std::string> board = g.BoardWords();
@@ -258,7 +258,7 @@ private slots:
 
     // The next game starts a new tournament against the same computer.
     g.New();
-    QVERIFY(g.window->PlaysComputer());
+    QVERIFY(g.window->Session().PlaysComputer());
     QCOMPARE(g.window->Session().PlayerList().NumberOfPlayers(), 2);
     QCOMPARE(g.window->Session().PlayerList().GetTotalScore(1), 0);
     QCOMPARE(g.window->Session().PlayerList().GetTotalScore(2), 0);
@@ -274,7 +274,7 @@ private slots:
     g.window->Options().ScoreUniqueWords = false;
     g.window->SetComputerOpponent(1);
     g.New();
-    const auto plan = g.window->ComputerPlan();
+    const auto plan = g.window->Session().ComputerPlan();
     QVERIFY(!plan.empty());
     // The player finds exactly the computer's words: equal totals.
     for (const auto &f : plan)
@@ -329,16 +329,16 @@ private slots:
     g.window->SetComputerOpponent(2);
     g.New();
     g.EndClock();
-    QVERIFY(g.window->PlaysComputer());
+    QVERIFY(g.window->Session().PlaysComputer());
     MainControl<QAction>(*g.window, "mnuComputerLevel", 0)->trigger();
     QCOMPARE(g.window->Options().ComputerOpponent, 0);
-    QVERIFY(!g.window->PlaysComputer());
+    QVERIFY(!g.window->Session().PlaysComputer());
     QCOMPARE(g.window->Session().PlayerList().NumberOfPlayers(), 0);
     QVERIFY(!g.window->Session().List(1));
     QVERIFY(MainControl<QTreeWidget>(*g.window, "lvWords", 1)->topLevelItemCount() == 0);
     g.New();
-    QVERIFY(!g.window->PlaysComputer());
-    QVERIFY(g.window->ComputerPlan().empty());
+    QVERIFY(!g.window->Session().PlaysComputer());
+    QVERIFY(g.window->Session().ComputerPlan().empty());
     g.window->CancelCurrentGame();
   }
 
@@ -348,7 +348,7 @@ private slots:
     g.window->SetComputerOpponent(2);
     g.New();
     g.window->CancelCurrentGame();
-    QVERIFY(g.window->PlaysComputer());
+    QVERIFY(g.window->Session().PlaysComputer());
 
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost));
@@ -356,22 +356,22 @@ private slots:
     probe.close();
     g.window->StartAsHost();
     QVERIFY(g.window->Session().Status().InternetGame);
-    QVERIFY(!g.window->PlaysComputer());
+    QVERIFY(!g.window->Session().PlaysComputer());
     QCOMPARE(g.window->Session().PlayerList().NumberOfPlayers(), 1);
     QVERIFY(MainControl<QAction>(*g.window, "mnuComputerLevel", 0)->isChecked());
     QVERIFY(!MainControl<QMenu>(*g.window, "mnuComputer")->isEnabled());
     g.window->Disconnect();
     QVERIFY(MainControl<QMenu>(*g.window, "mnuComputer")->isEnabled());
     // Off for this run; the stored choice stays for the next.
-    QCOMPARE(g.window->ComputerOpponentInEffect(), 0);
+    QCOMPARE(g.window->Session().ComputerOpponentInEffect(), 0);
     QCOMPARE(g.window->Options().ComputerOpponent, 2);
     g.New();
-    QVERIFY(!g.window->PlaysComputer());
+    QVERIFY(!g.window->Session().PlaysComputer());
     g.window->CancelCurrentGame();
     // Choosing a strength again brings the computer back.
     MainControl<QAction>(*g.window, "mnuComputerLevel", 1)->trigger();
     g.New();
-    QVERIFY(g.window->PlaysComputer());
+    QVERIFY(g.window->Session().PlaysComputer());
     g.window->CancelCurrentGame();
   }
 
