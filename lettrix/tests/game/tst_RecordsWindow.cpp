@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "board/BoardCode.h"
+#include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
 #include "records/ProgressChart.h"
 #include "records/frmRecords.h"
@@ -373,5 +374,4 @@ private slots:
 };
 
 QTEST_MAIN(tst_RecordsWindow)
-#include "game/session/GameSession.h"
 #include "tst_RecordsWindow.moc"

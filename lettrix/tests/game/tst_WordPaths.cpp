@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/BoardPathOverlay.h"
+#include "game/session/GameSession.h"
 #include "tracing/frmSolverResult.h"
 #include "tst_SoloGameSupport.h"
 
@@ -155,5 +156,4 @@ private slots:
 };
 
 QTEST_MAIN(tst_WordPaths)
-#include "game/session/GameSession.h"
 #include "tst_WordPaths.moc"

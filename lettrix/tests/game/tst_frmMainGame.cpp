@@ -13,6 +13,7 @@
 #include <set>
 
 #include "board/clsBoard.h"
+#include "game/session/GameSession.h"
 #include "locale/LangStrings.h"
 #include "options/clsGameOptions.h"
 #include "tstsupport_GameWindow.h"
@@ -326,5 +327,4 @@ private slots:
 };
 
 QTEST_MAIN(tst_frmMainGame)
-#include "game/session/GameSession.h"
 #include "tst_frmMainGame.moc"
