@@ -19,13 +19,15 @@ constexpr std::size_t kMinimumWordLength = 4;
 constexpr std::size_t kTableSize = 22;
 constexpr int kCategories = 5;
 
-// Indexed by length - kMinimumWordLength: lengths 4, 5, 6, 7 score 1, 2, 3, 5; 8 and longer 11.
+// Indexed by length - kMinimumWordLength: lengths 4, 5, 6, 7 score 1, 2, 3,
+// 5; 8 and longer 11.
 extern const std::array<std::int32_t, kTableSize> ScoreTableStd;
 // Indexed by the length itself: 2^n for n = 0..15, 65536 for n = 16..21.
 extern const std::array<std::int32_t, kTableSize> ScoreTableExp;
 
 // Scores reach 65536 in the exponential table, so they are 32-bit. Words of
-// fewer than kMinimumWordLength characters score 0; lengths beyond a table take its last entry.
+// fewer than kMinimumWordLength characters score 0; lengths beyond a table
+// take its last entry.
 std::int32_t getScore(std::string_view word, std::int32_t scoreMode);
 
 // Statistics column of a score: 1, 2, 3, 5, 11 give 0..4; any other 0.
