@@ -672,8 +672,7 @@ void frmMain::ArrangeScreen() {
           ? m_playerListView->HeightForRows(rows, static_cast<int>(std::lround(playersW / tpx))) *
                 tpy
           : 0.0;
-  m_playersHeightTwips =
-      static_cast<int>(std::ceil(std::max(fourUp ? 1200.0 : 800.0, rowsH)));
+  m_playersHeightTwips = static_cast<int>(std::ceil(std::max(fourUp ? 1200.0 : 800.0, rowsH)));
   const double playersH = m_playersHeightTwips;
   const double f = ((clientH - playersH) / tpy) / (440 - playersH / tpy);
   const double labelTop01 = f * 240;
@@ -811,6 +810,14 @@ void frmMain::Status(StatusText text, const std::string &detail) {
     lblStatus->setText(LoadLangString(131, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
     return;
   case StatusText::HostLost: lblStatus->setText(LoadLangString(153)); return;
+  case StatusText::RefusedByHost: lblStatus->setText(quoted + LoadLangString(155)); return;
+  case StatusText::OtherDictionary:
+    lblStatus->setText(LoadLangString(156, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
+    return;
+  case StatusText::WaitingForNextGame: lblStatus->setText(LoadLangString(157)); return;
+  case StatusText::NameShownAs:
+    lblStatus->setText(LoadLangString(158, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
+    return;
   }
 }
 
@@ -1152,8 +1159,8 @@ void frmMain::RunSolverNow() {
   }
   // Beside the board: a word picked in the list draws its path there.
   const QRect board(LetterTile.front()->mapToGlobal(QPoint(0, 0)),
-                    LetterTile.back()->mapToGlobal(QPoint(LetterTile.back()->width() - 1,
-                                                          LetterTile.back()->height() - 1)));
+                    LetterTile.back()->mapToGlobal(
+                        QPoint(LetterTile.back()->width() - 1, LetterTile.back()->height() - 1)));
   PlaceBeside(m_solverResult, this, board);
 }
 

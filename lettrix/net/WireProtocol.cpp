@@ -21,7 +21,7 @@ struct CommandName {
   std::string_view Text;
 };
 
-constexpr std::array<CommandName, 11> CommandNames{{
+constexpr std::array<CommandName, 15> CommandNames{{
     {MsgCommand::Greeting, "LTRIX"},
     {MsgCommand::Player, "PLAYER  "},
     {MsgCommand::NewGame, "NEWGAME "},
@@ -33,6 +33,10 @@ constexpr std::array<CommandName, 11> CommandNames{{
     {MsgCommand::Cancel, "CANCEL  "},
     {MsgCommand::Reset, "RESET   "},
     {MsgCommand::Disconnect, "DISCONNE"},
+    {MsgCommand::WordRefused, "REFUSED "},
+    {MsgCommand::DictionaryName, "DICTNAME"},
+    {MsgCommand::WaitForGame, "WAITGAME"},
+    {MsgCommand::NameShownAs, "YOURNAME"},
 }};
 
 std::string_view TextOf(MsgCommand command) {
@@ -161,6 +165,10 @@ bool ClientMaySend(MsgCommand command) {
   case MsgCommand::Cancel:
   case MsgCommand::Reset:
   case MsgCommand::Disconnect:
+  case MsgCommand::WordRefused:
+  case MsgCommand::DictionaryName:
+  case MsgCommand::WaitForGame:
+  case MsgCommand::NameShownAs:
   case MsgCommand::Unknown: return false;
   }
   return false;
@@ -219,6 +227,22 @@ std::vector<std::string> BuildChat(std::string_view text) {
     text.remove_prefix(take);
   } while (!text.empty());
   return bodies;
+}
+
+std::string BuildWordRefused(std::string_view word) {
+  return WithCommand(MsgCommand::WordRefused, word);
+}
+
+std::string BuildDictionaryName(std::string_view name) {
+  return WithCommand(MsgCommand::DictionaryName, name);
+}
+
+std::string BuildWaitForGame() {
+  return std::string(TextOf(MsgCommand::WaitForGame));
+}
+
+std::string BuildNameShownAs(std::string_view name) {
+  return WithCommand(MsgCommand::NameShownAs, name);
 }
 
 std::string BuildReady() {

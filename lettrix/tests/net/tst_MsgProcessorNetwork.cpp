@@ -50,6 +50,8 @@ private slots:
   void clientRefusesAGameItCannotPlay();
   void addressesJoinAsTyped();
   void peerThatStopsReadingIsCutOff();
+  void silentConnectionsDoNotHoldUpAJoin();
+  void newcomerDuringAGameJoinsTheNextOne();
 };
 
 void tst_MsgProcessorNetwork::hostWithThreeClientsRelaysUnderTheRightNumbers() {
@@ -335,8 +337,8 @@ void tst_MsgProcessorNetwork::joinRequestsAreServedOneAtATime() {
   first.ConnectTo(host.Port());
   second.ConnectTo(host.Port());
   QTRY_VERIFY_WITH_TIMEOUT(!first.Frames.empty(), WaitMs);
-  QTest::qWait(100);
-  QVERIFY(second.Frames.empty()); // waits for the first handshake
+  // Each newcomer is greeted at once; seats go by the order of the answers.
+  QTRY_VERIFY_WITH_TIMEOUT(!second.Frames.empty(), WaitMs);
   first.SendFrame("PLAYER  One");
   QTRY_VERIFY_WITH_TIMEOUT(!second.Frames.empty(), WaitMs);
   QCOMPARE(second.Frames[0].Body, std::string("LTRIX"));
@@ -655,6 +657,81 @@ void tst_MsgProcessorNetwork::peerThatStopsReadingIsCutOff() {
   QTRY_VERIFY_WITH_TIMEOUT(!host.Form.Words.empty() && host.Form.Words.back().Text == "W-Ana",
                            WaitMs);
   QVERIFY(host.Processor.IsPlayerConnected(2));
+}
+
+void tst_MsgProcessorNetwork::silentConnectionsDoNotHoldUpAJoin() {
+  TestProgram host("Hana");
+  // Far longer than the wait below: a join held up by even one silent
+  // connection could not make it in time.
+  host.Processor.SetHandshakeTimeout(60000);
+  QVERIFY(host.Host());
+  std::vector<std::unique_ptr<RawPeer>> silent;
+  for (int i = 0; i < 4; ++i) {
+    silent.push_back(std::make_unique<RawPeer>());
+    silent.back()->ConnectTo(host.Port());
+  }
+  for (const auto &peer : silent)
+    QTRY_VERIFY_WITH_TIMEOUT(!peer->Frames.empty(), WaitMs);
+  TestProgram ana("Ana");
+  QVERIFY(ana.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(ana.NameOf(2), std::string("Hana"), WaitMs);
+  QCOMPARE(host.NameOf(2), std::string("Ana"));
+  QCOMPARE(host.Processor.NewcomerCount(), 4);
+
+  // Each connection has its own limit: silent ones are closed when it ends.
+  TestProgram other("Hugo");
+  other.Processor.SetHandshakeTimeout(300);
+  QVERIFY(other.Host());
+  RawPeer quiet;
+  QSignalSpy closed(quiet.Socket, &QTcpSocket::disconnected);
+  quiet.ConnectTo(other.Port());
+  QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, WaitMs);
+  QCOMPARE(other.Processor.NewcomerCount(), 0);
+  QCOMPARE(other.Processor.ConnectionCount(), 0);
+  QVERIFY(other.Form.Lost.empty());
+}
+
+void tst_MsgProcessorNetwork::newcomerDuringAGameJoinsTheNextOne() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  auto ana = std::make_unique<TestProgram>("Ana");
+  TestProgram bob("Bob");
+  QVERIFY(ana->Join(host.Port()));
+  QVERIFY(bob.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(bob.Form.Players.NumberOfPlayers(), 3, WaitMs);
+
+  // A game starts; Ana's program goes away during it.
+  host.Processor.AdmitNewcomers(false);
+  QVERIFY(host.Processor.IsListening());
+  ana.reset();
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Lost, std::vector<int>{2}, WaitMs);
+
+  // Coming back during the game: told to wait, not greeted yet.
+  RawPeer back;
+  back.ConnectTo(host.Port());
+  QTRY_COMPARE_WITH_TIMEOUT(back.Bodies(), std::vector<std::string>{"WAITGAME"}, WaitMs);
+  QTest::qWait(100);
+  QCOMPARE(back.Bodies(), std::vector<std::string>{"WAITGAME"});
+
+  // The game is over: greeted, and back in the old seat for the next one.
+  host.Processor.AdmitNewcomers(true);
+  QTRY_COMPARE_WITH_TIMEOUT(back.Bodies().size(), std::size_t{2}, WaitMs);
+  QCOMPARE(back.Bodies()[1], std::string("LTRIX"));
+  back.SendFrame("PLAYER  Ana");
+  QTRY_VERIFY_WITH_TIMEOUT(!host.Form.Players.IsPlayerDisconnected(2), WaitMs);
+  QCOMPARE(host.Form.Joins.back().Player, 2);
+  QTRY_VERIFY_WITH_TIMEOUT(!bob.Form.Players.IsPlayerDisconnected(3), WaitMs);
+
+  // A designed client ignores the notice and simply joins later.
+  host.Processor.AdmitNewcomers(false);
+  TestProgram cruz("Cruz");
+  QVERIFY(cruz.Join(host.Port()));
+  QTest::qWait(100);
+  QCOMPARE(host.Form.Players.NumberOfPlayers(), 3);
+  host.Processor.AdmitNewcomers(true);
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 4, WaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(cruz.Form.Players.NumberOfPlayers(), 4, WaitMs);
 }
 
 QTEST_MAIN(tst_MsgProcessorNetwork)
