@@ -10,6 +10,7 @@
 #include "game/session/GameView.h"
 #include "game/session/NetworkGame.h"
 #include "game/session/clsGameStatus.h"
+#include "net/ChatText.h"
 #include "net/WireProtocol.h"
 #include "options/GameRules.h"
 #include "scoring/Scoring.h"
@@ -429,7 +430,9 @@ void NetworkRound::ResetScore() {
 
 void NetworkRound::ChatReceived(const std::string &text, int PlayerNum) {
   m_view.PlaySound(SoundEvent::Chat);
-  m_view.ChatLine(PlayerNum, text);
+  // A peer's text is shown bounded and with long words broken, so that no
+  // text stalls the window that lays it out.
+  m_view.ChatLine(PlayerNum, ChatText::ForDisplay(text));
 }
 
 bool NetworkRound::WordStandsOnHost(const std::string &word) const {

@@ -781,3 +781,12 @@ TEST_F(GameSessionTest, ChatAndNamesReachTheView) {
 }
 
 } // namespace
+
+TEST_F(GameSessionTest, APeersChatIsShownBoundedWithLongWordsBroken) {
+  session->Network().BeginJoining();
+  session->ChatReceived(std::string(100000, 'w'), 2);
+  ASSERT_EQ(view.chat.size(), 1u);
+  const std::string &shown = view.chat.back().second;
+  EXPECT_LE(shown.size(), 2100u);
+  EXPECT_EQ(shown.substr(0, 61), std::string(60, 'w') + "\r");
+}
