@@ -229,6 +229,25 @@ std::vector<std::string> BuildChat(std::string_view text) {
   return bodies;
 }
 
+std::string CleanNickName(std::string_view nickName) {
+  std::string clean;
+  for (char c : nickName) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F)
+      clean.push_back(c);
+    if (clean.size() > MaxNickNameLength + 64)
+      break; // enough to trim and cut
+  }
+  const std::size_t first = clean.find_first_not_of(' ');
+  if (first == std::string::npos)
+    return {};
+  clean.erase(0, first);
+  if (clean.size() > MaxNickNameLength)
+    clean.resize(MaxNickNameLength);
+  clean.erase(clean.find_last_not_of(' ') + 1);
+  return clean;
+}
+
 std::string BuildWordRefused(std::string_view word) {
   return WithCommand(MsgCommand::WordRefused, word);
 }

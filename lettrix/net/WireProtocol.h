@@ -114,6 +114,12 @@ std::string BuildDictionaryName(std::string_view name);
 std::string BuildWaitForGame();
 std::string BuildNameShownAs(std::string_view name);
 
+// The longest nickname a game shows; longer ones are cut.
+inline constexpr std::size_t MaxNickNameLength = 20;
+// A nickname as every program shows it: control characters removed, blanks
+// at either end trimmed, cut to MaxNickNameLength. May be empty.
+std::string CleanNickName(std::string_view nickName);
+
 // Reads a "NEWGAME " body; nothing when the payload does not have the layout
 // or is not a playable game.
 std::optional<NewGameSettings> ParseNewGame(std::string_view body);

@@ -638,9 +638,21 @@ void clsMsgProcessor::BroadCastMessage(const std::string &body, int P) {
   }
 }
 
-void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
-  const wire::MsgCommand command = wire::CommandOf(body);
+void clsMsgProcessor::ProcessMessage(const std::string &received, int P) {
+  const wire::MsgCommand command = wire::CommandOf(received);
   const std::weak_ptr<bool> alive = m_alive;
+  // Names are cleaned before anybody hears them; the host also tells them
+  // apart and lets the sender know the name the others see.
+  std::string body = received;
+  std::string shownAs;
+  if (command == wire::MsgCommand::Player || command == wire::MsgCommand::ChangeName) {
+    const std::string sent(wire::PayloadOf(received));
+    std::string name = m_isServer && P > 1 ? HostNameFor(sent, P) : wire::CleanNickName(sent);
+    if (m_isServer && P > 1 && name != sent)
+      shownAs = name;
+    body =
+        command == wire::MsgCommand::Player ? wire::BuildPlayer(name) : wire::BuildChangeName(name);
+  }
   if (m_isServer && m_referee && command == wire::MsgCommand::NewWord && P > 1) {
     JudgeReportedWord(body, P);
     return;
@@ -652,7 +664,16 @@ void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
   }
   const std::string payload(wire::PayloadOf(body));
   switch (command) {
-  case wire::MsgCommand::Greeting: sendMessage(wire::BuildPlayer(m_nickName), 2, 2); return;
+  case wire::MsgCommand::Greeting: {
+    // A name too long for a frame would leave the join unanswered.
+    const std::string name = wire::CleanNickName(m_nickName);
+    sendMessage(wire::BuildPlayer(name), 2, 2);
+    if (alive.expired())
+      return;
+    if (name != m_nickName && m_referee)
+      m_referee->OwnNameShownAs(name);
+    return;
+  }
   case wire::MsgCommand::NewGame:
     if (const auto settings = wire::ParseNewGame(body)) {
       m_callBack.NewGame(settings->Board, settings->MaskedWords, settings->UniqueWords,
@@ -667,7 +688,13 @@ void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
     return;
   case wire::MsgCommand::EndGame: m_callBack.GameOver(wire::ParseEndGameScore(body), P); return;
   case wire::MsgCommand::NewWord: m_callBack.WordReceived(payload, P); return;
-  case wire::MsgCommand::ChangeName: m_callBack.PlayerNameChanged(payload, P); return;
+  case wire::MsgCommand::ChangeName:
+    if (!shownAs.empty())
+      sendMessage(wire::BuildNameShownAs(shownAs), P, 2);
+    if (alive.expired())
+      return;
+    m_callBack.PlayerNameChanged(payload, P);
+    return;
   case wire::MsgCommand::Chat: m_callBack.ChatReceived(payload, P); return;
   case wire::MsgCommand::Ready: m_callBack.PlayerReady(P); return;
   case wire::MsgCommand::Cancel: m_callBack.CancelGame(); return;
@@ -697,6 +724,10 @@ void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
         slot.Handshaking = false;
         slot.Joined = true;
       }
+      if (!shownAs.empty())
+        sendMessage(wire::BuildNameShownAs(shownAs), P, 2);
+      if (alive.expired())
+        return;
     }
     m_callBack.NewPlayer(payload, P);
     return;
@@ -736,7 +767,7 @@ void clsMsgProcessor::SendReadyMessage() {
 }
 
 void clsMsgProcessor::ChangePlayerName(const std::string &newName) {
-  sendMessage(wire::BuildChangeName(newName), 0, 2);
+  sendMessage(wire::BuildChangeName(wire::CleanNickName(newName)), 0, 2);
 }
 
 void clsMsgProcessor::CancelGame() {
@@ -749,6 +780,25 @@ void clsMsgProcessor::ResetScore() {
 
 void clsMsgProcessor::ConfirmGameRequest(int PlayerNum) {
   sendMessage(wire::BuildGreeting(), PlayerNum, 2);
+}
+
+std::string clsMsgProcessor::HostNameFor(const std::string &sent, int P) const {
+  std::string base = wire::CleanNickName(sent);
+  if (base.empty())
+    base = "Player " + std::to_string(P);
+  const auto taken = [this, P](const std::string &name) {
+    for (int i = 1; i <= m_players.NumberOfPlayers(); ++i) {
+      if (i != P && m_players.GetPlayer(i) == name)
+        return true;
+    }
+    return false;
+  };
+  std::string name = base;
+  for (int n = 2; taken(name); ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    name = base.substr(0, wire::MaxNickNameLength - suffix.size()) + suffix;
+  }
+  return name;
 }
 
 void clsMsgProcessor::SendDictionaryName(const std::string &name) {

@@ -167,6 +167,9 @@ private:
   void WriteFrame(QTcpSocket *socket, const std::string &body);
   // The host's judgement of a word one of its clients reported.
   void JudgeReportedWord(const std::string &body, int P);
+  // The name the host gives a player who sent this one: cleaned, and told
+  // apart from the others' names by a suffix.
+  std::string HostNameFor(const std::string &sent, int P) const;
   // A client's notice from the host.
   void TakeHostNotice(wire::MsgCommand command, const std::string &payload);
   void HandshakeFailed(int slotIndex);

@@ -52,6 +52,7 @@ private slots:
   void peerThatStopsReadingIsCutOff();
   void silentConnectionsDoNotHoldUpAJoin();
   void newcomerDuringAGameJoinsTheNextOne();
+  void namesAreCleanedBoundedAndToldApart();
 };
 
 void tst_MsgProcessorNetwork::hostWithThreeClientsRelaysUnderTheRightNumbers() {
@@ -732,6 +733,64 @@ void tst_MsgProcessorNetwork::newcomerDuringAGameJoinsTheNextOne() {
   host.Processor.AdmitNewcomers(true);
   QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 4, WaitMs);
   QTRY_COMPARE_WITH_TIMEOUT(cruz.Form.Players.NumberOfPlayers(), 4, WaitMs);
+}
+
+void tst_MsgProcessorNetwork::namesAreCleanedBoundedAndToldApart() {
+  struct Case {
+    const char *Name;
+    std::string Sent;
+    std::string Shown; // as every program shows it; the sender is told when it differs
+  };
+  const std::vector<Case> joins{
+      {"the host's name", "Hana", "Hana (2)"},
+      {"control characters", std::string("Bo\r\nb\0\x1b", 8), "Bob"},
+  };
+  const std::vector<Case> renames{
+      {"blank", "   ", "Player 3"},
+      {"another's name", "Bob", "Bob (2)"},
+      {"own name again", "Hana (2)", "Hana (2)"},
+  };
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  TestProgram watcher("Watcher");
+  QVERIFY(watcher.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(watcher.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  std::vector<std::unique_ptr<RawPeer>> peers;
+  for (const Case &c : joins) {
+    peers.push_back(std::make_unique<RawPeer>());
+    RawPeer &peer = *peers.back();
+    peer.ConnectTo(host.Port());
+    QTRY_VERIFY_WITH_TIMEOUT(!peer.Frames.empty(), WaitMs);
+    peer.SendFrame("PLAYER  " + c.Sent);
+    const int number = static_cast<int>(peers.size()) + 2;
+    QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), number, WaitMs);
+    QCOMPARE(host.NameOf(number), c.Shown);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.Form.Players.NumberOfPlayers(), number, WaitMs);
+    QCOMPARE(watcher.NameOf(number), c.Shown);
+    const std::string told = "YOURNAME" + c.Shown;
+    QTRY_VERIFY2_WITH_TIMEOUT(peer.Bodies().back() == told, c.Name, WaitMs);
+  }
+  // Renames by the first raw player (host number 3).
+  RawPeer &renamer = *peers.front();
+  for (const Case &c : renames) {
+    const std::size_t before = renamer.Frames.size();
+    renamer.SendFrame("CHANNAME" + c.Sent);
+    QTRY_COMPARE_WITH_TIMEOUT(host.NameOf(3), c.Shown, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.NameOf(3), c.Shown, WaitMs);
+    if (c.Sent != c.Shown)
+      QTRY_VERIFY2_WITH_TIMEOUT(renamer.Frames.size() > before &&
+                                    renamer.Bodies().back() == "YOURNAME" + c.Shown,
+                                c.Name, WaitMs);
+  }
+  QVERIFY(host.Form.Lost.empty());
+
+  // A name too long for a frame is cut by its own program, which still joins.
+  TestProgram other("Hugo");
+  QVERIFY(other.Host());
+  TestProgram longName(std::string(100000, 'N'));
+  QVERIFY(longName.Join(other.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(other.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  QCOMPARE(other.NameOf(2), std::string(wire::MaxNickNameLength, 'N'));
 }
 
 QTEST_MAIN(tst_MsgProcessorNetwork)
