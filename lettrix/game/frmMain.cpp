@@ -1095,7 +1095,7 @@ void frmMain::LoadDictionary() {
   QString problem;
   if (path.isEmpty()) {
     problem = LoadLangString(142);
-  } else if (Dictionary().LoadDictionary(QFile::encodeName(path).toStdString()) != 0) {
+  } else if (Dictionary().LoadCheckedDictionary(QFile::encodeName(path).toStdString()) != 0) {
     problem = Dictionary().LastLoadError() == clsDictionary::LoadError::Missing
                   ? LoadLangString(142)
                   : QString::fromLocal8Bit(Dictionary().LastLoadErrorText());
