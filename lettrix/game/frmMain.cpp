@@ -815,6 +815,7 @@ void frmMain::Status(StatusText text, const std::string &detail) {
     lblStatus->setText(LoadLangString(156, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
     return;
   case StatusText::WaitingForNextGame: lblStatus->setText(LoadLangString(157)); return;
+  case StatusText::HostNeverEnded: lblStatus->setText(LoadLangString(159)); return;
   case StatusText::NameShownAs:
     lblStatus->setText(LoadLangString(158, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
     return;

@@ -32,6 +32,8 @@ enum class StatusText {
   PlayerReady,
   // A joined player's connection to the host is gone.
   HostLost,
+  // The host never ended a game whose time is long over: it was given up.
+  HostNeverEnded,
   // The host refused the own word (the detail): it is marked and not scored.
   RefusedByHost,
   // The host checks words against another dictionary (the detail, by name).

@@ -205,9 +205,9 @@ void NetworkRound::GameOverSteps() {
   m_link.SetStatus(NetStatus::Idle);
   m_link.SendGameOver(score);
   GameOver(score, 1);
-  // The host waits a bounded time for the others' end of game; the clock
-  // goes on ticking for that.
-  if (m_resultsPending && Hosting()) {
+  // The host waits a bounded time for the others' end of game, a joined
+  // player a longer one for the host's; the clock goes on ticking for that.
+  if (m_resultsPending && m_status.InternetGame) {
     m_resultsWaitSince = m_parts.clock();
     m_view.ClockRunning(true);
   }
@@ -216,9 +216,19 @@ void NetworkRound::GameOverSteps() {
 void NetworkRound::WaitForResults(std::int64_t nowMs) {
   if (m_resultsWaitSince == 0)
     return;
-  if (!m_resultsPending || !Hosting()) {
+  if (!m_resultsPending || !m_status.InternetGame) {
     m_resultsWaitSince = 0;
     m_view.ClockRunning(false);
+    return;
+  }
+  if (!Hosting()) {
+    // The host's game ends with everybody's, and it cuts off a silent
+    // player after its own wait: a host still silent after both has left
+    // this player waiting for ever, so the game is given up.
+    if (nowMs - m_resultsWaitSince < kHostResultsWaitMs)
+      return;
+    HostLost();
+    m_view.Status(StatusText::HostNeverEnded, {});
     return;
   }
   if (nowMs - m_resultsWaitSince < kResultsWaitMs)

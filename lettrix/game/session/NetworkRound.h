@@ -78,6 +78,9 @@ public:
   // How long the host waits after its own game's end for the others' end of
   // game before a silent player counts as gone.
   static constexpr std::int64_t kResultsWaitMs = 15000;
+  // How long a joined player waits after its own game's end for the host's
+  // results before giving the game up: the host's own wait and more.
+  static constexpr std::int64_t kHostResultsWaitMs = 2 * kResultsWaitMs + 5000;
 
   // A network or computer game was started and its results are not in yet.
   bool ResultsPending() const { return m_resultsPending; }

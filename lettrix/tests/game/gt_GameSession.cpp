@@ -790,3 +790,29 @@ TEST_F(GameSessionTest, APeersChatIsShownBoundedWithLongWordsBroken) {
   EXPECT_LE(shown.size(), 2100u);
   EXPECT_EQ(shown.substr(0, 61), std::string(60, 'w') + "\r");
 }
+
+TEST_F(GameSessionTest, ClientGivesUpOnAHostThatNeverEndsItsGame) {
+  session->Network().BeginJoining();
+  session->Network().ResetPlayersToSelf();
+  session->Network().Joined();
+  session->NewPlayer("Host", 2);
+  session->NewGame(kBoard, true, false, 1, 0, 200);
+  ASSERT_TRUE(session->Status().gameinprogress);
+  EndClock();
+  EXPECT_TRUE(session->ResultsPending());
+  EXPECT_TRUE(view.clock); // the wait for the host is timed
+  // Within the host's own wait for silent players nothing happens.
+  now += NetworkRound::kResultsWaitMs + 1000;
+  session->Tick(now);
+  EXPECT_TRUE(session->Status().InternetGame);
+  EXPECT_TRUE(session->ResultsPending());
+  // Long after it the game is given up, with the reason.
+  now += NetworkRound::kHostResultsWaitMs;
+  session->Tick(now);
+  EXPECT_FALSE(session->ResultsPending());
+  EXPECT_FALSE(session->Status().InternetGame);
+  EXPECT_FALSE(link.open);
+  EXPECT_FALSE(view.clock);
+  EXPECT_EQ(view.LastStatus(), StatusText::HostNeverEnded);
+  EXPECT_TRUE(view.notConnected);
+}
