@@ -5,11 +5,11 @@
 // OpenRecordsWindow: a new window reads the file, and is shown and painted
 // whole. ReopenRecordsWindow: the window shown again, nothing added.
 // ReadHistoryFile: the file alone read into the compact store, with the best
-// scores and the chart's points. PaintRecordsWindow: the shown window painted
-// again. OneGameAdded: a game appended and the shown window brought up to
-// date.
-// The counter grown_MB is how far the program's resident memory has grown,
-// with the window open, from before the first records window.
+// scores and the chart's points. ReadHistoryManyDictionaries: a hand-made
+// file of as many games, each with a dictionary name of its own. PaintRecordsWindow: the shown
+// window painted again. OneGameAdded: a game appended and the shown window brought up to date. The
+// counter grown_MB is how far the program's resident memory has grown, with the window open, from
+// before the first records window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -127,6 +127,24 @@ void ReadHistoryFile(benchmark::State &state) {
   }
 }
 BENCHMARK(ReadHistoryFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A hand-made history whose 200,000 games each name another dictionary: the
+// names are held once each and found in constant time.
+void ReadHistoryManyDictionaries(benchmark::State &state) {
+  const std::string path = fixture->path + ".names";
+  if (std::FILE *file = std::fopen(path.c_str(), "wb")) {
+    for (int i = 0; i < kGames; ++i)
+      std::fprintf(file, "2026-12-01T10:00:00Z\tDict%d\t3\tCODE\t%d\t4\t100\n", i, i % 90);
+    std::fclose(file);
+  }
+  for (auto _ : state) {
+    GameHistory::HistoryFile history(path);
+    history.Refresh();
+    benchmark::DoNotOptimize(history.BestScores());
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(ReadHistoryManyDictionaries)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PaintRecordsWindow(benchmark::State &state) {
   frmRecords window;

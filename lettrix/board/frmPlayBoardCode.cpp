@@ -69,6 +69,12 @@ void frmPlayBoardCode::accept() {
   if (!parsed.board) {
     m_lblProblem->setText(LoadLangString(BoardCode::ErrorTextId(parsed.error)));
     m_lblProblem->show();
+    // The reason wraps over as many lines as its language needs: the dialog
+    // grows to show them all (a window laid out before keeps its height).
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (height() < needed)
+      resize(width(), needed);
     m_txtCode->setFocus();
     return;
   }

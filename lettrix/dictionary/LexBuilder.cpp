@@ -1,6 +1,7 @@
 #include "dictionary/LexBuilder.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "common/Cp1252.h"
 #include "dictionary/LexCollation.h"
@@ -230,6 +231,90 @@ std::vector<Problem> CheckLex(std::string_view bytes) {
   if (!anyWord)
     problems.push_back({0, "file holds no word line"});
   return problems;
+}
+
+void WordListChecker::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (Failed())
+      return;
+    // CR, LF and CR LF each end a line, as the reader sees them.
+    if (c == '\n' && m_pendingCr) {
+      m_pendingCr = false;
+      continue;
+    }
+    m_pendingCr = c == '\r';
+    if (c == '\r' || c == '\n') {
+      EndLine();
+      continue;
+    }
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+      m_fault = {ListFault::Binary, m_lineNumber + 1};
+      return;
+    }
+    m_lineOpen = true;
+    ++m_lineLength;
+    // Longer lines are judged by their length alone.
+    if (m_line.size() <= kMaxKeptLine)
+      m_line.push_back(c);
+  }
+}
+
+void WordListChecker::EndLine() {
+  ++m_lineNumber;
+  const std::string_view line = m_line;
+  const bool tooLong = m_lineLength > m_line.size();
+  m_lineOpen = false;
+  m_lineLength = 0;
+  if (!m_inWords && startsWithFormat(line))
+    m_formatMode = true;
+  if (!tooLong && isHeaderLine(line)) {
+    m_line.clear();
+    return;
+  }
+  m_inWords = true;
+  ++m_wordLines;
+  std::string_view entry = entryOf(line, m_formatMode || line.find('\t') != line.npos);
+  while (!entry.empty() && entry.front() == ' ')
+    entry.remove_prefix(1);
+  while (!entry.empty() && (entry.back() == ' ' || entry.back() == '$'))
+    entry.remove_suffix(1);
+  const bool word = !tooLong && !entry.empty() && entry.size() <= kMaxEntryLength &&
+                    std::all_of(entry.begin(), entry.end(), [](char c) {
+                      return LexCollation::BaseLetter(static_cast<unsigned char>(c)) != 0;
+                    });
+  if (!word) {
+    if (m_notWords++ == 0)
+      m_firstNotWord = m_lineNumber;
+  } else {
+    if (m_havePrevious && LexCollation::Compare(m_previous, entry) > 0)
+      m_fault = {ListFault::OutOfOrder, m_lineNumber};
+    m_previous.assign(entry);
+    m_havePrevious = true;
+  }
+  m_line.clear();
+}
+
+ListCheck WordListChecker::Finish() {
+  if (!Failed() && m_lineOpen)
+    EndLine();
+  if (Failed())
+    return m_fault;
+  if (m_wordLines > 0 && m_notWords * 2 > m_wordLines)
+    return {ListFault::NotWords, m_firstNotWord};
+  return {};
+}
+
+ListCheck CheckWordListFile(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return {};
+  WordListChecker checker;
+  std::string buffer(64 * 1024, '\0');
+  while (file && !checker.Failed()) {
+    file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    checker.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(file.gcount())));
+  }
+  return checker.Finish();
 }
 
 ListCheck CheckWordListHead(std::string_view head) {

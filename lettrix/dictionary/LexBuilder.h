@@ -70,4 +70,40 @@ struct ListCheck {
 };
 ListCheck CheckWordListHead(std::string_view head);
 
+// The same judgement over a whole file, in one pass: every line is looked
+// at, and a word line longer than any board word (kMaxEntryLength) is not a
+// word. Bytes are fed in pieces of any size; a line may span pieces.
+class WordListChecker {
+public:
+  static constexpr std::size_t kMaxEntryLength = 64;
+  // Lines of the tab format carry more than the word; longer ones are none.
+  static constexpr std::size_t kMaxKeptLine = 1024;
+  void Feed(std::string_view bytes);
+  // Ends the last line and gives the verdict.
+  ListCheck Finish();
+  // A fault of binary data or order is final: the rest need not be read.
+  bool Failed() const { return m_fault.fault != ListFault::None; }
+
+private:
+  void EndLine();
+
+  std::string m_line; // the current line, up to kMaxEntryLength + 1 bytes kept
+  std::size_t m_lineLength = 0;
+  bool m_pendingCr = false;
+  bool m_lineOpen = false;
+  bool m_formatMode = false;
+  bool m_inWords = false;
+  std::size_t m_lineNumber = 0;
+  std::size_t m_wordLines = 0;
+  std::size_t m_notWords = 0;
+  std::size_t m_firstNotWord = 0;
+  std::string m_previous;
+  bool m_havePrevious = false;
+  ListCheck m_fault;
+};
+
+// Reads the file at path through a WordListChecker. A file that cannot be
+// read is left to the loader to report (no fault here).
+ListCheck CheckWordListFile(const std::string &path);
+
 } // namespace LexBuilder

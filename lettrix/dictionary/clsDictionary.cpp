@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dictionary/LexBuilder.h"
+
 #include "dictionary/LexCollation.h"
 
 namespace {
@@ -272,6 +274,25 @@ clsDictionary::WordAt clsDictionary::getWordAt(std::int64_t FilePosReq) {
   at.followingWordPos = P + (index - probe);
   at.followingWord = getWordInbytes(window, index);
   return at;
+}
+
+std::int16_t clsDictionary::LoadCheckedDictionary(const std::string &Dict) {
+  const LexBuilder::ListCheck check = LexBuilder::CheckWordListFile(Dict);
+  const std::string line = std::to_string(check.line);
+  switch (check.fault) {
+  case LexBuilder::ListFault::None: return LoadDictionary(Dict);
+  case LexBuilder::ListFault::Binary:
+    m_loadErrorText = "not a dictionary: it holds binary data (line " + line + ")";
+    break;
+  case LexBuilder::ListFault::NotWords:
+    m_loadErrorText = "not a dictionary: its lines are not words (line " + line + ")";
+    break;
+  case LexBuilder::ListFault::OutOfOrder:
+    m_loadErrorText = "not a dictionary: its words are not in order (line " + line + ")";
+    break;
+  }
+  m_loadError = LoadError::Damaged;
+  return -1;
 }
 
 std::int16_t clsDictionary::LoadDictionary(const std::string &Dict) {

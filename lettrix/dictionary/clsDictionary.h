@@ -25,7 +25,7 @@
 class clsDictionary final {
 public:
   // Why LoadDictionary returned -1.
-  enum class LoadError { None, Missing, ReadError };
+  enum class LoadError { None, Missing, ReadError, Damaged };
 
   struct PathAnswer {
     bool PathExists = false; // some word begins with the string
@@ -45,6 +45,11 @@ public:
   // says which; the caller tells the user). path is a file name in the
   // file system's encoding (UTF-8 here).
   std::int16_t LoadDictionary(const std::string &Dict);
+  // LoadDictionary after one pass over the whole file: a file that is no
+  // word list (binary data, lines mostly not words, words out of order) is
+  // refused with LoadError::Damaged and the reason in LastLoadErrorText, and
+  // the dictionary loaded before stays.
+  std::int16_t LoadCheckedDictionary(const std::string &Dict);
   LoadError LastLoadError() const { return m_loadError; }
   // The system's description of a read error.
   const std::string &LastLoadErrorText() const { return m_loadErrorText; }

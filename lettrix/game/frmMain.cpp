@@ -740,6 +740,15 @@ void frmMain::Status(StatusText text, const std::string &detail) {
     lblStatus->setText(LoadLangString(131, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
     return;
   case StatusText::HostLost: lblStatus->setText(LoadLangString(153)); return;
+  case StatusText::RefusedByHost: lblStatus->setText(quoted + LoadLangString(155)); return;
+  case StatusText::OtherDictionary:
+    lblStatus->setText(LoadLangString(156, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
+    return;
+  case StatusText::WaitingForNextGame: lblStatus->setText(LoadLangString(157)); return;
+  case StatusText::HostNeverEnded: lblStatus->setText(LoadLangString(159)); return;
+  case StatusText::NameShownAs:
+    lblStatus->setText(LoadLangString(158, {{QStringLiteral("|1"), cp1252::toQString(detail)}}));
+    return;
   }
 }
 
@@ -993,7 +1002,7 @@ void frmMain::LoadDictionary() {
   QString problem;
   if (path.isEmpty()) {
     problem = LoadLangString(142);
-  } else if (m_session->Dictionary().LoadDictionary(QFile::encodeName(path).toStdString()) != 0) {
+  } else if (m_session->Dictionary().LoadCheckedDictionary(QFile::encodeName(path).toStdString()) != 0) {
     problem = m_session->Dictionary().LastLoadError() == clsDictionary::LoadError::Missing
                   ? LoadLangString(142)
                   : QString::fromLocal8Bit(m_session->Dictionary().LastLoadErrorText());

@@ -2,6 +2,9 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstring>
+#include <vector>
+
 #include "ProjectVersion.h"
 #include "board/BoardCode.h"
 #include "common/Cp1252.h"
@@ -37,8 +40,16 @@ int main(int argc, char **argv) {
          const BoardCode::Parsed parsed = BoardCode::Parse(cp1252::fromUtf8(value));
          return LettrixLang::LoadLangString(BoardCode::ErrorTextId(parsed.error)).toStdString();
        }});
+  // "-h", the usual short form, and a bare "--" (no option follows) ask for
+  // the usage rather than the game: the window is opened only without them.
+  static char helpOption[] = "--help";
+  std::vector<char *> arguments(argv, argv + argc);
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (std::strcmp(arguments[i], "-h") == 0 || std::strcmp(arguments[i], "--") == 0)
+      arguments[i] = helpOption;
+  }
   if (const auto exitCode = ScriptCommandLine::run(
-          argc, argv,
+          argc, arguments.data(),
           {QStringLiteral("Lettrix"), QStringLiteral("Options"), QStringLiteral("Language")},
           LettrixInfo::scriptTexts, LettrixScriptCommands::all(), startOptions, &start))
     return *exitCode;

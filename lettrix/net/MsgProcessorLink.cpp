@@ -29,6 +29,8 @@ void MsgProcessorLink::SetStatus(NetStatus status) {
     m_processor = std::make_unique<clsMsgProcessor>(*m_callBack, *m_players);
     if (m_exiting)
       m_processor->SetExitingCheck(m_exiting);
+    m_processor->SetReferee(m_referee);
+    m_processor->AdmitNewcomers(m_admitNewcomers);
     QObject::connect(m_processor.get(), &clsMsgProcessor::socketError,
                      [this](int, const QString &description, const QString &source) {
                        if (m_socketError)
@@ -80,11 +82,29 @@ void MsgProcessorLink::StopListening() {
     m_processor->StopListening();
 }
 
+void MsgProcessorLink::SetReferee(IGameReferee *referee) {
+  m_referee = referee;
+  if (m_processor)
+    m_processor->SetReferee(referee);
+}
+
+void MsgProcessorLink::AdmitNewcomers(bool admit) {
+  m_admitNewcomers = admit;
+  if (m_processor)
+    m_processor->AdmitNewcomers(admit);
+}
+
+void MsgProcessorLink::SendDictionaryName(const std::string &name) {
+  if (m_processor)
+    m_processor->SendDictionaryName(name);
+}
+
 void MsgProcessorLink::DropPlayer(int player) {
   if (m_processor)
     m_processor->DropPlayer(player);
 }
 
 void MsgProcessorLink::Close() {
+  m_admitNewcomers = true;
   m_processor.reset();
 }

@@ -40,6 +40,9 @@ public:
   void CancelGame() override;
   void ResetScore() override;
   void StopListening() override;
+  void SetReferee(IGameReferee *referee) override;
+  void AdmitNewcomers(bool admit) override;
+  void SendDictionaryName(const std::string &name) override;
   void DropPlayer(int player) override;
   void Close() override;
 
@@ -48,5 +51,7 @@ private:
   clsPlayerList *m_players = nullptr;
   std::function<bool()> m_exiting;
   std::function<void(const QString &, const QString &)> m_socketError;
+  IGameReferee *m_referee = nullptr;
+  bool m_admitNewcomers = true;
   std::unique_ptr<clsMsgProcessor> m_processor;
 };

@@ -21,7 +21,7 @@ struct CommandName {
   std::string_view Text;
 };
 
-constexpr std::array<CommandName, 11> CommandNames{{
+constexpr std::array<CommandName, 15> CommandNames{{
     {MsgCommand::Greeting, "LTRIX"},
     {MsgCommand::Player, "PLAYER  "},
     {MsgCommand::NewGame, "NEWGAME "},
@@ -33,6 +33,10 @@ constexpr std::array<CommandName, 11> CommandNames{{
     {MsgCommand::Cancel, "CANCEL  "},
     {MsgCommand::Reset, "RESET   "},
     {MsgCommand::Disconnect, "DISCONNE"},
+    {MsgCommand::WordRefused, "REFUSED "},
+    {MsgCommand::DictionaryName, "DICTNAME"},
+    {MsgCommand::WaitForGame, "WAITGAME"},
+    {MsgCommand::NameShownAs, "YOURNAME"},
 }};
 
 std::string_view TextOf(MsgCommand command) {
@@ -161,6 +165,10 @@ bool ClientMaySend(MsgCommand command) {
   case MsgCommand::Cancel:
   case MsgCommand::Reset:
   case MsgCommand::Disconnect:
+  case MsgCommand::WordRefused:
+  case MsgCommand::DictionaryName:
+  case MsgCommand::WaitForGame:
+  case MsgCommand::NameShownAs:
   case MsgCommand::Unknown: return false;
   }
   return false;
@@ -219,6 +227,41 @@ std::vector<std::string> BuildChat(std::string_view text) {
     text.remove_prefix(take);
   } while (!text.empty());
   return bodies;
+}
+
+std::string CleanNickName(std::string_view nickName) {
+  std::string clean;
+  for (char c : nickName) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F)
+      clean.push_back(c);
+    if (clean.size() > MaxNickNameLength + 64)
+      break; // enough to trim and cut
+  }
+  const std::size_t first = clean.find_first_not_of(' ');
+  if (first == std::string::npos)
+    return {};
+  clean.erase(0, first);
+  if (clean.size() > MaxNickNameLength)
+    clean.resize(MaxNickNameLength);
+  clean.erase(clean.find_last_not_of(' ') + 1);
+  return clean;
+}
+
+std::string BuildWordRefused(std::string_view word) {
+  return WithCommand(MsgCommand::WordRefused, word);
+}
+
+std::string BuildDictionaryName(std::string_view name) {
+  return WithCommand(MsgCommand::DictionaryName, name);
+}
+
+std::string BuildWaitForGame() {
+  return std::string(TextOf(MsgCommand::WaitForGame));
+}
+
+std::string BuildNameShownAs(std::string_view name) {
+  return WithCommand(MsgCommand::NameShownAs, name);
 }
 
 std::string BuildReady() {

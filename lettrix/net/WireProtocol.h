@@ -28,6 +28,14 @@ enum class MsgCommand {
   Cancel,
   Reset,
   Disconnect,
+  // Notices from the host that designed peers do not know and so ignore: a
+  // word of the receiver's that the host refused, the dictionary the host
+  // checks words against, a game running that the receiver joins after, and
+  // the name the others know the receiver by.
+  WordRefused,
+  DictionaryName,
+  WaitForGame,
+  NameShownAs,
   Unknown
 };
 
@@ -101,6 +109,16 @@ std::string BuildReady();
 std::string BuildCancel();
 std::string BuildReset();
 std::string BuildDisconnect();
+std::string BuildWordRefused(std::string_view word);
+std::string BuildDictionaryName(std::string_view name);
+std::string BuildWaitForGame();
+std::string BuildNameShownAs(std::string_view name);
+
+// The longest nickname a game shows; longer ones are cut.
+inline constexpr std::size_t MaxNickNameLength = 20;
+// A nickname as every program shows it: control characters removed, blanks
+// at either end trimmed, cut to MaxNickNameLength. May be empty.
+std::string CleanNickName(std::string_view nickName);
 
 // Reads a "NEWGAME " body; nothing when the payload does not have the layout
 // or is not a playable game.

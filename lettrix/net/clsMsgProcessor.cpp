@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "net/HostAddress.h"
+#include "net/IGameReferee.h"
 #include "net/WireProtocol.h"
 #include "net/clsICallBackForm.h"
 #include "scoring/clsPlayerList.h"
@@ -34,14 +35,7 @@ void DiscardSocket(QObject *owner, QTcpSocket *socket) {
 clsMsgProcessor::clsMsgProcessor(clsICallBackForm &callBackForm, clsPlayerList &playerList,
                                  QObject *parent)
     : QObject(parent), m_callBack(callBackForm), m_players(playerList),
-      m_exiting([] { return false; }) {
-  m_handshakeTimer = new QTimer(this);
-  m_handshakeTimer->setSingleShot(true);
-  connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
-    if (m_handshakeSlot >= 0)
-      HandshakeFailed(m_handshakeSlot);
-  });
-}
+      m_exiting([] { return false; }) {}
 
 clsMsgProcessor::~clsMsgProcessor() {
   m_alive.reset();
@@ -97,78 +91,195 @@ void clsMsgProcessor::OnNewConnection() {
   ServePendingJoins();
 }
 
+void clsMsgProcessor::AdmitNewcomers(bool admit) {
+  m_admitting = admit;
+  if (!admit)
+    return;
+  for (Newcomer &newcomer : m_newcomers) {
+    if (!newcomer.Greeted)
+      GreetNewcomer(newcomer);
+  }
+}
+
+int clsMsgProcessor::SeatFor(const QHostAddress &address) const {
+  // A player whose connection dropped and who comes back from the same
+  // machine gets the old seat and number.
+  int dropped = -1;
+  int droppedCount = 0;
+  int anyDropped = -1;
+  for (int k = 0; k < ConnectionCount(); ++k) {
+    const Slot &slot = m_slots[static_cast<std::size_t>(k)];
+    if (!slot.Joined || IsConnected(k))
+      continue;
+    if (anyDropped < 0)
+      anyDropped = k;
+    if (slot.Address.isEqual(address, QHostAddress::ConvertV4MappedToIPv4)) {
+      ++droppedCount;
+      dropped = k;
+    }
+  }
+  if (droppedCount == 1)
+    return dropped;
+  if (ConnectionCount() < MaxClients)
+    return ConnectionCount();
+  // Four players at most: a newcomer from elsewhere takes the seat of one
+  // who has left.
+  return anyDropped;
+}
+
 void clsMsgProcessor::ServePendingJoins() {
-  // One newcomer at a time: the next request waits until the previous
-  // newcomer's handshake has ended, so each gets its own seat and number.
-  while (m_server && m_handshakeSlot < 0 && m_server->hasPendingConnections()) {
+  while (m_server && m_server->hasPendingConnections()) {
     QTcpSocket *socket = m_server->nextPendingConnection();
     if (!socket)
       break;
-    const QHostAddress address = socket->peerAddress();
-
-    // A player whose connection dropped and who comes back from the same
-    // machine gets the old seat and number.
-    int dropped = -1;
-    int droppedCount = 0;
-    for (int k = 0; k < ConnectionCount(); ++k) {
-      const Slot &slot = m_slots[static_cast<std::size_t>(k)];
-      if (slot.Joined && !IsConnected(k) &&
-          slot.Address.isEqual(address, QHostAddress::ConvertV4MappedToIPv4)) {
-        ++droppedCount;
-        dropped = k;
-        if (!m_players.IsPlayerDisconnected(PlayerOfSlot(k))) {
-          const std::weak_ptr<bool> alive = m_alive;
-          m_callBack.CommunicationError(PlayerOfSlot(k));
-          if (alive.expired())
-            return;
-        }
-      }
-    }
-    int slotIndex = -1;
-    if (droppedCount == 1) {
-      slotIndex = dropped;
-      Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
-      if (slot.Socket)
-        DiscardSocket(this, slot.Socket);
-      slot.Socket = socket;
-      slot.Address = address;
-      slot.Buffer.clear();
-      slot.DropReported = false;
-      slot.Processing = false;
-      slot.CutOff = false;
-    } else if (ConnectionCount() < MaxClients) {
-      Slot slot;
-      slot.Socket = socket;
-      slot.Address = address;
-      m_slots.push_back(std::move(slot));
-      slotIndex = ConnectionCount() - 1;
-    } else {
-      // Every seat is taken: close the fifth connection at once.
+    if (SeatFor(socket->peerAddress()) < 0 || NewcomerCount() >= MaxNewcomers) {
+      // Every seat is taken: close the connection at once.
       DiscardSocket(this, socket);
       emit connectionRefused();
       continue;
     }
     AttachSocket(socket);
     if (socket->state() != QAbstractSocket::ConnectedState) {
-      // Gone while it waited its turn.
-      HandshakeFailed(slotIndex);
+      DiscardSocket(this, socket);
       continue;
     }
-    StartHandshake(slotIndex);
+    Newcomer newcomer;
+    newcomer.Socket = socket;
+    newcomer.Deadline = new QTimer(this);
+    newcomer.Deadline->setSingleShot(true);
+    const QPointer<QTcpSocket> guard(socket);
+    connect(newcomer.Deadline, &QTimer::timeout, this, [this, guard] {
+      if (guard)
+        DropNewcomer(guard);
+    });
+    m_newcomers.push_back(newcomer);
+    if (m_admitting) {
+      GreetNewcomer(m_newcomers.back());
+    } else {
+      // It is told, in a notice designed peers ignore, and greeted once the
+      // game is over.
+      WriteFrame(socket, wire::BuildWaitForGame());
+    }
   }
 }
 
-void clsMsgProcessor::StartHandshake(int slotIndex) {
-  m_handshakeSlot = slotIndex;
-  m_slots[static_cast<std::size_t>(slotIndex)].Handshaking = true;
-  m_handshakeTimer->start(m_handshakeTimeoutMs);
-  ConfirmGameRequest(PlayerOfSlot(slotIndex));
+void clsMsgProcessor::WriteFrame(QTcpSocket *socket, const std::string &body) {
+  const std::optional<std::string> frame = wire::BuildFrame(body, 2);
+  if (frame && socket)
+    socket->write(frame->data(), static_cast<qint64>(frame->size()));
 }
 
-void clsMsgProcessor::EndHandshake() {
-  m_handshakeTimer->stop();
-  m_handshakeSlot = -1;
-  QMetaObject::invokeMethod(this, &clsMsgProcessor::ServePendingJoins, Qt::QueuedConnection);
+void clsMsgProcessor::GreetNewcomer(Newcomer &newcomer) {
+  newcomer.Greeted = true;
+  newcomer.Deadline->start(m_handshakeTimeoutMs);
+  WriteFrame(newcomer.Socket, wire::BuildGreeting());
+}
+
+int clsMsgProcessor::NewcomerOf(const QTcpSocket *socket) const {
+  for (std::size_t k = 0; k < m_newcomers.size(); ++k) {
+    if (m_newcomers[k].Socket == socket)
+      return static_cast<int>(k);
+  }
+  return -1;
+}
+
+void clsMsgProcessor::DropNewcomer(QTcpSocket *socket) {
+  const int k = NewcomerOf(socket);
+  if (k < 0)
+    return;
+  Newcomer newcomer = m_newcomers[static_cast<std::size_t>(k)];
+  m_newcomers.erase(m_newcomers.begin() + k);
+  newcomer.Deadline->stop();
+  newcomer.Deadline->deleteLater();
+  if (newcomer.Socket)
+    DiscardSocket(this, newcomer.Socket);
+}
+
+void clsMsgProcessor::OnNewcomerRead(QTcpSocket *socket) {
+  const int k = NewcomerOf(socket);
+  if (k < 0)
+    return;
+  Newcomer &newcomer = m_newcomers[static_cast<std::size_t>(k)];
+  const QByteArray data = socket->readAll();
+  newcomer.Buffer.append(data.constData(), static_cast<std::size_t>(data.size()));
+  wire::FrameParseResult parsed = wire::ParseFrames(newcomer.Buffer);
+  // Before its answer a newcomer has nothing to say; a frame that can never
+  // end, or a damaged one, closes the connection.
+  if (parsed.Error || newcomer.Buffer.size() > wire::HeaderLength + wire::MaxBodyLength) {
+    if (parsed.Frames.empty()) {
+      DropNewcomer(socket);
+      return;
+    }
+  }
+  newcomer.Buffer.erase(0, parsed.Consumed);
+  for (const wire::Frame &frame : parsed.Frames) {
+    if (newcomer.Greeted && wire::CommandOf(frame.Body) == wire::MsgCommand::Player) {
+      SeatNewcomer(socket, frame.Body);
+      return;
+    }
+  }
+  if (parsed.Error)
+    DropNewcomer(socket);
+}
+
+void clsMsgProcessor::SeatNewcomer(QTcpSocket *socket, const std::string &answer) {
+  const int k = NewcomerOf(socket);
+  const QHostAddress address = socket->peerAddress();
+  const int seat = SeatFor(address);
+  if (k < 0 || seat < 0) {
+    // The last seat went to somebody who answered first.
+    DropNewcomer(socket);
+    emit connectionRefused();
+    return;
+  }
+  Newcomer newcomer = m_newcomers[static_cast<std::size_t>(k)];
+  m_newcomers.erase(m_newcomers.begin() + k);
+  newcomer.Deadline->stop();
+  newcomer.Deadline->deleteLater();
+
+  const std::weak_ptr<bool> alive = m_alive;
+  // The players lost from the newcomer's machine are marked so before one of
+  // their seats is given back.
+  for (int j = 0; j < ConnectionCount(); ++j) {
+    const Slot &slot = m_slots[static_cast<std::size_t>(j)];
+    if (slot.Joined && !IsConnected(j) &&
+        slot.Address.isEqual(address, QHostAddress::ConvertV4MappedToIPv4) &&
+        !m_players.IsPlayerDisconnected(PlayerOfSlot(j))) {
+      m_callBack.CommunicationError(PlayerOfSlot(j));
+      if (alive.expired())
+        return;
+    }
+  }
+  if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+    if (socket)
+      DiscardSocket(this, socket);
+    return;
+  }
+  if (seat == ConnectionCount()) {
+    m_slots.push_back({});
+  } else if (QTcpSocket *old = m_slots[static_cast<std::size_t>(seat)].Socket) {
+    DiscardSocket(this, old);
+  }
+  Slot &slot = m_slots[static_cast<std::size_t>(seat)];
+  slot.Socket = socket;
+  slot.Address = address;
+  slot.Buffer = newcomer.Buffer;
+  slot.Handshaking = true;
+  slot.DropReported = false;
+  slot.Processing = false;
+  slot.CutOff = false;
+  const QPointer<QTcpSocket> guard(socket);
+  ProcessMessage(answer, PlayerOfSlot(seat));
+  if (alive.expired() || !guard)
+    return;
+  // What it sent after its answer is taken as from the seated player.
+  QMetaObject::invokeMethod(
+      this,
+      [this, guard] {
+        if (guard)
+          OnReadyRead(guard);
+      },
+      Qt::QueuedConnection);
 }
 
 void clsMsgProcessor::HandshakeFailed(int slotIndex) {
@@ -180,12 +291,10 @@ void clsMsgProcessor::HandshakeFailed(int slotIndex) {
     DiscardSocket(this, slot.Socket);
   slot.Socket = nullptr;
   slot.Buffer.clear();
-  // A seat that never had a player is given back; new seats are always the
-  // last one, since newcomers are served one at a time.
+  // A seat that never had a player is given back; a new seat is always the
+  // last one.
   if (!slot.Joined && slotIndex == ConnectionCount() - 1)
     m_slots.pop_back();
-  if (slotIndex == m_handshakeSlot)
-    EndHandshake();
 }
 
 // ---------------------------------------------------------------- joining
@@ -241,8 +350,8 @@ bool clsMsgProcessor::Connect(const QString &remoteHost, quint16 remotePort,
 
 void clsMsgProcessor::CloseAll() {
   m_closing = true;
-  m_handshakeTimer->stop();
-  m_handshakeSlot = -1;
+  while (!m_newcomers.empty())
+    DropNewcomer(m_newcomers.back().Socket);
   if (m_server)
     m_server->close();
   for (Slot &slot : m_slots) {
@@ -310,8 +419,10 @@ bool clsMsgProcessor::IsConnected(int slotIndex) const {
 
 void clsMsgProcessor::OnReadyRead(QTcpSocket *socket) {
   int slotIndex = SlotOf(socket);
-  if (slotIndex < 0)
+  if (slotIndex < 0) {
+    OnNewcomerRead(socket);
     return;
+  }
   {
     Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
     // Data that arrives while a frame of this peer is being handled (a
@@ -392,6 +503,14 @@ void clsMsgProcessor::HandleFrame(int slotIndex, int origin, const std::string &
   case wire::MsgCommand::Cancel:
   case wire::MsgCommand::Reset:
   case wire::MsgCommand::Unknown: ProcessMessage(body, origin); return;
+  case wire::MsgCommand::WordRefused:
+  case wire::MsgCommand::DictionaryName:
+  case wire::MsgCommand::WaitForGame:
+  case wire::MsgCommand::NameShownAs:
+    // The host's own notices, never a relay of another player's.
+    if (origin == 2)
+      TakeHostNotice(command, std::string(wire::PayloadOf(body)));
+    return;
   case wire::MsgCommand::Player:
   case wire::MsgCommand::EndGame:
   case wire::MsgCommand::NewWord:
@@ -411,8 +530,10 @@ void clsMsgProcessor::OnDisconnected(QTcpSocket *socket) {
   if (m_closing || m_connecting)
     return;
   const int slotIndex = SlotOf(socket);
-  if (slotIndex < 0)
+  if (slotIndex < 0) {
+    DropNewcomer(socket);
     return;
+  }
   if (m_isServer && m_slots[static_cast<std::size_t>(slotIndex)].Handshaking) {
     HandshakeFailed(slotIndex);
     return;
@@ -517,9 +638,25 @@ void clsMsgProcessor::BroadCastMessage(const std::string &body, int P) {
   }
 }
 
-void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
-  const wire::MsgCommand command = wire::CommandOf(body);
+void clsMsgProcessor::ProcessMessage(const std::string &received, int P) {
+  const wire::MsgCommand command = wire::CommandOf(received);
   const std::weak_ptr<bool> alive = m_alive;
+  // Names are cleaned before anybody hears them; the host also tells them
+  // apart and lets the sender know the name the others see.
+  std::string body = received;
+  std::string shownAs;
+  if (command == wire::MsgCommand::Player || command == wire::MsgCommand::ChangeName) {
+    const std::string sent(wire::PayloadOf(received));
+    std::string name = m_isServer && P > 1 ? HostNameFor(sent, P) : wire::CleanNickName(sent);
+    if (m_isServer && P > 1 && name != sent)
+      shownAs = name;
+    body =
+        command == wire::MsgCommand::Player ? wire::BuildPlayer(name) : wire::BuildChangeName(name);
+  }
+  if (m_isServer && m_referee && command == wire::MsgCommand::NewWord && P > 1) {
+    JudgeReportedWord(body, P);
+    return;
+  }
   if (m_isServer && command != wire::MsgCommand::Greeting && command != wire::MsgCommand::Unknown) {
     BroadCastMessage(body, P);
     if (alive.expired())
@@ -527,7 +664,16 @@ void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
   }
   const std::string payload(wire::PayloadOf(body));
   switch (command) {
-  case wire::MsgCommand::Greeting: sendMessage(wire::BuildPlayer(m_nickName), 2, 2); return;
+  case wire::MsgCommand::Greeting: {
+    // A name too long for a frame would leave the join unanswered.
+    const std::string name = wire::CleanNickName(m_nickName);
+    sendMessage(wire::BuildPlayer(name), 2, 2);
+    if (alive.expired())
+      return;
+    if (name != m_nickName && m_referee)
+      m_referee->OwnNameShownAs(name);
+    return;
+  }
   case wire::MsgCommand::NewGame:
     if (const auto settings = wire::ParseNewGame(body)) {
       m_callBack.NewGame(settings->Board, settings->MaskedWords, settings->UniqueWords,
@@ -542,12 +688,25 @@ void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
     return;
   case wire::MsgCommand::EndGame: m_callBack.GameOver(wire::ParseEndGameScore(body), P); return;
   case wire::MsgCommand::NewWord: m_callBack.WordReceived(payload, P); return;
-  case wire::MsgCommand::ChangeName: m_callBack.PlayerNameChanged(payload, P); return;
+  case wire::MsgCommand::ChangeName:
+    if (!shownAs.empty())
+      sendMessage(wire::BuildNameShownAs(shownAs), P, 2);
+    if (alive.expired())
+      return;
+    m_callBack.PlayerNameChanged(payload, P);
+    return;
   case wire::MsgCommand::Chat: m_callBack.ChatReceived(payload, P); return;
   case wire::MsgCommand::Ready: m_callBack.PlayerReady(P); return;
   case wire::MsgCommand::Cancel: m_callBack.CancelGame(); return;
   case wire::MsgCommand::Reset: m_callBack.ResetScore(); return;
   case wire::MsgCommand::Disconnect: m_callBack.CommunicationError(P); return;
+  case wire::MsgCommand::WordRefused:
+  case wire::MsgCommand::DictionaryName:
+  case wire::MsgCommand::WaitForGame:
+  case wire::MsgCommand::NameShownAs:
+    if (!m_isServer)
+      TakeHostNotice(command, payload);
+    return;
   case wire::MsgCommand::Player: {
     if (m_isServer) {
       // Introduce everybody already here to the newcomer, each under the
@@ -560,15 +719,15 @@ void clsMsgProcessor::ProcessMessage(const std::string &body, int P) {
           return;
       }
       const int slotIndex = P - 2;
-      bool wasHandshake = false;
       if (slotIndex >= 0 && slotIndex < ConnectionCount()) {
         Slot &slot = m_slots[static_cast<std::size_t>(slotIndex)];
-        wasHandshake = slot.Handshaking;
         slot.Handshaking = false;
         slot.Joined = true;
       }
-      if (wasHandshake && slotIndex == m_handshakeSlot)
-        EndHandshake();
+      if (!shownAs.empty())
+        sendMessage(wire::BuildNameShownAs(shownAs), P, 2);
+      if (alive.expired())
+        return;
     }
     m_callBack.NewPlayer(payload, P);
     return;
@@ -608,7 +767,7 @@ void clsMsgProcessor::SendReadyMessage() {
 }
 
 void clsMsgProcessor::ChangePlayerName(const std::string &newName) {
-  sendMessage(wire::BuildChangeName(newName), 0, 2);
+  sendMessage(wire::BuildChangeName(wire::CleanNickName(newName)), 0, 2);
 }
 
 void clsMsgProcessor::CancelGame() {
@@ -621,4 +780,67 @@ void clsMsgProcessor::ResetScore() {
 
 void clsMsgProcessor::ConfirmGameRequest(int PlayerNum) {
   sendMessage(wire::BuildGreeting(), PlayerNum, 2);
+}
+
+std::string clsMsgProcessor::HostNameFor(const std::string &sent, int P) const {
+  std::string base = wire::CleanNickName(sent);
+  if (base.empty())
+    base = "Player " + std::to_string(P);
+  const auto taken = [this, P](const std::string &name) {
+    for (int i = 1; i <= m_players.NumberOfPlayers(); ++i) {
+      if (i != P && m_players.GetPlayer(i) == name)
+        return true;
+    }
+    return false;
+  };
+  std::string name = base;
+  for (int n = 2; taken(name); ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    name = base.substr(0, wire::MaxNickNameLength - suffix.size()) + suffix;
+  }
+  return name;
+}
+
+void clsMsgProcessor::SendDictionaryName(const std::string &name) {
+  sendMessage(wire::BuildDictionaryName(name), 0, 2);
+}
+
+void clsMsgProcessor::JudgeReportedWord(const std::string &body, int P) {
+  // The host is the one judge: a word reaches the others only once it has
+  // stood here, so every window scores the same words.
+  const std::string word(wire::PayloadOf(body));
+  const std::weak_ptr<bool> alive = m_alive;
+  switch (m_referee->JudgeWord(word, P)) {
+  case IGameReferee::WordVerdict::Accepted:
+    BroadCastMessage(body, P);
+    if (alive.expired())
+      return;
+    m_callBack.WordReceived(word, P);
+    return;
+  case IGameReferee::WordVerdict::Refused: sendMessage(wire::BuildWordRefused(word), P, 2); return;
+  case IGameReferee::WordVerdict::Repeated: return;
+  }
+}
+
+void clsMsgProcessor::TakeHostNotice(wire::MsgCommand command, const std::string &payload) {
+  if (!m_referee)
+    return;
+  switch (command) {
+  case wire::MsgCommand::WordRefused: m_referee->OwnWordRefused(payload); return;
+  case wire::MsgCommand::DictionaryName: m_referee->HostDictionary(payload); return;
+  case wire::MsgCommand::WaitForGame: m_referee->WaitingForNextGame(); return;
+  case wire::MsgCommand::NameShownAs: m_referee->OwnNameShownAs(payload); return;
+  case wire::MsgCommand::Greeting:
+  case wire::MsgCommand::Player:
+  case wire::MsgCommand::NewGame:
+  case wire::MsgCommand::EndGame:
+  case wire::MsgCommand::NewWord:
+  case wire::MsgCommand::ChangeName:
+  case wire::MsgCommand::Chat:
+  case wire::MsgCommand::Ready:
+  case wire::MsgCommand::Cancel:
+  case wire::MsgCommand::Reset:
+  case wire::MsgCommand::Disconnect:
+  case wire::MsgCommand::Unknown: return;
+  }
 }

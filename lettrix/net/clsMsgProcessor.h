@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "net/WireProtocol.h"
+
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
+class IGameReferee;
 class clsICallBackForm;
 class clsPlayerList;
 
@@ -43,9 +46,16 @@ public:
   // The program's exit flag: every wait that lets events run ends when it holds.
   void SetExitingCheck(std::function<bool()> exiting);
   void SetConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
-  // How long a newcomer may take to answer the greeting before the next
-  // waiting join request is served.
+  // How long each newcomer may take to answer the greeting before its
+  // connection is closed. Every newcomer has its own limit, so one that
+  // stays silent never holds up another.
   void SetHandshakeTimeout(int milliseconds) { m_handshakeTimeoutMs = milliseconds; }
+  // At most this many connections may wait at once for their greeting or
+  // for the running game to end; more are closed at once.
+  static constexpr int MaxNewcomers = 8;
+  // The game's judge of reported words and listener to the host's notices;
+  // without one every word is passed on as it came.
+  void SetReferee(IGameReferee *referee) { m_referee = referee; }
 
   // Where the connection stands: idle or connected, a game started,
   // joining, hosting and waiting for players.
@@ -63,8 +73,12 @@ public:
   bool IsListening() const;
   quint16 ListeningPort() const;
   bool ListenAddressInUse() const { return m_listenAddressInUse; }
-  // Nobody joins once the first game has started.
   void StopListening();
+  // While a game runs a newcomer is told to wait and is greeted once the
+  // game is over, so a player who left can come back for the next game.
+  void AdmitNewcomers(bool admit);
+  // Connections waiting for their greeting, their answer or the game's end.
+  int NewcomerCount() const { return static_cast<int>(m_newcomers.size()); }
 
   // Joining: connects to the host and lets events run until the connection
   // is up, has failed, timed out or the program is exiting. remoteHost is
@@ -104,6 +118,9 @@ public:
   void CancelGame();
   void ResetScore();
   void ConfirmGameRequest(int PlayerNum);
+  // Host: names the dictionary its game checks words against. Designed
+  // peers ignore the notice.
+  void SendDictionaryName(const std::string &name);
 
 signals:
   // A socket reported an error other than the peer closing its side; the
@@ -128,10 +145,33 @@ private:
     bool CutOff = false; // dropped for what it sent or failed to read
   };
 
+  // A connection that has no seat yet: it is greeted (or told to wait for
+  // the game's end) and gets a seat when its "PLAYER  " answer arrives.
+  struct Newcomer {
+    QPointer<QTcpSocket> Socket;
+    std::string Buffer;
+    QTimer *Deadline = nullptr;
+    bool Greeted = false;
+  };
+
   void OnNewConnection();
   void ServePendingJoins();
-  void StartHandshake(int slotIndex);
-  void EndHandshake();
+  void GreetNewcomer(Newcomer &newcomer);
+  void OnNewcomerRead(QTcpSocket *socket);
+  void SeatNewcomer(QTcpSocket *socket, const std::string &answer);
+  void DropNewcomer(QTcpSocket *socket);
+  int NewcomerOf(const QTcpSocket *socket) const;
+  // The seat a newcomer from this address would take: its own dropped seat,
+  // a free one, or any dropped one; -1 when every seat is taken.
+  int SeatFor(const QHostAddress &address) const;
+  void WriteFrame(QTcpSocket *socket, const std::string &body);
+  // The host's judgement of a word one of its clients reported.
+  void JudgeReportedWord(const std::string &body, int P);
+  // The name the host gives a player who sent this one: cleaned, and told
+  // apart from the others' names by a suffix.
+  std::string HostNameFor(const std::string &sent, int P) const;
+  // A client's notice from the host.
+  void TakeHostNotice(wire::MsgCommand command, const std::string &payload);
   void HandshakeFailed(int slotIndex);
   void AttachSocket(QTcpSocket *socket);
   void OnReadyRead(QTcpSocket *socket);
@@ -155,10 +195,11 @@ private:
   bool m_connecting = false;
   bool m_closing = false;
   int m_connectTimeoutMs = 15000;
-  int m_handshakeTimeoutMs = 10000;
-  int m_handshakeSlot = -1;
+  int m_handshakeTimeoutMs = 5000;
+  bool m_admitting = true;
+  IGameReferee *m_referee = nullptr;
   QTcpServer *m_server = nullptr;
-  QTimer *m_handshakeTimer = nullptr;
   std::vector<Slot> m_slots;
+  std::vector<Newcomer> m_newcomers;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include "common/Cp1252Qt.h"
+#include "net/ChatText.h"
 #include "net/NetStrings.h"
 #include "net/clsMsgProcessor.h"
 #include "scoring/clsPlayerList.h"
@@ -97,8 +98,8 @@ void frmChat::Send() {
     return;
   QString wireText = input;
   wireText.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  const std::string bytes = cp1252::fromQString(wireText);
-  AddText(1, bytes);
+  const std::string bytes = ChatText::Bounded(cp1252::fromQString(wireText));
+  AddText(1, ChatText::ForDisplay(bytes));
   if (m_processor && m_players && m_players->NumberOfPlayers() > 1)
     m_processor->SendChatMessage(bytes);
   m_input->clear();

@@ -450,11 +450,12 @@ void frmOptions::Confirm() {
     QString path = clsGameOptions::DictionaryFilePath(dictionary, m_setup.programFolder);
     if (path.isEmpty())
       path = QDir(m_setup.programFolder).filePath(dictionary + QStringLiteral(".lex"));
-    if (m_dict->LoadDictionary(QFile::encodeName(path).toStdString()) != 0) {
+    if (m_dict->LoadCheckedDictionary(QFile::encodeName(path).toStdString()) != 0) {
       switch (m_dict->LastLoadError()) {
       case clsDictionary::LoadError::None:
       case clsDictionary::LoadError::Missing: Tell(LoadLangString(142)); break;
       case clsDictionary::LoadError::ReadError:
+      case clsDictionary::LoadError::Damaged:
         Tell(QString::fromLocal8Bit(m_dict->LastLoadErrorText()));
         break;
       }

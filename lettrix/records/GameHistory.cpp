@@ -156,15 +156,27 @@ History ParseText(std::string_view text) {
 }
 
 History Load(const std::string &path) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr)
+  // As HistoryFile reads it: a regular file only, up to its size bound.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0)
+      ::close(fd);
     return {};
+  }
   std::string text;
   char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    text.append(buffer, got);
-  std::fclose(file);
+  while (text.size() < HistoryFile::kMaxFileBytes) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (text.size() > HistoryFile::kMaxFileBytes)
+    text.resize(HistoryFile::kMaxFileBytes);
   return ParseText(text);
 }
 
@@ -237,6 +249,7 @@ void HistoryFile::reset() {
   m_text.clear();
   m_text.shrink_to_fit();
   m_dictionaries.clear();
+  m_dictionaryIndex.clear();
   m_lines = m_damagedLines = m_firstDamagedLine = 0;
   m_complete = {};
 }
@@ -250,11 +263,11 @@ void HistoryFile::backTo(const Mark &mark) {
 }
 
 std::uint16_t HistoryFile::dictionaryIndex(std::string_view name) {
-  for (std::size_t i = m_dictionaries.size(); i-- > 0;)
-    if (m_dictionaries[i] == name)
-      return static_cast<std::uint16_t>(i);
-  m_dictionaries.emplace_back(name);
-  return static_cast<std::uint16_t>(m_dictionaries.size() - 1);
+  const auto [entry, added] = m_dictionaryIndex.try_emplace(
+      std::string(name), static_cast<std::uint16_t>(m_dictionaries.size()));
+  if (added)
+    m_dictionaries.emplace_back(name);
+  return entry->second;
 }
 
 void HistoryFile::addLine(std::string_view line) {
@@ -268,8 +281,7 @@ void HistoryFile::addLine(std::string_view line) {
       record->score > UINT32_MAX || record->words > UINT32_MAX || record->boardScore > UINT32_MAX ||
       m_text.size() + record->date.size() + record->code.size() > UINT32_MAX ||
       (m_dictionaries.size() > UINT16_MAX &&
-       std::find(m_dictionaries.begin(), m_dictionaries.end(), record->dictionary) ==
-           m_dictionaries.end())) {
+       m_dictionaryIndex.find(std::string(record->dictionary)) == m_dictionaryIndex.end())) {
     if (m_damagedLines == 0)
       m_firstDamagedLine = m_lines;
     ++m_damagedLines;
@@ -291,7 +303,9 @@ void HistoryFile::addLine(std::string_view line) {
 }
 
 bool HistoryFile::Refresh() {
-  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a named pipe in the file's place would wait for a writer
+  // for ever. Only a regular file is read.
+  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0)
@@ -336,9 +350,34 @@ bool HistoryFile::Refresh() {
   // that a read cut in two wait in `partial`.
   std::uint64_t offset = m_complete.offset;
   std::string partial;
+  // The line being read is longer than any game's: it is counted as damaged
+  // and its bytes are dropped.
+  bool overlong = false;
+  const auto addPartial = [this, &partial, &overlong] {
+    if (overlong) {
+      ++m_lines;
+      if (m_damagedLines == 0)
+        m_firstDamagedLine = m_lines;
+      ++m_damagedLines;
+    } else {
+      addLine(partial);
+    }
+    partial.clear();
+    overlong = false;
+  };
+  const auto keep = [&partial, &overlong](std::string_view bytes) {
+    if (overlong || partial.size() + bytes.size() > kMaxLineBytes) {
+      overlong = true;
+      partial.clear();
+      return;
+    }
+    partial.append(bytes);
+  };
   char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset));
+  while (offset < kMaxFileBytes) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, kMaxFileBytes - offset));
+    const ssize_t got = ::pread(fd, buffer, want, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)
@@ -348,16 +387,20 @@ bool HistoryFile::Refresh() {
     std::size_t start = 0;
     for (std::size_t end; (end = chunk.find('\n', start)) != std::string_view::npos;
          start = end + 1) {
-      if (partial.empty()) {
-        addLine(chunk.substr(start, end - start));
+      if (partial.empty() && !overlong) {
+        if (end - start > kMaxLineBytes) {
+          overlong = true;
+          addPartial();
+        } else {
+          addLine(chunk.substr(start, end - start));
+        }
       } else {
-        partial.append(chunk.substr(start, end - start));
-        addLine(partial);
-        partial.clear();
+        keep(chunk.substr(start, end - start));
+        addPartial();
       }
       m_complete.offset = offset - (chunk.size() - end - 1);
     }
-    partial.append(chunk.substr(start));
+    keep(chunk.substr(start));
   }
   ::close(fd);
   m_complete.games = m_games.size();
@@ -365,8 +408,8 @@ bool HistoryFile::Refresh() {
   m_complete.lines = m_lines;
   m_complete.damagedLines = m_damagedLines;
   m_complete.firstDamagedLine = m_firstDamagedLine;
-  if (!partial.empty())
-    addLine(partial);
+  if (!partial.empty() || overlong)
+    addPartial();
   return true;
 }
 

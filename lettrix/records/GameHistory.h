@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The record of one's finished games: one line per game, appended to a text
@@ -89,6 +90,11 @@ std::vector<ProgressPoint> Progress(const std::vector<GameRecord> &games,
 // scores so much) counts as damaged.
 class HistoryFile {
 public:
+  // Only this much of a file is read: far more than a lifetime of games.
+  static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{256} << 20;
+  // A longer line is damage no game writes; its bytes are not kept.
+  static constexpr std::size_t kMaxLineBytes = 4096;
+
   explicit HistoryFile(std::string path = {});
 
   const std::string &Path() const { return m_path; }
@@ -151,6 +157,8 @@ private:
   std::vector<Packed> m_games;
   std::string m_text;
   std::vector<std::string> m_dictionaries;
+  // Each name once, found in constant time however many there are.
+  std::unordered_map<std::string, std::uint16_t> m_dictionaryIndex;
   std::size_t m_lines = 0;
   std::size_t m_damagedLines = 0;
   std::size_t m_firstDamagedLine = 0;

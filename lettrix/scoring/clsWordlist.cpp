@@ -107,6 +107,39 @@ void clsWordlist::MarkDuplicates(const clsWordlist &NewWordlist, std::int32_t fr
   }
 }
 
+bool clsWordlist::MarkRefused(std::string_view word, const clsScoreRules &GameOptions) {
+  const auto found = std::find(m_words.begin(), m_words.end(), word);
+  if (found == m_words.end())
+    return false;
+  const std::int32_t s = GameOptions.getScore(word);
+  // Its row, if shown, is found by its tag; a row already marked as shared
+  // had left the unique totals then.
+  bool shared = false;
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    Row &row = m_rows[i];
+    if (row.Tag != word)
+      continue;
+    shared = !row.Icon.empty();
+    row.Text = std::string(word) + kRefusedMark;
+    row.Tag.clear();
+    row.ScoreText = Scoring::ScoreText(0);
+    row.Icon.clear();
+    if (m_view) {
+      m_view->SetRowText(i, row.Text, row.ScoreText);
+      m_view->SetRowIcon(i, row.Icon);
+    }
+  }
+  // The word stays in the index, so it cannot be entered again.
+  m_words.erase(found);
+  m_score -= s;
+  if (!shared) {
+    m_scoreUnique -= s;
+    --m_uniqueWords;
+    --m_countByCategory[static_cast<std::size_t>(Scoring::ScoreCategory(s))];
+  }
+  return true;
+}
+
 void clsWordlist::MarkDuplicate(std::string_view Word, std::int32_t fromPlayer,
                                 std::int32_t WordScore) {
   if (m_view)

@@ -62,6 +62,12 @@ public:
   void ShowWords(const clsScoreRules &GameOptions);
   void MarkDuplicates(const clsWordlist &NewWordlist, std::int32_t fromPlayer);
   void MarkDuplicate(std::string_view Word, std::int32_t fromPlayer, std::int32_t WordScore);
+  // The word was refused by the game's judge (the host): it stays in the list
+  // marked with kRefusedMark and a score of 0, and leaves every total. False
+  // when the word is not in the list or was refused already.
+  bool MarkRefused(std::string_view word, const clsScoreRules &GameOptions);
+  // Windows-1252 multiplication sign after a refused word.
+  static constexpr const char *kRefusedMark = " \xD7";
 
   IWordlistView *lstView() const { return m_view; }
   // Stores the view and hides its icons while words are being found; the

@@ -43,17 +43,9 @@ QString SharedText(SharedMessage m, const QString &language) {
 }
 
 QString DictionaryProblem(const QString &path, const QString &given, const QString &language) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  QByteArray head = file.read(64 * 1024);
-  // A line the read cut in two is left out.
-  if (!file.atEnd()) {
-    const qsizetype end = std::max(head.lastIndexOf('\n'), head.lastIndexOf('\r'));
-    head.truncate(end < 0 ? 0 : end + 1);
-  }
+  // The whole file, in one pass: junk anywhere makes lookups go astray.
   const LexBuilder::ListCheck check =
-      LexBuilder::CheckWordListHead(std::string_view(head.constData(), head.size()));
+      LexBuilder::CheckWordListFile(QFile::encodeName(path).toStdString());
   const bool es = language == QLatin1String("es");
   const bool it = language == QLatin1String("it");
   QString text;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class IGameReferee;
+
 // The state of the connection to the other players.
 enum class NetStatus { Idle, GameStarted, Joining, Hosting };
 
@@ -24,6 +26,14 @@ public:
   virtual void CancelGame() = 0;
   virtual void ResetScore() = 0;
   virtual void StopListening() = 0;
+  // Whom the connection asks to judge the words the host's clients report
+  // and tells the host's notices; null: nobody.
+  virtual void SetReferee(IGameReferee *referee) = 0;
+  // Host: whether a newcomer is greeted now or told to wait for the game's
+  // end.
+  virtual void AdmitNewcomers(bool admit) = 0;
+  // Host: names the dictionary its game checks words against.
+  virtual void SendDictionaryName(const std::string &name) = 0;
   // The host cuts a player off as a lost connection.
   virtual void DropPlayer(int player) = 0;
   // Ends the connection.

@@ -32,6 +32,17 @@ enum class StatusText {
   PlayerReady,
   // A joined player's connection to the host is gone.
   HostLost,
+  // The host never ended a game whose time is long over: it was given up.
+  HostNeverEnded,
+  // The host refused the own word (the detail): it is marked and not scored.
+  RefusedByHost,
+  // The host checks words against another dictionary (the detail, by name).
+  OtherDictionary,
+  // A game is being played on the host: the own player joins the next one.
+  WaitingForNextGame,
+  // The others know the own player under the detail (the host shortened,
+  // cleaned or told apart the name sent).
+  NameShownAs,
 };
 
 // A player's name label: normal, or marked once the player is ready.

@@ -1,6 +1,7 @@
 #include "game/session/NetworkRound.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "board/clsBoard.h"
@@ -9,6 +10,7 @@
 #include "game/session/GameView.h"
 #include "game/session/NetworkGame.h"
 #include "game/session/clsGameStatus.h"
+#include "net/ChatText.h"
 #include "net/WireProtocol.h"
 #include "options/GameRules.h"
 #include "scoring/Scoring.h"
@@ -18,7 +20,13 @@
 
 NetworkRound::NetworkRound(Parts parts)
     : m_parts(std::move(parts)), m_game(m_parts.game), m_status(m_parts.status),
-      m_players(m_parts.players), m_view(m_parts.view), m_link(m_parts.link) {}
+      m_players(m_parts.players), m_view(m_parts.view), m_link(m_parts.link) {
+  m_link.SetReferee(this);
+}
+
+NetworkRound::~NetworkRound() {
+  m_link.SetReferee(nullptr);
+}
 
 bool NetworkRound::TakeTournamentOver() {
   return std::exchange(m_tournamentOver, false);
@@ -161,6 +169,9 @@ bool NetworkRound::NewGameSteps() {
     return true;
   }
   const GameRules &rules = m_parts.rules;
+  // Named before the game, so that a player with another dictionary knows
+  // why the host refuses some of her words.
+  m_link.SendDictionaryName(DictionaryName());
   if (!m_link.SendNewGame(rules.MaskedWords, rules.ScoreUniqueWords, rules.Duration,
                           rules.TournamentMode, rules.ScoreLimit, m_parts.board.SerializeBoard())) {
     m_resultsPending = false;
@@ -189,9 +200,9 @@ bool NetworkRound::CanSendNewGame() {
 
 void NetworkRound::GameStarted() {
   m_resultsWaitSince = 0;
-  // Nobody joins once a game has started.
+  // Whoever comes during the game is told to wait and joins the next one.
   if (Hosting())
-    m_link.StopListening();
+    m_link.AdmitNewcomers(false);
 }
 
 void NetworkRound::WordFound(const std::string &word) {
@@ -204,9 +215,9 @@ void NetworkRound::GameOverSteps() {
   m_link.SetStatus(NetStatus::Idle);
   m_link.SendGameOver(score);
   GameOver(score, 1);
-  // The host waits a bounded time for the others' end of game; the clock
-  // goes on ticking for that.
-  if (m_resultsPending && Hosting()) {
+  // The host waits a bounded time for the others' end of game, a joined
+  // player a longer one for the host's; the clock goes on ticking for that.
+  if (m_resultsPending && m_status.InternetGame) {
     m_resultsWaitSince = m_parts.clock();
     m_view.ClockRunning(true);
   }
@@ -215,9 +226,19 @@ void NetworkRound::GameOverSteps() {
 void NetworkRound::WaitForResults(std::int64_t nowMs) {
   if (m_resultsWaitSince == 0)
     return;
-  if (!m_resultsPending || !Hosting()) {
+  if (!m_resultsPending || !m_status.InternetGame) {
     m_resultsWaitSince = 0;
     m_view.ClockRunning(false);
+    return;
+  }
+  if (!Hosting()) {
+    // The host's game ends with everybody's, and it cuts off a silent
+    // player after its own wait: a host still silent after both has left
+    // this player waiting for ever, so the game is given up.
+    if (nowMs - m_resultsWaitSince < kHostResultsWaitMs)
+      return;
+    HostLost();
+    m_view.Status(StatusText::HostNeverEnded, {});
     return;
   }
   if (nowMs - m_resultsWaitSince < kResultsWaitMs)
@@ -238,6 +259,8 @@ void NetworkRound::WaitForResults(std::int64_t nowMs) {
 
 void NetworkRound::CancelSteps() {
   m_resultsPending = false;
+  if (Hosting())
+    m_link.AdmitNewcomers(true);
   m_view.ReadyEnabled(true);
   m_link.SetStatus(NetStatus::Idle);
   if (m_status.IsServer && m_players.NumberOfPlayers() > 1)
@@ -248,6 +271,8 @@ void NetworkRound::CancelSteps() {
 
 void NetworkRound::ScoreResults() {
   m_resultsPending = false;
+  if (Hosting())
+    m_link.AdmitNewcomers(true);
   if (std::exchange(m_resultsWaitSince, 0) != 0)
     m_view.ClockRunning(false);
   m_view.ReadyEnabled(true);
@@ -324,6 +349,7 @@ void NetworkRound::NewGame(const std::string &strBoard, bool MaskedWords, bool U
   rules.ScoreLimit = TournamentScore;
   m_link.SetStatus(NetStatus::GameStarted);
   m_game.StartNextGame();
+  ShowDictionaryDifference();
 }
 
 void NetworkRound::NewPlayer(const std::string &PlayerName, int PlayerNum) {
@@ -424,14 +450,71 @@ void NetworkRound::ResetScore() {
 
 void NetworkRound::ChatReceived(const std::string &text, int PlayerNum) {
   m_view.PlaySound(SoundEvent::Chat);
-  m_view.ChatLine(PlayerNum, text);
+  // A peer's text is shown bounded and with long words broken, so that no
+  // text stalls the window that lays it out.
+  m_view.ChatLine(PlayerNum, ChatText::ForDisplay(text));
 }
 
 bool NetworkRound::WordStandsOnHost(const std::string &word) const {
-  // The same rules as the own words: long enough, along a path of the board
-  // and in this program's dictionary, which the players share.
-  return word.size() >= Scoring::kMinimumWordLength &&
-         !Solver::FirstPath(m_parts.board, word).empty() && m_parts.dictionary.WordExists(word);
+  // The same rules as the own words: long enough, in this program's
+  // dictionary, which is the game's, and along a path of the board. The
+  // look-up comes first: it costs one search, while a path search on a board
+  // of many equal letters can cost thousands of steps for a made-up word.
+  return word.size() >= Scoring::kMinimumWordLength && word.size() <= kMaxWordLength && m_parts.dictionary.WordExists(word) &&
+         !Solver::FirstPath(m_parts.board, word).empty();
+}
+
+std::string NetworkRound::DictionaryName() const {
+  return std::filesystem::path(m_parts.dictionary.DictionaryPath()).filename().string();
+}
+
+IGameReferee::WordVerdict NetworkRound::JudgeWord(const std::string &word, int PlayerNum) {
+  // Each report costs at most one path search over the board and one look-up;
+  // refused words are not kept, so a flood of them leaves nothing behind.
+  if (PlayerNum < 2 || PlayerNum > std::min(m_players.NumberOfPlayers(), 4))
+    return WordVerdict::Repeated;
+  const clsWordlist *list = m_game.List(PlayerNum - 1);
+  if (list == nullptr || !list->NotInList(word))
+    return WordVerdict::Repeated;
+  if (!WordStandsOnHost(word)) {
+    m_view.WordRejected(PlayerNum, m_players.GetPlayer(PlayerNum), word);
+    return WordVerdict::Refused;
+  }
+  return WordVerdict::Accepted;
+}
+
+void NetworkRound::OwnWordRefused(const std::string &word) {
+  clsWordlist *own = m_game.List(0);
+  if (m_status.IsServer || own == nullptr)
+    return;
+  const GameRules &rules = m_parts.rules;
+  if (!own->MarkRefused(word, clsScoreRules{rules.ScoreMode, rules.MaskedWords}))
+    return;
+  m_game.SetScore(rules.ScoreUniqueWords ? own->ScoreUnique() : own->score());
+  m_view.Status(StatusText::RefusedByHost, word);
+}
+
+void NetworkRound::HostDictionary(const std::string &name) {
+  if (!m_status.IsServer)
+    m_hostDictionary = name.substr(0, 255);
+}
+
+void NetworkRound::ShowDictionaryDifference() {
+  if (!m_hostDictionary.empty() && m_hostDictionary != DictionaryName())
+    m_view.Status(StatusText::OtherDictionary, m_hostDictionary);
+}
+
+void NetworkRound::WaitingForNextGame() {
+  if (!m_status.IsServer)
+    m_view.Status(StatusText::WaitingForNextGame, {});
+}
+
+void NetworkRound::OwnNameShownAs(const std::string &name) {
+  if (m_status.IsServer || m_players.NumberOfPlayers() < 1)
+    return;
+  m_players.ChangeName(1, name);
+  m_view.PlayerName(1, name);
+  m_view.Status(StatusText::NameShownAs, name);
 }
 
 void NetworkRound::CommunicationError(int PlayerNum) {

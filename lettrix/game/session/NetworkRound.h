@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "net/IGameReferee.h"
+
 class GameLink;
 class GameView;
 class clsBoard;
@@ -20,7 +22,7 @@ struct clsGameStatus;
 // words and end of game come in through the same steps, as a peer's would.
 // It sends through the GameLink, tells the GameView what to show, and asks
 // the game it belongs to for the rest through Game.
-class NetworkRound {
+class NetworkRound final : private IGameReferee {
 public:
   // What the round needs of the game it is part of.
   class Game {
@@ -69,12 +71,16 @@ public:
   };
 
   explicit NetworkRound(Parts parts);
+  ~NetworkRound() override;
   NetworkRound(const NetworkRound &) = delete;
   NetworkRound &operator=(const NetworkRound &) = delete;
 
   // How long the host waits after its own game's end for the others' end of
   // game before a silent player counts as gone.
   static constexpr std::int64_t kResultsWaitMs = 15000;
+  // How long a joined player waits after its own game's end for the host's
+  // results before giving the game up: the host's own wait and more.
+  static constexpr std::int64_t kHostResultsWaitMs = 2 * kResultsWaitMs + 5000;
 
   // A network or computer game was started and its results are not in yet.
   bool ResultsPending() const { return m_resultsPending; }
@@ -129,7 +135,21 @@ public:
   void ChatReceived(const std::string &text, int PlayerNum);
   void ResetScore();
 
+  // The longest word a board can hold: 25 tiles, each QU at most.
+  static constexpr std::size_t kMaxWordLength = 50;
+  // The dictionary the host's games check words against, as players name it.
+  std::string DictionaryName() const;
+
+  // The host's judgement of a word one of its players reported, and what a
+  // joined player hears from the host beyond the designed messages.
+  WordVerdict JudgeWord(const std::string &word, int PlayerNum) override;
+  void OwnWordRefused(const std::string &word) override;
+  void HostDictionary(const std::string &name) override;
+  void WaitingForNextGame() override;
+  void OwnNameShownAs(const std::string &name) override;
+
 private:
+  void ShowDictionaryDifference();
   void AllLooksNormal();
   bool CanSendNewGame();
   void HostLost();
@@ -149,4 +169,6 @@ private:
   // The host's own game ended at this tick while others' results are due; 0:
   // not waiting.
   std::int64_t m_resultsWaitSince = 0;
+  // The dictionary the host named for the coming games (client only).
+  std::string m_hostDictionary;
 };

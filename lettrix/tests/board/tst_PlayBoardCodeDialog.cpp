@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,32 @@ private slots:
     dialog.buttons()->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(accepted.count(), 1);
     QCOMPARE(dialog.Code(), code());
+  }
+
+  // Every reason shows whole, in every language: the label has the height
+  // its wrapped lines need.
+  void theReasonIsNeverClipped() {
+    QString mistyped = code();
+    mistyped[5] = QLatin1Char('A');
+    for (const std::int32_t language :
+         {LettrixLang::kEnglish, LettrixLang::kSpanish, LettrixLang::kItalian}) {
+      LettrixLang::SetLangOffset(language);
+      for (const QString &typed : {QString(), code().left(20), mistyped, QStringLiteral("XX-1")}) {
+        frmPlayBoardCode dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.txtCode()->setText(typed);
+        dialog.buttons()->button(QDialogButtonBox::Ok)->click();
+        QApplication::processEvents();
+        QLabel *problem = dialog.lblProblem();
+        QVERIFY(problem->isVisible());
+        const QString what = LettrixLang::LanguageCode() + QLatin1Char(' ') + problem->text();
+        QVERIFY2(problem->height() >= problem->heightForWidth(problem->width()), qPrintable(what));
+        QVERIFY2(problem->geometry().bottom() < dialog.buttons()->geometry().top(),
+                 qPrintable(what));
+      }
+    }
+    LettrixLang::SetLangOffset(LettrixLang::kEnglish);
   }
 };
 

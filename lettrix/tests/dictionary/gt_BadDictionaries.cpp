@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/LexBuilder.h"
 #include "dictionary/clsDictionary.h"
 
 // Files that break the rules give some answer and every lookup ends: no crash,
@@ -96,6 +97,52 @@ TEST(BadDictionaries, FilesWithoutWordsSayso) {
     ASSERT_EQ(dict.LoadDictionary(path.string()), 0);
     EXPECT_FALSE(dict.HasWords());
     EXPECT_FALSE(dict.WordExists("CASA"));
+  }
+  fs::remove_all(folder);
+}
+
+TEST(BadDictionaries, TheCheckedLoaderRefusesDamagedFilesWithTheirReason) {
+  const fs::path folder = fs::path(TEST_DATA_DIR).parent_path() / "damaged.tmp";
+  fs::create_directories(folder);
+  std::string good;
+  for (char a = 'A'; a <= 'Z'; ++a)
+    for (char b = 'A'; b <= 'Z'; ++b)
+      good += std::string{a, b} + "XX\r\n";
+  struct Case {
+    const char *name;
+    std::string bytes;
+    std::string reason; // empty: loads
+  };
+  const std::vector<Case> cases{
+      {"good", good, ""},
+      {"good, LF only", repeatLines(kWords, "\n"), ""},
+      {"0xFF bytes", std::string(60 * 1024, '\xff'), "not words"},
+      {"zeros", std::string(500, '\0'), "binary"},
+      {"junk far in", good + std::string(3, '\x02'), "binary"},
+      {"out of order far in", good + "AAXX\r\n", "not in order"},
+  };
+  const auto write = [&folder](const std::string &bytes) {
+    const fs::path path = folder / "x.lex";
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  };
+  clsDictionary dict;
+  for (const Case &c : cases) {
+    const std::string path = write(c.bytes);
+    // Whatever the bytes, a piece-wise check agrees with the whole one.
+    LexBuilder::WordListChecker bytewise;
+    for (char byte : c.bytes)
+      bytewise.Feed(std::string_view(&byte, 1));
+    EXPECT_EQ(bytewise.Finish().fault, LexBuilder::CheckWordListFile(path).fault) << c.name;
+    if (c.reason.empty()) {
+      EXPECT_EQ(dict.LoadCheckedDictionary(path), 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(dict.LoadCheckedDictionary(path), -1) << c.name;
+    EXPECT_EQ(dict.LastLoadError(), clsDictionary::LoadError::Damaged) << c.name;
+    EXPECT_NE(dict.LastLoadErrorText().find(c.reason), std::string::npos)
+        << c.name << ": " << dict.LastLoadErrorText();
   }
   fs::remove_all(folder);
 }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,22 @@ private:
 
 private slots:
   void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+  // Every option the usage names is documented in the manual page.
+  void manualPageNamesEveryOption() {
+    const Result r = run({});
+    QCOMPARE(r.exitCode, 2);
+    QFile page(QStringLiteral(TEST_DATA_DIR "/../../../../packaging/man/lexbuild.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    const QRegularExpression option(QStringLiteral("--([a-z]+)"));
+    int options = 0;
+    for (auto it = option.globalMatch(r.err); it.hasNext(); ++options) {
+      const QString name = it.next().captured(1);
+      QVERIFY2(manual.contains(QStringLiteral("\\-\\-") + name), qPrintable(name));
+    }
+    QVERIFY(options >= 5);
+  }
 
   void listFromAnEditorLosesNoWord() {
     struct Case {

@@ -128,6 +128,12 @@ struct RecordingLink final : GameLink {
   void CancelGame() override { sent.push_back("Cancel"); }
   void ResetScore() override { sent.push_back("ResetScore"); }
   void StopListening() override { sent.push_back("StopListening"); }
+  void SetReferee(IGameReferee *r) override { referee = r; }
+  void AdmitNewcomers(bool admit) override { admissions.push_back(admit); }
+  void SendDictionaryName(const std::string &name) override { dictionaries.push_back(name); }
+  IGameReferee *referee = nullptr;
+  std::vector<bool> admissions;
+  std::vector<std::string> dictionaries;
   void DropPlayer(int player) override { sent.push_back("Drop " + std::to_string(player)); }
   void Close() override { open = false; }
 };
@@ -343,10 +349,12 @@ TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
   session->Network().ReadyPressed();
   ASSERT_TRUE(session->Status().gameinprogress);
   EXPECT_EQ(session->CurrentMode(), GameSession::Mode::Host);
-  ASSERT_EQ(link.sent.size(), 3u);
+  ASSERT_EQ(link.sent.size(), 2u);
   EXPECT_EQ(link.sent[0], "Ready");
   EXPECT_EQ(link.sent[1], std::string("NewGame 1110 200 ") + kBoard);
-  EXPECT_EQ(link.sent[2], "StopListening");
+  // The host goes on listening: whoever comes now waits for the next game.
+  EXPECT_EQ(link.admissions, std::vector<bool>{false});
+  EXPECT_EQ(link.dictionaries, std::vector<std::string>{dictionaryPath.filename().string()});
   EXPECT_EQ(link.status, NetStatus::GameStarted);
 
   Enter("CARTS");
@@ -370,6 +378,8 @@ TEST_F(GameSessionTest, HostStartsWhenEveryoneIsReadyAndScoresTheResults) {
   EXPECT_EQ(session->PlayerList().GetTopScore(), score("ARTS") + score("CART"));
   EXPECT_EQ(session->PlayerList().GetTopPlayer(), std::vector<std::string>{"Bob"});
   EXPECT_EQ(view.finished, 0); // network games are not recorded
+  // With the results in, newcomers are greeted again.
+  EXPECT_EQ(link.admissions, (std::vector<bool>{false, true}));
 }
 
 TEST_F(GameSessionTest, HostWhoseGameCannotBeSentDoesNotStart) {
@@ -771,3 +781,38 @@ TEST_F(GameSessionTest, ChatAndNamesReachTheView) {
 }
 
 } // namespace
+
+TEST_F(GameSessionTest, APeersChatIsShownBoundedWithLongWordsBroken) {
+  session->Network().BeginJoining();
+  session->ChatReceived(std::string(100000, 'w'), 2);
+  ASSERT_EQ(view.chat.size(), 1u);
+  const std::string &shown = view.chat.back().second;
+  EXPECT_LE(shown.size(), 2100u);
+  EXPECT_EQ(shown.substr(0, 61), std::string(60, 'w') + "\r");
+}
+
+TEST_F(GameSessionTest, ClientGivesUpOnAHostThatNeverEndsItsGame) {
+  session->Network().BeginJoining();
+  session->Network().ResetPlayersToSelf();
+  session->Network().Joined();
+  session->NewPlayer("Host", 2);
+  session->NewGame(kBoard, true, false, 1, 0, 200);
+  ASSERT_TRUE(session->Status().gameinprogress);
+  EndClock();
+  EXPECT_TRUE(session->ResultsPending());
+  EXPECT_TRUE(view.clock); // the wait for the host is timed
+  // Within the host's own wait for silent players nothing happens.
+  now += NetworkRound::kResultsWaitMs + 1000;
+  session->Tick(now);
+  EXPECT_TRUE(session->Status().InternetGame);
+  EXPECT_TRUE(session->ResultsPending());
+  // Long after it the game is given up, with the reason.
+  now += NetworkRound::kHostResultsWaitMs;
+  session->Tick(now);
+  EXPECT_FALSE(session->ResultsPending());
+  EXPECT_FALSE(session->Status().InternetGame);
+  EXPECT_FALSE(link.open);
+  EXPECT_FALSE(view.clock);
+  EXPECT_EQ(view.LastStatus(), StatusText::HostNeverEnded);
+  EXPECT_TRUE(view.notConnected);
+}

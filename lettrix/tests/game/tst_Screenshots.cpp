@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -98,10 +99,14 @@ private slots:
   // names of up to twelve letters: word lists with the shared words marked,
   // and the player table with every row in sight. The file name tells the
   // players and the scale (QT_SCALE_FACTOR=2 gives lettrix-end4-200.png).
+  // With the extended statistics hidden every column fits the table, and no
+  // sideways scroll bar shows (lettrix-end4-main-100.png).
   void networkGameEnd_data() {
     QTest::addColumn<int>("players");
-    QTest::newRow("three players") << 3;
-    QTest::newRow("four players") << 4;
+    QTest::addColumn<bool>("extended");
+    QTest::newRow("three players") << 3 << true;
+    QTest::newRow("four players") << 4 << true;
+    QTest::newRow("four players, main columns") << 4 << false;
   }
 
   void networkGameEnd() {
@@ -109,6 +114,7 @@ private slots:
     if (folder.isEmpty())
       QSKIP("LETTRIX_SCREENSHOT_DIR not set");
     QFETCH(int, players);
+    QFETCH(bool, extended);
     QVERIFY(QDir().mkpath(folder));
     const QStringList names = QStringList{QStringLiteral("Bruno"), QStringLiteral("Christabelle"),
                                           QStringLiteral("MAXIMILIANOS"), QStringLiteral("Dolores")}
@@ -132,6 +138,8 @@ private slots:
       w.Options().ShowSolver = false;
       w.Options().SoundActive = false;
       w.Options().MaskedWords = false;
+      w.Options().ExtStatistics = extended;
+      w.Session().PlayerList().ShowExtendedStatistics(extended);
       QCOMPARE(w.Session().Dictionary().LoadDictionary(QFile::encodeName(lexPath).toStdString()),
                0);
     }
@@ -204,8 +212,17 @@ private slots:
     host.DrawBoard();
     QTest::qWait(200);
     const int scale = qRound(host.devicePixelRatioF() * 100);
-    QVERIFY(host.grab().save(
-        QStringLiteral("%1/lettrix-end%2-%3.png").arg(folder).arg(players).arg(scale)));
+    if (!extended) {
+      auto *table = host.findChild<QTreeWidget *>(QStringLiteral("lvPlayers"));
+      QVERIFY(table);
+      QCOMPARE(table->topLevelItemCount(), players);
+      QVERIFY(!table->horizontalScrollBar()->isVisible());
+    }
+    QVERIFY(host.grab().save(QStringLiteral("%1/lettrix-end%2%3-%4.png")
+                                 .arg(folder)
+                                 .arg(players)
+                                 .arg(extended ? QString() : QStringLiteral("-main"))
+                                 .arg(scale)));
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
       it->reset();
   }

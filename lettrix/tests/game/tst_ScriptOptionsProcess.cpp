@@ -43,6 +43,13 @@ private slots:
     QVERIFY(help.out.contains(QStringLiteral("--version")));
     QVERIFY(help.out.startsWith(QStringLiteral("Usage:")));
 
+    // The short form and a bare "--" print the usage too, without a display.
+    for (const QString &option : {QStringLiteral("-h"), QStringLiteral("--")}) {
+      const Result shortHelp = runProgram({option});
+      QCOMPARE(shortHelp.exitCode, 0);
+      QCOMPARE(shortHelp.out, help.out);
+    }
+
     const Result unknown = runProgram({QStringLiteral("--nonsense")});
     QCOMPARE(unknown.exitCode, 2);
     QVERIFY(unknown.out.isEmpty());

@@ -50,6 +50,9 @@ private slots:
   void clientRefusesAGameItCannotPlay();
   void addressesJoinAsTyped();
   void peerThatStopsReadingIsCutOff();
+  void silentConnectionsDoNotHoldUpAJoin();
+  void newcomerDuringAGameJoinsTheNextOne();
+  void namesAreCleanedBoundedAndToldApart();
 };
 
 void tst_MsgProcessorNetwork::hostWithThreeClientsRelaysUnderTheRightNumbers() {
@@ -335,8 +338,8 @@ void tst_MsgProcessorNetwork::joinRequestsAreServedOneAtATime() {
   first.ConnectTo(host.Port());
   second.ConnectTo(host.Port());
   QTRY_VERIFY_WITH_TIMEOUT(!first.Frames.empty(), WaitMs);
-  QTest::qWait(100);
-  QVERIFY(second.Frames.empty()); // waits for the first handshake
+  // Each newcomer is greeted at once; seats go by the order of the answers.
+  QTRY_VERIFY_WITH_TIMEOUT(!second.Frames.empty(), WaitMs);
   first.SendFrame("PLAYER  One");
   QTRY_VERIFY_WITH_TIMEOUT(!second.Frames.empty(), WaitMs);
   QCOMPARE(second.Frames[0].Body, std::string("LTRIX"));
@@ -655,6 +658,139 @@ void tst_MsgProcessorNetwork::peerThatStopsReadingIsCutOff() {
   QTRY_VERIFY_WITH_TIMEOUT(!host.Form.Words.empty() && host.Form.Words.back().Text == "W-Ana",
                            WaitMs);
   QVERIFY(host.Processor.IsPlayerConnected(2));
+}
+
+void tst_MsgProcessorNetwork::silentConnectionsDoNotHoldUpAJoin() {
+  TestProgram host("Hana");
+  // Far longer than the wait below: a join held up by even one silent
+  // connection could not make it in time.
+  host.Processor.SetHandshakeTimeout(60000);
+  QVERIFY(host.Host());
+  std::vector<std::unique_ptr<RawPeer>> silent;
+  for (int i = 0; i < 4; ++i) {
+    silent.push_back(std::make_unique<RawPeer>());
+    silent.back()->ConnectTo(host.Port());
+  }
+  for (const auto &peer : silent)
+    QTRY_VERIFY_WITH_TIMEOUT(!peer->Frames.empty(), WaitMs);
+  TestProgram ana("Ana");
+  QVERIFY(ana.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(ana.NameOf(2), std::string("Hana"), WaitMs);
+  QCOMPARE(host.NameOf(2), std::string("Ana"));
+  QCOMPARE(host.Processor.NewcomerCount(), 4);
+
+  // Each connection has its own limit: silent ones are closed when it ends.
+  TestProgram other("Hugo");
+  other.Processor.SetHandshakeTimeout(300);
+  QVERIFY(other.Host());
+  RawPeer quiet;
+  QSignalSpy closed(quiet.Socket, &QTcpSocket::disconnected);
+  quiet.ConnectTo(other.Port());
+  QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, WaitMs);
+  QCOMPARE(other.Processor.NewcomerCount(), 0);
+  QCOMPARE(other.Processor.ConnectionCount(), 0);
+  QVERIFY(other.Form.Lost.empty());
+}
+
+void tst_MsgProcessorNetwork::newcomerDuringAGameJoinsTheNextOne() {
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  auto ana = std::make_unique<TestProgram>("Ana");
+  TestProgram bob("Bob");
+  QVERIFY(ana->Join(host.Port()));
+  QVERIFY(bob.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(bob.Form.Players.NumberOfPlayers(), 3, WaitMs);
+
+  // A game starts; Ana's program goes away during it.
+  host.Processor.AdmitNewcomers(false);
+  QVERIFY(host.Processor.IsListening());
+  ana.reset();
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Lost, std::vector<int>{2}, WaitMs);
+
+  // Coming back during the game: told to wait, not greeted yet.
+  RawPeer back;
+  back.ConnectTo(host.Port());
+  QTRY_COMPARE_WITH_TIMEOUT(back.Bodies(), std::vector<std::string>{"WAITGAME"}, WaitMs);
+  QTest::qWait(100);
+  QCOMPARE(back.Bodies(), std::vector<std::string>{"WAITGAME"});
+
+  // The game is over: greeted, and back in the old seat for the next one.
+  host.Processor.AdmitNewcomers(true);
+  QTRY_COMPARE_WITH_TIMEOUT(back.Bodies().size(), std::size_t{2}, WaitMs);
+  QCOMPARE(back.Bodies()[1], std::string("LTRIX"));
+  back.SendFrame("PLAYER  Ana");
+  QTRY_VERIFY_WITH_TIMEOUT(!host.Form.Players.IsPlayerDisconnected(2), WaitMs);
+  QCOMPARE(host.Form.Joins.back().Player, 2);
+  QTRY_VERIFY_WITH_TIMEOUT(!bob.Form.Players.IsPlayerDisconnected(3), WaitMs);
+
+  // A designed client ignores the notice and simply joins later.
+  host.Processor.AdmitNewcomers(false);
+  TestProgram cruz("Cruz");
+  QVERIFY(cruz.Join(host.Port()));
+  QTest::qWait(100);
+  QCOMPARE(host.Form.Players.NumberOfPlayers(), 3);
+  host.Processor.AdmitNewcomers(true);
+  QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), 4, WaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(cruz.Form.Players.NumberOfPlayers(), 4, WaitMs);
+}
+
+void tst_MsgProcessorNetwork::namesAreCleanedBoundedAndToldApart() {
+  struct Case {
+    const char *Name;
+    std::string Sent;
+    std::string Shown; // as every program shows it; the sender is told when it differs
+  };
+  const std::vector<Case> joins{
+      {"the host's name", "Hana", "Hana (2)"},
+      {"control characters", std::string("Bo\r\nb\0\x1b", 8), "Bob"},
+  };
+  const std::vector<Case> renames{
+      {"blank", "   ", "Player 3"},
+      {"another's name", "Bob", "Bob (2)"},
+      {"own name again", "Hana (2)", "Hana (2)"},
+  };
+  TestProgram host("Hana");
+  QVERIFY(host.Host());
+  TestProgram watcher("Watcher");
+  QVERIFY(watcher.Join(host.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(watcher.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  std::vector<std::unique_ptr<RawPeer>> peers;
+  for (const Case &c : joins) {
+    peers.push_back(std::make_unique<RawPeer>());
+    RawPeer &peer = *peers.back();
+    peer.ConnectTo(host.Port());
+    QTRY_VERIFY_WITH_TIMEOUT(!peer.Frames.empty(), WaitMs);
+    peer.SendFrame("PLAYER  " + c.Sent);
+    const int number = static_cast<int>(peers.size()) + 2;
+    QTRY_COMPARE_WITH_TIMEOUT(host.Form.Players.NumberOfPlayers(), number, WaitMs);
+    QCOMPARE(host.NameOf(number), c.Shown);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.Form.Players.NumberOfPlayers(), number, WaitMs);
+    QCOMPARE(watcher.NameOf(number), c.Shown);
+    const std::string told = "YOURNAME" + c.Shown;
+    QTRY_VERIFY2_WITH_TIMEOUT(peer.Bodies().back() == told, c.Name, WaitMs);
+  }
+  // Renames by the first raw player (host number 3).
+  RawPeer &renamer = *peers.front();
+  for (const Case &c : renames) {
+    const std::size_t before = renamer.Frames.size();
+    renamer.SendFrame("CHANNAME" + c.Sent);
+    QTRY_COMPARE_WITH_TIMEOUT(host.NameOf(3), c.Shown, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.NameOf(3), c.Shown, WaitMs);
+    if (c.Sent != c.Shown)
+      QTRY_VERIFY2_WITH_TIMEOUT(renamer.Frames.size() > before &&
+                                    renamer.Bodies().back() == "YOURNAME" + c.Shown,
+                                c.Name, WaitMs);
+  }
+  QVERIFY(host.Form.Lost.empty());
+
+  // A name too long for a frame is cut by its own program, which still joins.
+  TestProgram other("Hugo");
+  QVERIFY(other.Host());
+  TestProgram longName(std::string(100000, 'N'));
+  QVERIFY(longName.Join(other.Port()));
+  QTRY_COMPARE_WITH_TIMEOUT(other.Form.Players.NumberOfPlayers(), 2, WaitMs);
+  QCOMPARE(other.NameOf(2), std::string(wire::MaxNickNameLength, 'N'));
 }
 
 QTEST_MAIN(tst_MsgProcessorNetwork)

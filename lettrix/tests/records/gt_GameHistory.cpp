@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -357,4 +359,44 @@ TEST(GameHistory, RecentProgressIsTheEndOfTheWholeProgress) {
       EXPECT_NEAR(recent[i].average, expected.average, 1e-9) << count << " " << i;
     }
   }
+}
+
+// A hand-made or damaged history costs bounded time and memory: only a
+// regular file is read (a named pipe would wait for ever), a line longer
+// than any game's keeps none of its bytes, and each dictionary name is held
+// once however many there are.
+TEST(GameHistory, OnlyARegularFileIsReadAndWithinBounds) {
+  TempHistory h;
+  ASSERT_EQ(::mkfifo(h.file.c_str(), 0600), 0);
+  GameHistory::HistoryFile pipe(h.file.string());
+  EXPECT_FALSE(pipe.Refresh());
+  EXPECT_EQ(pipe.size(), 0u);
+  EXPECT_TRUE(GameHistory::Load(h.file.string()).games.empty());
+  fs::remove(h.file);
+
+  const std::string good =
+      GameHistory::FormatLine(game("2026-12-01T10:00:00Z", "English", 3, 5, 50));
+  h.write(std::string(3 << 20, '\0') + "\n" + good + "\n" + std::string(1 << 20, 'x'));
+  GameHistory::HistoryFile file(h.file.string());
+  EXPECT_TRUE(file.Refresh());
+  ASSERT_EQ(file.size(), 1u);
+  EXPECT_EQ(file.Game(0).score, 5);
+  EXPECT_EQ(file.DamagedLines(), 2u);
+  EXPECT_EQ(file.FirstDamagedLine(), 1u);
+}
+
+TEST(GameHistory, DictionaryNamesAreHeldOnce) {
+  TempHistory h;
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += GameHistory::FormatLine(game("2026-12-01T10:00:00Z",
+                                         ("Dict" + std::to_string(i % 5000)).c_str(), 3, i, 50)) +
+            "\n";
+  h.write(text);
+  GameHistory::HistoryFile file(h.file.string());
+  file.Refresh();
+  ASSERT_EQ(file.size(), 20000u);
+  EXPECT_EQ(file.Dictionary(4999), "Dict4999");
+  EXPECT_EQ(&file.Dictionary(4999), &file.Dictionary(9999));
+  EXPECT_EQ(file.BestScores().size(), 5000u);
 }

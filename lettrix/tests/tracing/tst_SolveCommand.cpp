@@ -224,6 +224,39 @@ private slots:
       QVERIFY2(r.err.contains(c.message), qPrintable(r.err));
     }
   }
+
+  // A damaged file is judged by all of it, not by its beginning.
+  void damagedDictionariesAreRefusedWithTheirReason() {
+    // 17 576 words in order, 123 KB.
+    QByteArray good;
+    for (char a = 'A'; a <= 'Z'; ++a)
+      for (char b = 'A'; b <= 'Z'; ++b)
+        for (char c = 'A'; c <= 'Z'; ++c)
+          good += QByteArray(1, a) + QByteArray(1, b) + QByteArray(1, c) + "X\r\n";
+    struct Case {
+      const char *name;
+      QByteArray bytes;
+      QString reason;
+    };
+    const Case cases[] = {
+        {"60 KB of 0xFF", QByteArray(60 * 1024, '\xff'), QStringLiteral("not words")},
+        {"3 MB of zeros", QByteArray(3 * 1024 * 1024, '\0'), QStringLiteral("binary")},
+        {"junk after 70 KB", good + QByteArray(8, '\x01'), QStringLiteral("binary")},
+        {"order broken after 70 KB", good + "AAAX\r\n", QStringLiteral("not in order")},
+    };
+    for (const Case &c : cases) {
+      const QString path = m_home.filePath(QStringLiteral("damaged.lex"));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(c.bytes);
+      file.close();
+      const Result r =
+          run({QStringLiteral("CATSXXXXXXXXXXXXXXXXXXXXX"), QStringLiteral("--dict"), path});
+      QVERIFY2(r.exitCode == 2, c.name);
+      QVERIFY2(r.out.isEmpty(), c.name);
+      QVERIFY2(r.err.contains(c.reason), qPrintable(QString::fromLatin1(c.name) + r.err));
+    }
+  }
 };
 
 QTEST_MAIN(tst_SolveCommand)
