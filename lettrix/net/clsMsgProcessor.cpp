@@ -689,7 +689,8 @@ void clsMsgProcessor::ProcessMessage(const std::string &received, int P) {
   case wire::MsgCommand::EndGame: m_callBack.GameOver(wire::ParseEndGameScore(body), P); return;
   case wire::MsgCommand::NewWord: m_callBack.WordReceived(payload, P); return;
   case wire::MsgCommand::ChangeName:
-    if (!shownAs.empty())
+    // Only to a sender still there: a notice is no reason to report it lost.
+    if (!shownAs.empty() && IsPlayerConnected(P))
       sendMessage(wire::BuildNameShownAs(shownAs), P, 2);
     if (alive.expired())
       return;
@@ -724,7 +725,7 @@ void clsMsgProcessor::ProcessMessage(const std::string &received, int P) {
         slot.Handshaking = false;
         slot.Joined = true;
       }
-      if (!shownAs.empty())
+      if (!shownAs.empty() && IsPlayerConnected(P))
         sendMessage(wire::BuildNameShownAs(shownAs), P, 2);
       if (alive.expired())
         return;

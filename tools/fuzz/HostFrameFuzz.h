@@ -21,8 +21,8 @@
 // never start, cancel or reset a game, never get a player reported lost
 // other than one whose connection is gone, and never speak under another
 // number than its seat's; a seat without a player is not heard at all, and
-// one answering the greeting can only introduce itself. Shared by the libFuzzer target and the corpus
-// replay test.
+// one answering the greeting can only introduce itself. Shared by the libFuzzer target and the
+// corpus replay test.
 
 // Seats clients on a host without sockets and hands it their frames.
 class HostSeatsReplay {
@@ -31,7 +31,6 @@ public:
 
   static void Seat(clsMsgProcessor &host, const SeatState (&states)[clsMsgProcessor::MaxClients]) {
     host.m_isServer = true;
-    host.m_handshakeSlot = -1;
     host.m_slots.assign(clsMsgProcessor::MaxClients, clsMsgProcessor::Slot{});
     for (std::size_t k = 0; k < host.m_slots.size(); ++k) {
       host.m_slots[k].Handshaking = states[k] == SeatState::Greeted;
