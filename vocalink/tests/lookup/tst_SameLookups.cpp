@@ -13,10 +13,10 @@
 #include "http/clsWinet.h"
 #include "lookup/DictionaryLookup.h"
 #include "lookup/LookupCommands.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/WinetRequestSink.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ private slots:
     DictionaryLookup dictionaries(config, DictionaryLookup::ProgramLocator());
     frmMain window(TestCatalogue());
     sink.SetSession(&window.Session());
-    window.SetRequestSink(&sink);
+    window.Session().SetRequestSink(&sink);
     window.SetDictionaryLookup(&dictionaries);
     window.SetMessageHandler([](const QString &) {});
     QObject::connect(&client, &clsWinet::ConnectionError, &window, &frmMain::ConnectionError);

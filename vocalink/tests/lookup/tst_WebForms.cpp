@@ -11,12 +11,12 @@
 #include "catalogue/Catalogue.h"
 #include "forms/WordForms.h"
 #include "http/clsWinet.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/WinetRequestSink.h"
 #include "lookup/frmMain.h"
 #include "resources/EmbeddedResources.h"
 #include "settings/LangStrings.h"
 #include "settings/StringTable.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class tst_WebForms final : public QObject {
         : forms(WordFormsFolders::standard({})), client(server.clientConfig()), sink(client),
           main(formsCatalogue()) {
       sink.SetSession(&main.Session());
-      main.SetRequestSink(&sink);
+      main.Session().SetRequestSink(&sink);
       main.SetMessageHandler([](const QString &) {});
       QObject::connect(&client, &clsWinet::ConnectionError, &main, &frmMain::ConnectionError);
       QObject::connect(&client, &clsWinet::DocumentReceived, &main, &frmMain::DocumentReceived);
