@@ -50,7 +50,8 @@ public:
   // loaded off the caller's thread as soon as a pair is chosen.
   void SetWordForms(WordForms *forms);
   // The forms step of the settings, on unless turned off: off, a word is looked up only as
-  // given even with the forms at hand. It counts from the next lookup on.
+  // given even with the forms at hand. It counts from the next lookup on. The session is the
+  // step's one owner: the start-up, the command line and the configuration dialog set it here.
   void SetFormsStep(bool on);
   bool FormsStepOn() const { return m_formsOn; }
   void SetTexts(LookupTexts texts) { m_texts = std::move(texts); }
