@@ -21,9 +21,9 @@
 #include "desktop/clsInstanceServer.h"
 #include "http/ProxyConfig.h"
 #include "lookup/DictionaryLookup.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ const Word kWords[] = {{"house", "a dwelling that serves"},
 class RunningInstance {
 public:
   RunningInstance()
-      : m_load(LoadCatalogue("")), m_dictionaries(WinetConfig{}, DictionaryLookup::ProgramLocator()),
+      : m_load(LoadCatalogue("")),
+        m_dictionaries(WinetConfig{}, DictionaryLookup::ProgramLocator()),
         m_window(m_load.Catalogue) {
     m_window.SetDictionaryLookup(&m_dictionaries);
     for (const std::int32_t code : m_load.Catalogue.DictionaryCodes) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/AsciiHelpers.h"
+
 namespace cp1252 {
 namespace {
 
@@ -22,18 +24,7 @@ int byteFor(char32_t cp) {
   return -1;
 }
 
-void appendUtf8(std::string &out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+using ascii::appendUtf8;
 
 } // namespace
 

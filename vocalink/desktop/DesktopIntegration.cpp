@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -10,14 +9,13 @@
 
 #include <utility>
 
+#include "common/Cp1252Qt.h"
 #include "common/SettingsStore.h"
 #include "desktop/GlobalShortcutsPortal.h"
 #include "desktop/Hotkeys.h"
 #include "desktop/SelectionCapture.h"
 #include "desktop/TrayIcon.h"
 #include "desktop/clsHotkey.h"
-#include "lookup/ResultPanes.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
 #include "settings/clsSettings.h"
@@ -55,17 +53,8 @@ DesktopIntegration::DesktopIntegration(frmMain &window, clsSettings &settings, S
   // Before the main window's own filter, which sees key releases too.
   qApp->installEventFilter(this);
   m_window.installEventFilter(this);
-  m_lastFocus = m_window.txtDefinition();
-  m_window.txtDefinition()->installEventFilter(this);
-  m_window.txtAlternatives()->installEventFilter(this);
   m_window.SetConfigureOpener([this] { OpenConfigure(); });
-  m_window.SetFindOpener([this] { OpenFind(); });
-  if (ResultPanes *panes = m_window.Panes())
-    connect(panes, &ResultPanes::findRequested, this, [this](RichTextPane *pane) {
-      if (pane)
-        m_lastFocus = pane;
-      OpenFind();
-    });
+  m_window.SetFindOpener([this](const FindTarget &target) { showFind(target); });
 }
 
 DesktopIntegration::~DesktopIntegration() {
@@ -89,7 +78,7 @@ void DesktopIntegration::Start() {
     m_store.sync();
     // Said in the result pane rather than a message box, which would stand in the way of a
     // request handed over by a second start.
-    m_window.txtDefinition()->SetPlainContent(NoTrayText());
+    m_window.Session().ShowNotice(cp1252::fromQString(NoTrayText()));
   }
   if (!m_portalBus && !X11Session::Instance() &&
       SelectionSources::IsWayland(SelectionSources::SessionEnvironment::FromProcess()))
@@ -103,18 +92,6 @@ void DesktopIntegration::Start() {
             Qt::UniqueConnection);
   }
   RegisterHotkeys();
-}
-
-QString DesktopIntegration::PortalShortcutId(int slot) {
-  return slot == 0 ? QStringLiteral("lookup-selection")
-                   : QStringLiteral("lookup-selection-%1").arg(slot);
-}
-
-int DesktopIntegration::SlotOfPortalShortcut(const QString &id) {
-  for (int slot = 0; slot < 4; ++slot)
-    if (id == PortalShortcutId(slot))
-      return slot;
-  return -1;
 }
 
 void DesktopIntegration::startPortal() {
@@ -235,19 +212,19 @@ void DesktopIntegration::lookUp(int Index, const QString &selection, SelectionSo
     qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
   const bool mayStayBehind = activationToken.isEmpty() &&
                              QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-  m_window.cboWord()->setEditText(word);
   RestoreWindow();
+  // The session shows the word in the word box, selects the hot key's dictionary and looks
+  // the word up; with nothing selected the word box is emptied and gets the focus.
   LookupSession::HotkeyDictionary own;
   if (Index != 0)
     own = {m_settings.GetFrom(Index), m_settings.GetTo(Index), m_settings.GetDict(Index)};
-  if (!m_window.Session().LookUpSelection(word.toStdString(), Index != 0 ? &own : nullptr))
-    m_window.cboWord()->setFocus();
+  m_window.Session().LookUpSelection(word.toStdString(), Index != 0 ? &own : nullptr);
   if (note != SelectionSources::Note::None) {
     // Said where it is seen: in the empty result pane, or beside the clipboard's word.
     const QString text = SelectionNoteText(note);
     qInfo("Vocalink: %s", qUtf8Printable(text));
     if (word.isEmpty())
-      m_window.txtDefinition()->SetPlainContent(text);
+      m_window.Session().ShowNotice(cp1252::fromQString(text));
     else if (m_tray)
       m_tray->Notify(text);
   }
@@ -264,6 +241,8 @@ void DesktopIntegration::OpenConfigure() {
     frmConfigure dialog(m_settings, m_store, m_catalogue, &m_window);
     if (m_portal)
       dialog.SetDesktopShortcuts(m_portal);
+    dialog.SetTrialRegistration(
+        [&dialog](int key, int modifier) { return TrialRegistration(&dialog, key, modifier); });
     dialog.SetApplyHandler([this] {
       PaneAppearance appearance;
       appearance.BackColor = m_settings.BackColor();
@@ -287,12 +266,15 @@ void DesktopIntegration::OpenConfigure() {
 }
 
 void DesktopIntegration::OpenFind() {
+  m_window.OpenFind();
+}
+
+void DesktopIntegration::showFind(const FindTarget &target) {
   if (!m_find) {
-    m_find =
-        new frmFind(m_window.txtDefinition(), m_window.txtAlternatives(), m_settings, &m_window);
+    m_find = new frmFind(target.Definition, target.Alternatives, m_settings, &m_window);
     m_find->setAttribute(Qt::WA_DeleteOnClose);
   }
-  m_find->SetLastFocus(m_lastFocus);
+  m_find->SetLastFocus(target.LastFocus);
   m_find->Load();
   m_find->show();
   m_find->raise();
@@ -330,11 +312,6 @@ bool DesktopIntegration::eventFilter(QObject *watched, QEvent *event) {
       session->ReadEvents();
     if (m_hotkeyClock.isValid() && m_hotkeyClock.elapsed() < 1500)
       return true;
-  }
-  if (watched == m_window.txtDefinition() || watched == m_window.txtAlternatives()) {
-    if (event->type() == QEvent::FocusIn)
-      m_lastFocus = static_cast<RichTextPane *>(watched);
-    return false;
   }
   if (watched != &m_window)
     return false;

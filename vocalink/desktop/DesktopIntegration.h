@@ -20,15 +20,16 @@ class frmFind;
 class frmMain;
 class GlobalShortcutsPortal;
 class QTimer;
-class RichTextPane;
 class SettingsStore;
 struct CatalogueData;
+struct FindTarget;
 
 // What ties the main window to the desktop: the four global hot keys with their one-shot
 // timer and the lookup of the selected text, the tray icon with minimising and closing to
 // it, and the configuration and find dialogs that the main window opens. It watches the main
 // window's events instead of changing them, so closing, minimising and restoring take the
-// tray and the find dialog along.
+// tray and the find dialog along. Lookups and notices go through the window's session (a hot
+// key's word through LookUpSelection), never into the window's controls.
 class DesktopIntegration final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(DesktopIntegration)
@@ -60,11 +61,9 @@ public:
   // By default the portal of the session bus serves a Wayland session.
   void UsePortal(const QDBusConnection &bus) { m_portalBus = bus; }
   GlobalShortcutsPortal *Portal() const { return m_portal; }
-  // The portal's shortcut id of a hot-key slot, and the slot of an id (-1: none of ours).
-  static QString PortalShortcutId(int slot);
-  static int SlotOfPortalShortcut(const QString &id);
 
   void OpenConfigure();
+  // Opens the find dialog on the panes the main window names.
   void OpenFind();
   frmFind *FindWindow() const;
   clsTrayIcon *Tray() const { return m_tray.get(); }
@@ -90,6 +89,7 @@ private:
               const QString &activationToken);
   void startPortal();
   void updatePortalShortcuts();
+  void showFind(const FindTarget &target);
   void toTray();
   void showFindAgain();
 
@@ -100,12 +100,11 @@ private:
   std::array<std::unique_ptr<cRegHotKey>, 4> m_slots;
   std::unique_ptr<clsTrayIcon> m_tray;
   QPointer<frmFind> m_find;
-  QPointer<RichTextPane> m_lastFocus;
   QTimer *m_hotkeyTimer = nullptr;
   std::function<SelectionReading()> m_readSelection;
   std::optional<QDBusConnection> m_portalBus;
   GlobalShortcutsPortal *m_portal = nullptr;
-  QString m_activationToken; // of the portal's last activation
+  QString m_activationToken;   // of the portal's last activation
   QElapsedTimer m_hotkeyClock; // since the last hot key went down
   int m_lastHotkey = 0;
   bool m_hasTray = false;

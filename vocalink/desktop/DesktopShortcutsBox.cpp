@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
-#include "desktop/DesktopIntegration.h"
 #include "desktop/GlobalShortcutsPortal.h"
 #include "settings/InterfaceLanguage.h"
 
@@ -82,13 +81,13 @@ void DesktopShortcutsBox::SetPortal(GlobalShortcutsPortal *portal) {
 
 void DesktopShortcutsBox::refresh() {
   const bool ready = m_portal && m_portal->CurrentState() == GlobalShortcutsPortal::State::Ready;
-  m_lblStatus->setText(PortalStateText(
-      m_portal ? m_portal->CurrentState() : GlobalShortcutsPortal::State::Unavailable));
+  m_lblStatus->setText(PortalStateText(m_portal ? m_portal->CurrentState()
+                                                : GlobalShortcutsPortal::State::Unavailable));
   for (int slot = 0; slot < 4; ++slot) {
     QLabel *label = m_lblTrigger[static_cast<std::size_t>(slot)];
-    const QString id = DesktopIntegration::PortalShortcutId(slot);
-    const bool known = ready && (m_portal->ListedIds().contains(id) ||
-                                 !m_portal->Trigger(id).isEmpty());
+    const QString id = PortalShortcutId(slot);
+    const bool known =
+        ready && (m_portal->ListedIds().contains(id) || !m_portal->Trigger(id).isEmpty());
     label->setVisible(known);
     if (known) {
       const QString trigger = m_portal->Trigger(id);
@@ -110,7 +109,8 @@ QString DesktopShortcutsBox::LookupSelectionCommand(const QString &programPath,
     for (const QChar c : program)
       quote = quote || special.contains(c);
     if (quote)
-      program = QLatin1Char('\'') + QString(program).replace(QLatin1String("'"), QLatin1String("'\\''")) +
+      program = QLatin1Char('\'') +
+                QString(program).replace(QLatin1String("'"), QLatin1String("'\\''")) +
                 QLatin1Char('\'');
   }
   QString command = program + QStringLiteral(" --lookup-selection");

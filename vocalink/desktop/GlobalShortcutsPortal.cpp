@@ -26,7 +26,8 @@ QString service() {
 // A session or request handle, whether the portal sent it as an object path or (as some
 // versions do in a response) as a string.
 QString handleText(const QVariant &value) {
-  if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+  if (value.canConvert<QDBusObjectPath>() &&
+      value.metaType() == QMetaType::fromType<QDBusObjectPath>())
     return value.value<QDBusObjectPath>().path();
   if (value.metaType() == QMetaType::fromType<QDBusVariant>())
     return handleText(value.value<QDBusVariant>().variant());
@@ -70,8 +71,8 @@ void GlobalShortcutsPortal::RegisterTypes() {
 GlobalShortcutsPortal::GlobalShortcutsPortal(const QDBusConnection &bus, QObject *parent)
     : QObject(parent), m_bus(bus) {
   RegisterTypes();
-  m_watcher = new QDBusServiceWatcher(service(), m_bus,
-                                      QDBusServiceWatcher::WatchForOwnerChange, this);
+  m_watcher =
+      new QDBusServiceWatcher(service(), m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
   connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
           [this](const QString &, const QString &, const QString &newOwner) {
             if (m_state == State::Stopped || m_state == State::Checking)
@@ -230,8 +231,8 @@ void GlobalShortcutsPortal::request(const QString &method, QVariantList argument
               ResponseHandler handler = m_pending.take(expected);
               forget(expected);
               m_pending.insert(actual, std::move(handler));
-              m_bus.connect(service(), actual, kRequestInterface, QStringLiteral("Response"),
-                            this, SLOT(onResponse(QDBusMessage)));
+              m_bus.connect(service(), actual, kRequestInterface, QStringLiteral("Response"), this,
+                            SLOT(onResponse(QDBusMessage)));
             }
           });
 }
@@ -253,27 +254,30 @@ void GlobalShortcutsPortal::onResponse(const QDBusMessage &message) {
 
 void GlobalShortcutsPortal::createSession() {
   setState(State::Creating);
-  m_portalOwner = m_bus.interface() ? m_bus.interface()->serviceOwner(service()).value() : QString();
+  m_portalOwner =
+      m_bus.interface() ? m_bus.interface()->serviceOwner(service()).value() : QString();
   QVariantMap options{
       {QStringLiteral("session_handle_token"), QString::fromLatin1(kSessionToken)},
       {QStringLiteral("shortcuts"), QVariant::fromValue(wanted())},
   };
-  request(QStringLiteral("CreateSession"), {options}, [this](unsigned response, const QVariantMap &results) {
-    const QString session = handleText(results.value(QStringLiteral("session_handle")));
-    if (response != 0 || session.isEmpty()) {
-      setState(State::Failed);
-      return;
-    }
-    m_session = session;
-    m_bus.connect(service(), m_session, kSessionInterface, QStringLiteral("Closed"), this,
-                  SLOT(onSessionClosed(QDBusMessage)));
-    listShortcuts();
-  });
+  request(QStringLiteral("CreateSession"), {options},
+          [this](unsigned response, const QVariantMap &results) {
+            const QString session = handleText(results.value(QStringLiteral("session_handle")));
+            if (response != 0 || session.isEmpty()) {
+              setState(State::Failed);
+              return;
+            }
+            m_session = session;
+            m_bus.connect(service(), m_session, kSessionInterface, QStringLiteral("Closed"), this,
+                          SLOT(onSessionClosed(QDBusMessage)));
+            listShortcuts();
+          });
 }
 
 void GlobalShortcutsPortal::listShortcuts() {
   setState(State::Listing);
-  request(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap()},
+  request(QStringLiteral("ListShortcuts"),
+          {QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap()},
           [this](unsigned response, const QVariantMap &results) {
             if (response != 0) {
               setState(State::Failed);
@@ -321,7 +325,8 @@ void GlobalShortcutsPortal::takeTriggers(const QVariant &shortcuts) {
     list = shortcuts.value<PortalShortcutList>();
   bool changed = false;
   for (const PortalShortcut &shortcut : list) {
-    const QString trigger = shortcut.Options.value(QStringLiteral("trigger_description")).toString();
+    const QString trigger =
+        shortcut.Options.value(QStringLiteral("trigger_description")).toString();
     if (m_triggers.value(shortcut.Id) != trigger || !m_triggers.contains(shortcut.Id)) {
       m_triggers.insert(shortcut.Id, trigger);
       changed = true;
@@ -401,4 +406,16 @@ QString PortalShortcutDescription(int slot) {
   if (slot == 0)
     return LoadLangText(624);
   return LoadLangText(625, {{QStringLiteral("%1"), QString::number(slot)}});
+}
+
+QString PortalShortcutId(int slot) {
+  return slot == 0 ? QStringLiteral("lookup-selection")
+                   : QStringLiteral("lookup-selection-%1").arg(slot);
+}
+
+int SlotOfPortalShortcut(const QString &id) {
+  for (int slot = 0; slot < 4; ++slot)
+    if (id == PortalShortcutId(slot))
+      return slot;
+  return -1;
 }

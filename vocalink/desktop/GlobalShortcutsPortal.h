@@ -132,3 +132,6 @@ private:
 QString PortalStateText(GlobalShortcutsPortal::State state);
 // What the desktop lists for hot-key slot 0 (the default) to 3.
 QString PortalShortcutDescription(int slot);
+// The portal's shortcut id of a hot-key slot, and the slot of an id (-1: none of ours).
+QString PortalShortcutId(int slot);
+int SlotOfPortalShortcut(const QString &id);

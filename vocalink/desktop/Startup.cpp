@@ -17,7 +17,7 @@
 #include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
 #include "lookup/DictionaryLookup.h"
-#include "lookup/WinetRequestSink.h"
+#include "lookup/LookupClients.h"
 #include "lookup/frmMain.h"
 #include "settings/InterfaceLanguage.h"
 #include "settings/LangStrings.h"
@@ -107,14 +107,10 @@ int Run(int argc, char **argv, const StartExtras &extras) {
   }
   start.Minimised = request.Minimised;
 
-  const WinetConfig clientConfig = ProxyConfig::loadDefault();
-  clsWinet client(clientConfig);
-  client.SetTextLookup([](int id) { return LoadLangText(id); });
-  WinetRequestSink sink(client);
-  DictionaryLookup dictionaries(clientConfig, DictionaryLookup::ProgramLocator());
-  dictionaries.SetFormsStep(settings.UseWordForms());
+  LookupClients clients(ProxyConfig::loadDefault(), DictionaryLookup::ProgramLocator());
+  clients.Web().SetTextLookup([](int id) { return LoadLangText(id); });
   // The word forms' data loads on worker threads; they wait until the window is on screen.
-  if (WordForms *forms = dictionaries.Forms())
+  if (WordForms *forms = clients.Dictionaries().Forms())
     forms->HoldPreloads(true);
 
   frmMain window(catalogue);
@@ -123,14 +119,9 @@ int Run(int argc, char **argv, const StartExtras &extras) {
   appearance.FontName = cp1252::fromQString(settings.FontName());
   appearance.FontSize = settings.FontSize();
   window.SetPaneAppearance(appearance);
-  sink.SetSession(&window.Session());
-  window.SetRequestSink(&sink);
-  window.SetDictionaryLookup(&dictionaries);
-  QObject::connect(&client, &clsWinet::StatusChange, &window, &frmMain::StatusChange);
-  QObject::connect(&client, &clsWinet::UpdateProgress, &window, &frmMain::UpdateProgress);
-  QObject::connect(&client, &clsWinet::ConnectionError, &window, &frmMain::ConnectionError);
-  QObject::connect(&client, &clsWinet::DocumentReceived, &window, &frmMain::DocumentReceived);
-  QObject::connect(&client, &clsWinet::AuthorizationWarning, &window,
+  clients.Serve(window.Session(), &window);
+  window.Session().SetFormsStep(settings.UseWordForms());
+  QObject::connect(&clients.Web(), &clsWinet::AuthorizationWarning, &window,
                    [&window](const QString &message) {
                      QMessageBox::warning(&window, LoadLangText(551), message);
                    });
@@ -153,7 +144,7 @@ int Run(int argc, char **argv, const StartExtras &extras) {
     window.show();
   // The other windows take the main window's icon once it has one.
   window.WhenFirstExposed([&window] { QApplication::setWindowIcon(window.windowIcon()); });
-  if (WordForms *forms = dictionaries.Forms())
+  if (WordForms *forms = clients.Dictionaries().Forms())
     window.WhenFirstExposed([forms] { forms->HoldPreloads(false); });
   if (!request.Word.empty())
     window.Session().Search(request.Word);

@@ -234,6 +234,15 @@ bool cRegHotKey::RegisterKey(int eKey, int eModifiers, int Index) {
   return m_registered;
 }
 
+bool TrialRegistration(QObject *window, int key, int modifier) {
+  // Where keys cannot be grabbed at all there is nothing to test them against.
+  if (!X11Session::Instance())
+    return true;
+  cRegHotKey trial;
+  trial.Attach(window);
+  return trial.RegisterKey(key, modifier, 0);
+}
+
 bool cRegHotKey::Matches(std::uint8_t keycode, std::uint16_t state) const {
   if (!m_registered)
     return false;

@@ -98,6 +98,11 @@ private:
   std::vector<X11Session::Grab> m_grabs;
 };
 
+// Whether a combination (virtual-key code, shift mask) can be registered as a hot key of the
+// window now: a trial grab, let go at once. Yes where keys cannot be grabbed at all, as there
+// is nothing to test the combination against.
+bool TrialRegistration(QObject *window, int key, int modifier);
+
 // The X modifier mask of a key-event shift mask (1 Shift, 2 Ctrl, 4 Alt).
 std::uint16_t X11ModifiersOf(int eModifiers);
 

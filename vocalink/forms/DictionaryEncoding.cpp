@@ -2,21 +2,14 @@
 
 #include <iconv.h>
 
+#include "common/AsciiHelpers.h"
 #include "common/Cp1252.h"
 
 namespace {
 
-std::string upperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
 // Hunspell's names for character sets that iconv spells differently.
 std::string iconvName(std::string_view setName) {
-  const std::string upper = upperAscii(setName);
+  const std::string upper = ascii::toUpper(setName);
   if (upper.empty())
     return "ISO-8859-1";
   if (upper == "MICROSOFT-CP1251")

@@ -2,19 +2,12 @@
 
 #include <utility>
 
+#include "common/AsciiHelpers.h"
 #include "common/Cp1252.h"
 #include "forms/HunspellDictionary.h"
 #include "forms/WordNetMorphology.h"
 
 namespace {
-
-std::string upperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 std::string_view trimmed(std::string_view word) {
   constexpr std::string_view kBlanks = " \t\r\n";
@@ -81,7 +74,7 @@ WordForms::~WordForms() = default;
 
 std::shared_future<std::shared_ptr<const WordForms::Language>>
 WordForms::start(std::string_view language) {
-  const std::string key = upperAscii(trimmed(language));
+  const std::string key = ascii::toUpper(trimmed(language));
   std::lock_guard lock(m_mutex);
   if (const auto found = m_languages.find(key); found != m_languages.end())
     return found->second;
@@ -127,7 +120,7 @@ void WordForms::HoldPreloads(bool hold) {
 }
 
 bool WordForms::ready(std::string_view language) const {
-  const std::string key = upperAscii(trimmed(language));
+  const std::string key = ascii::toUpper(trimmed(language));
   if (HunspellLocator::dictionaryNames(key).empty())
     return true;
   std::lock_guard lock(m_mutex);

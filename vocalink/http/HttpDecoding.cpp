@@ -5,24 +5,16 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/AsciiHelpers.h"
 #include "http/AsciiText.h"
 
 namespace HttpDecoding {
 
 namespace {
 
+using ascii::hexDigit;
 using AsciiText::equalsNoCase;
 using AsciiText::trimBlanks;
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 enum class Framing { Gzip, Zlib, Raw };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/AsciiHelpers.h"
 #include "http/AsciiText.h"
 #include "http/HttpDecoding.h"
 
@@ -47,15 +48,7 @@ std::optional<std::uint64_t> decimal(std::string_view s) {
   return v;
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
+using ascii::hexDigit;
 
 } // namespace
 

@@ -40,11 +40,9 @@ public:
   std::string HomePage(const clsWebPageOptions &record) override;
 
   // The dictionary forms of inflected words, their Hunspell dictionaries looked
-  // for in the dictionary folders first, and whether the settings have the
-  // forms step on (the session is told both; the step may be turned on later).
+  // for in the dictionary folders first. Whether they are used is the session's
+  // forms step.
   WordForms *Forms() { return m_forms.get(); }
-  bool FormsStep() const { return m_formsOn; }
-  void SetFormsStep(bool on) { m_formsOn = on; }
 
 signals:
   void StatusChange(const QString &NewStatus);
@@ -59,6 +57,5 @@ private:
   LocalDictionaries m_local;
   std::unique_ptr<clsDictClient> m_client;
   std::unique_ptr<WordForms> m_forms;
-  bool m_formsOn = true;
   int m_generation = 0;
 };

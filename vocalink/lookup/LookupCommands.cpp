@@ -16,7 +16,7 @@
 #include "http/HttpFunctions.h"
 #include "http/clsWinet.h"
 #include "lookup/DictionaryLookup.h"
-#include "lookup/LookupRequestSink.h"
+#include "lookup/LookupClients.h"
 #include "lookup/session/LookupSession.h"
 #include "processing/PageConversion.h"
 #include "settings/LangStrings.h"
@@ -49,45 +49,31 @@ Rtf::Document plainDocument(const std::string &utf8) {
 }
 
 // The command line's view of a lookup session: the panes are documents, the follow-up timer
-// a queued call, and the clients the real ones. It ends its loop when the lookup ends.
-class HeadlessLookup final : public LookupView, public LookupRequestSink, public StartedLookup {
+// a queued call, and the clients the real ones, wired as the window's are. It ends its loop
+// when the lookup ends.
+class HeadlessLookup final : public LookupView, public StartedLookup {
 public:
   HeadlessLookup(const clsWebPageOptions &dictionary, const CatalogueData &catalogue,
                  const QString &word, const WinetConfig &config, LookupTexts texts)
-      : m_dictionary(dictionary), m_word(word), m_winet(config),
-        m_dictionaries(config, DictionaryLookup::ProgramLocator()), m_session(catalogue, *this),
-        m_envelope(Rtf::SplitEnvelope(Envelope())) {
-    m_session.SetRequestSink(this);
-    m_session.SetDictdSource(&m_countedDictionaries);
-    // The forms step as the window has it.
-    m_dictionaries.SetFormsStep(
-        clsSettings::ReadUseWordForms(SettingsStore(QStringLiteral("Vocalink"))));
-    m_session.SetFormsStep(m_dictionaries.FormsStep());
+      : m_word(word), m_clients(config, DictionaryLookup::ProgramLocator()),
+        m_session(catalogue, *this), m_envelope(Rtf::SplitEnvelope(Envelope())) {
     // One lookup: a language's forms are loaded only when its word is not a headword.
-    if (WordForms *forms = m_dictionaries.Forms())
+    if (WordForms *forms = m_clients.Dictionaries().Forms())
       forms->HoldPreloads(true);
-    m_session.SetWordForms(m_dictionaries.Forms());
+    m_clients.Serve(m_session, &m_loop);
+    // The forms step as the window has it.
+    m_session.SetFormsStep(
+        clsSettings::ReadUseWordForms(SettingsStore(QStringLiteral("Vocalink"))));
     m_session.SetTexts(std::move(texts));
     m_session.SetUserCataloguePath(cp1252::fromQString(UserCataloguePath()));
     m_session.UseDictionary(dictionary);
-    QObject::connect(&m_winet, &clsWinet::DocumentReceived, &m_loop,
-                     [this](const std::string &page) { m_session.OnPage(page); });
-    QObject::connect(&m_winet, &clsWinet::ConnectionError, &m_loop, [this](const QString &desc) {
-      m_session.OnConnectionError(cp1252::fromQString(desc));
-    });
-    QObject::connect(&m_dictionaries, &DictionaryLookup::AnswerReceived, &m_loop,
-                     [this](const DictAnswer &answer) { m_session.OnDictAnswer(answer); });
-    QObject::connect(
-        &m_dictionaries, &DictionaryLookup::ConnectionFailed, &m_loop,
-        [this](const QString &desc) { m_session.OnConnectionError(cp1252::fromQString(desc)); });
-    QObject::connect(&m_dictionaries, &DictionaryLookup::DictionaryUnavailable, &m_loop,
-                     [this](const std::string &message) { m_session.OnUnavailable(message); });
   }
 
   LookupResult Run() {
     m_session.Search(m_word.toStdString());
     if (!m_done)
       m_loop.exec();
+    m_result.Requests = m_clients.Requests();
     return m_result;
   }
 
@@ -97,26 +83,18 @@ public:
     QTimer::singleShot(0, &m_loop, [this] { m_session.Search(m_word.toStdString()); });
   }
 
-  // LookupRequestSink: each request with the dictionary's User-Agent.
-  void OpenURL(const std::string &strURL1, const std::string &strURL2, bool SendCookie,
-               const std::string &Cookie, const std::string &Post,
-               const std::string &sReferer) override {
-    ++m_result.Requests;
-    m_winet.UserAgent = m_dictionary.UserAgent;
-    m_winet.OpenURL(strURL1, strURL2, SendCookie, Cookie, Post, sReferer);
-  }
-
   // LookupView.
   void ShowDefinition(const PaneUpdate &update) override { show(m_result.Definition, update); }
   void ShowAlternatives(const PaneUpdate &update) override { show(m_result.Alternatives, update); }
   void ClearDefinition() override {
-    m_result.Definition = Rtf::Read(m_envelope.Wrap("\\b0 \\i0 \\nosupersub  "));
+    m_result.Definition = Rtf::Read(m_envelope.Wrap(Rtf::kClearedPaneBody));
   }
   void ResetAlternatives() override {}
   std::string DefinitionRtf() const override { return writePane(m_result.Definition); }
   void ShowWord(const std::string &) override {}
   void ShowHistory(const std::vector<std::string> &) override {}
   void SearchStarted() override {}
+  void WordWanted() override {}
   void SetBusy(bool) override {}
   void SelectionChanged() override {}
   void Message(const std::string &) override {}
@@ -132,6 +110,7 @@ public:
     }
     m_result.WholePageShown = ending.WholePageShown;
     m_result.Failure = ending.Failure;
+    m_result.Requests = m_clients.Requests();
     m_done = true;
     m_loop.quit();
     if (m_onDone)
@@ -139,26 +118,6 @@ public:
   }
 
 private:
-  // The dictd-format lookups, counted as requests.
-  class CountedSource final : public DictdSource {
-  public:
-    explicit CountedSource(HeadlessLookup &owner) : m_owner(owner) {}
-    void Start(const clsWebPageOptions &record, const std::string &wordUtf8) override {
-      ++m_owner.m_result.Requests;
-      m_owner.m_dictionaries.Start(record, wordUtf8);
-    }
-    void Cancel() override { m_owner.m_dictionaries.Cancel(); }
-    bool IsInstalled(const clsWebPageOptions &record) const override {
-      return m_owner.m_dictionaries.IsInstalled(record);
-    }
-    std::string HomePage(const clsWebPageOptions &record) override {
-      return m_owner.m_dictionaries.HomePage(record);
-    }
-
-  private:
-    HeadlessLookup &m_owner;
-  };
-
   void show(Rtf::Document &pane, const PaneUpdate &update) {
     switch (update.Kind) {
     case PaneKind::Unchanged: break;
@@ -167,12 +126,9 @@ private:
     }
   }
 
-  const clsWebPageOptions &m_dictionary;
   QString m_word;
   QEventLoop m_loop;
-  clsWinet m_winet;
-  DictionaryLookup m_dictionaries;
-  CountedSource m_countedDictionaries{*this};
+  LookupClients m_clients;
   LookupSession m_session;
   Rtf::Envelope m_envelope;
   LookupResult m_result;

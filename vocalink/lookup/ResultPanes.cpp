@@ -15,10 +15,10 @@
 
 #include "catalogue/clsWebPageOptions.h"
 #include "common/Cp1252Qt.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/session/LookupSession.h"
 #include "processing/DictAnswerText.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 

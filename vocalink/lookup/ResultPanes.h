@@ -72,7 +72,8 @@ signals:
   void lookUpRequested(const QString &word);
   // The alternative of the 1-based index is to be followed.
   void alternativeChosen(int index);
-  // Find... was chosen for this pane; the window also gets its find key (Ctrl+F) for it.
+  // Find... was chosen for this pane; the pane then gets the find key (Ctrl+F), on which the
+  // window opens its find dialog.
   void findRequested(RichTextPane *pane);
 
 protected:

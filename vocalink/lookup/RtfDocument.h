@@ -69,4 +69,9 @@ struct Envelope {
 };
 Envelope SplitEnvelope(std::string_view emptyPaneRtf);
 
+// The body of a definition pane emptied for a new lookup: bold, italic and raised or lowered
+// text are switched off, so that nothing of the last lookup's look carries over to the text
+// that comes next.
+inline constexpr std::string_view kClearedPaneBody = "\\b0 \\i0 \\nosupersub  ";
+
 } // namespace Rtf

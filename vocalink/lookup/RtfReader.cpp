@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/AsciiHelpers.h"
 #include "common/Cp1252.h"
 
 namespace Rtf {
@@ -10,23 +11,7 @@ namespace {
 
 constexpr int MaxGroupDepth = 200;
 
-void appendUtf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+using ascii::appendUtf8;
 
 enum class Destination { Text, FontTable, ColourTable, Skip };
 
@@ -286,7 +271,7 @@ private:
     int value = 0;
     int digits = 0;
     while (digits < 2 && m_pos < m_rtf.size()) {
-      const int v = hexValue(m_rtf[m_pos]);
+      const int v = ascii::hexDigit(m_rtf[m_pos]);
       if (v < 0)
         break;
       value = value * 16 + v;
@@ -352,15 +337,6 @@ private:
 
   static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-  static int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-      return c - '0';
-    if (c >= 'a' && c <= 'f')
-      return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-      return c - 'A' + 10;
-    return -1;
-  }
 
   std::string_view m_rtf;
   std::size_t m_pos = 0;

@@ -28,10 +28,11 @@
 #include "common/Cp1252Qt.h"
 #include "lookup/DictionaryLookup.h"
 #include "lookup/ImageButton.h"
+#include "lookup/LookupClients.h"
 #include "lookup/ResultPanes.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmQuickSwitch.h"
 #include "settings/LangCaptions.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -106,8 +107,13 @@ void frmMain::SetConfigureOpener(std::function<void()> opener) {
   m_openConfigure = std::move(opener);
   m_mnuConfigure->setEnabled(static_cast<bool>(m_openConfigure));
 }
-void frmMain::SetFindOpener(std::function<void()> opener) {
+void frmMain::SetFindOpener(std::function<void(const FindTarget &)> opener) {
   m_openFind = std::move(opener);
+}
+
+void frmMain::OpenFind() {
+  if (m_openFind)
+    m_openFind({m_txtDefinition, m_txtAlternatives, m_panes->LastFocus()});
 }
 
 ImageButton *frmMain::imgButton(int index) const {
@@ -234,10 +240,7 @@ void frmMain::buildMenu() {
     if (m_openConfigure)
       m_openConfigure();
   });
-  connect(m_mnuFind, &QAction::triggered, this, [this] {
-    if (m_openFind)
-      m_openFind();
-  });
+  connect(m_mnuFind, &QAction::triggered, this, [this] { OpenFind(); });
   connect(m_mnuAbout, &QAction::triggered, this, [this] {
     if (m_openAbout)
       m_openAbout();
@@ -296,13 +299,6 @@ void frmMain::ApplyPaneFonts() {
     pane->ApplyFont(family, m_appearance.FontSize);
 }
 
-std::string frmMain::RtfPrologue() const {
-  return m_txtDefinition->Envelope().Prologue;
-}
-std::string frmMain::RtfEpilogue() const {
-  return m_txtDefinition->Envelope().Epilogue;
-}
-
 void frmMain::ClearDefinition() {
   m_txtDefinition->ClearBody();
 }
@@ -357,6 +353,10 @@ void frmMain::ShowWord(const std::string &wordUtf8) {
 }
 
 void frmMain::SearchStarted() {
+  m_cboWord->setFocus();
+}
+
+void frmMain::WordWanted() {
   m_cboWord->setFocus();
 }
 
@@ -444,33 +444,18 @@ void frmMain::ConnectionError(const QString &Desc) {
 
 void frmMain::SetDictionaryLookup(DictionaryLookup *lookup) {
   m_session.SetDictdSource(lookup);
-  m_session.SetFormsStep(!lookup || lookup->FormsStep());
-  m_session.SetWordForms(lookup ? lookup->Forms() : nullptr);
-  if (!lookup)
-    return;
-  connect(lookup, &DictionaryLookup::StatusChange, this, &frmMain::StatusChange);
-  connect(lookup, &DictionaryLookup::ConnectionFailed, this, &frmMain::ConnectionError);
-  connect(lookup, &DictionaryLookup::AnswerReceived, this, &frmMain::DictAnswerReceived);
-  connect(lookup, &DictionaryLookup::DictionaryUnavailable, this,
-          [this](const std::string &message) { m_session.OnUnavailable(message); });
+  LookupClients::ConnectDictionaries(lookup, m_session, this);
 }
 
 // ---- Quick switch ---------------------------------------------------------------------------
 
 void frmMain::ShowQuickSwitch() {
   frmQuickSwitch dialog(m_catalogue, this);
-  const int source = m_cboSource->currentIndex() < 0 ? 0 : m_cboSource->currentData().toInt();
-  const int destination =
-      m_cboDestination->currentIndex() < 0 ? 0 : m_cboDestination->currentData().toInt();
-  dialog.CodeDict = QString::number(source) + QString::number(destination) +
-                    QString::number(std::max(0, m_cboDictionary->currentIndex()));
-  if (dialog.exec() == QDialog::Accepted && !m_exiting)
-    SwitchToCode(dialog.Code());
-}
-
-void frmMain::SwitchToCode(int code) {
-  m_session.EditWord(wordText());
-  m_session.SwitchToCode(code);
+  dialog.CodeDict = QString::fromStdString(m_session.SelectionCode());
+  if (dialog.exec() == QDialog::Accepted && !m_exiting) {
+    m_session.EditWord(wordText());
+    m_session.SwitchToCode(dialog.Code());
+  }
 }
 
 // ---- Buttons --------------------------------------------------------------------------------
@@ -626,8 +611,8 @@ bool frmMain::keyPressed(QObject *, QKeyEvent *e) {
     case Qt::Key_Q: Quit(); return true;
     case Qt::Key_S: ShowQuickSwitch(); return true;
     case Qt::Key_F:
-      if (m_openFind && (m_txtDefinition->HasText() || m_txtAlternatives->HasText()))
-        m_openFind();
+      if (m_txtDefinition->HasText() || m_txtAlternatives->HasText())
+        OpenFind();
       return true;
     default: return false;
     }

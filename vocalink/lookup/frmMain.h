@@ -18,9 +18,7 @@ class QMenu;
 class QAction;
 class QTimer;
 struct CatalogueData;
-class LookupRequestSink;
 class DictionaryLookup;
-struct DictAnswer;
 class RichTextPane;
 class ImageButton;
 class ResultPanes;
@@ -38,12 +36,20 @@ enum class Button { Search = 1, Site = 2, Alternatives = 3, Direction = 4, Menu 
 // until released by its own command).
 enum class ButtonLook { Normal = 0, Pressed = 1, Hover = 2, Latched = 3 };
 
+// What the find dialog searches: the two result panes, and the one that last had the focus.
+struct FindTarget {
+  RichTextPane *Definition = nullptr;
+  RichTextPane *Alternatives = nullptr;
+  RichTextPane *LastFocus = nullptr;
+};
+
 // The lookup tool's main window, a view of its lookup session: source, destination and
 // dictionary boxes and the word box showing the session's selection and word, the definition
 // and alternatives panes with the separator between them, the five image buttons, the keys the
-// window sees before its controls and the main menu. The session makes the requests; the
-// clients' events come back through StatusChange, UpdateProgress, ConnectionError and
-// DocumentReceived, which forward them to it.
+// window sees before its controls and the main menu. The session makes the requests, and the
+// clients' events reach it directly (LookupClients); the window turns its controls' events
+// into the session's commands and shows what the session reports. Others (the desktop layer,
+// the start-up) act on the lookup through Session(), never on the window's controls.
 class frmMain final : public QMainWindow, private LookupView {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(frmMain)
@@ -69,8 +75,8 @@ public:
 
   LookupSession &Session() { return m_session; }
   const LookupSession &Session() const { return m_session; }
-  void SetRequestSink(LookupRequestSink *sink) { m_session.SetRequestSink(sink); }
-  // Where the dictionaries of the dictd format are asked; without it their lookups do nothing.
+  // Where the dictionaries of the dictd format are asked, wired to the session as the
+  // program's clients are; without it their lookups do nothing.
   void SetDictionaryLookup(DictionaryLookup *lookup);
   void SetPaneAppearance(const PaneAppearance &appearance) { m_appearance = appearance; }
   // Message boxes and the browser go through these, so tests can watch them.
@@ -78,9 +84,12 @@ public:
   void SetUrlOpener(std::function<void(const QString &)> opener);
   // Opens the About box; without one the menu item stays disabled.
   void SetAboutOpener(std::function<void()> opener);
-  // The configuration and find dialogs; without an opener their commands stay disabled.
-  void SetFindOpener(std::function<void()> opener);
+  // The configuration and find dialogs; without an opener their commands stay disabled. The
+  // find dialog is opened on the panes the window names.
+  void SetFindOpener(std::function<void(const FindTarget &)> opener);
   void SetConfigureOpener(std::function<void()> opener);
+  // Find...: opens the find dialog on the panes, whether or not they hold text.
+  void OpenFind();
 
   // The window's operations, forwarded to the session where they are lookups.
   void SearchWord() { m_session.Search(wordText()); }
@@ -88,7 +97,6 @@ public:
     m_session.SetSourceDestination(src, dest);
   }
   void FollowLink(const std::string &address) { m_session.FollowLink(address); }
-  void SwitchToCode(int code);
   void ShowMainMenu();
   void UpdateProperties();
   void ShowQuickSwitch();
@@ -104,21 +112,15 @@ public:
   // sight does not need (its icon, the word forms' data) waits for this.
   void WhenFirstExposed(std::function<void()> action);
 
-  // The HTTP client's events.
+  // The HTTP client's events, as the session takes them.
   void StatusChange(const QString &NewStatus);
   void UpdateProgress(int Percent);
   void ConnectionError(const QString &Desc);
   // A page arrived: it is converted and processed, and the outcome shown.
   void DocumentReceived(const std::string &Result) { m_session.OnPage(Result); }
-  // A dictionary of the dictd format answered.
-  void DictAnswerReceived(const DictAnswer &Answer) { m_session.OnDictAnswer(Answer); }
 
   const std::string &CurrentPair() const { return m_session.Selection().CurrentPair(); }
   const clsWebPageOptions *CurrentDictionary() const { return m_session.CurrentDictionary(); }
-  // The page state, for checks that start from a given state.
-  clsPageState &PageState() { return m_session.PageForChecks(); }
-  std::string RtfPrologue() const;
-  std::string RtfEpilogue() const;
   bool IsExiting() const { return m_exiting; }
 
   // Controls, for the other parts of the window and for checks.
@@ -157,6 +159,7 @@ private:
   void ShowWord(const std::string &wordUtf8) override;
   void ShowHistory(const std::vector<std::string> &wordsUtf8) override;
   void SearchStarted() override;
+  void WordWanted() override;
   void SetBusy(bool busy) override;
   void SelectionChanged() override;
   void Message(const std::string &text) override;
@@ -192,7 +195,7 @@ private:
   std::function<void(const QString &)> m_openUrl;
   std::function<void()> m_openAbout;
   std::function<void()> m_openConfigure;
-  std::function<void()> m_openFind;
+  std::function<void(const FindTarget &)> m_openFind;
 
   QComboBox *m_cboSource = nullptr;
   QComboBox *m_cboDestination = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "common/AsciiHelpers.h"
 #include "processing/clsRegExp.h"
 
 namespace {
@@ -29,7 +30,7 @@ const std::unordered_map<std::string_view, unsigned char> &entityTable() {
 }
 
 bool isHexDigit(char ch) {
-  return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+  return ascii::hexDigit(ch) >= 0;
 }
 
 // The value of a numeric reference's name after "#": decimal digits at its

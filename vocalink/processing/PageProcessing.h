@@ -10,7 +10,7 @@
 struct clsWebPageOptions;
 
 // The interface texts the panes show (ids 562 and 564 of the string table);
-// the window passes them in its interface language.
+// the lookup session passes them in the interface language.
 struct ProcessTexts {
   std::string NotFound = "The word has not been found in the selected dictionary";
   std::string AlternativesFound = "Alternatives were found. See right panel";
@@ -22,10 +22,10 @@ struct ProcessTexts {
       "[The server closed the connection before it sent the suggestions.]";
 };
 
-// The page strings and follow-up state of one lookup window. The window owns
+// The page strings and follow-up state of one lookup. The lookup session owns
 // it for its lifetime; DocumentReceived and ProcessPage read and update it, and
-// the lookup controller sets FrameFetched, SavedLinks and clears the guards
-// on a connection error.
+// the session sets FrameFetched, SavedLinks and clears the guards on a
+// connection error.
 struct clsPageState {
   std::string PageHtml;
   std::string PageText;
@@ -56,15 +56,15 @@ struct PaneUpdate {
   bool FixedPitch = false;
 };
 
-// The follow-up the window arms its one-shot timer for: fetch
+// The follow-up the session has its view arm the one-shot timer for: fetch
 // PendingFrameUrl, repeat the whole lookup, follow ChosenLink (the word box
 // already holds its word), or look up the new word box text.
 enum class FollowUp { None, FetchFrame, RepeatSearch, FollowLink, LookUpWord };
 
-// The outcome of a pass, applied by the window in this order: panes, word box,
-// pointer, follow-up. At a normal end (Finished) the window sets PageRtf to
-// the definition pane's RTF as loaded (the model has already set it to the
-// body it sent).
+// The outcome of a pass, applied by the lookup session in this order: panes,
+// word box, pointer, follow-up. At a normal end (Finished) the session sets
+// PageRtf to the definition pane's RTF as its view loaded it (the model has
+// already set it to the body it sent).
 struct PageOutcome {
   PaneUpdate Definition;
   PaneUpdate Alternatives;

@@ -6,30 +6,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/AsciiHelpers.h"
 #include "common/Cp1252.h"
 #include "processing/clsRegExp.h"
 
 namespace {
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char &ch : out)
-    if (ch >= 'a' && ch <= 'z')
-      ch = static_cast<char>(ch - 'a' + 'A');
-  return out;
-}
-
 uint32_t hexValue(std::string_view h) {
   uint32_t v = 0;
   for (const char ch : h) {
-    int d = 0;
-    if (ch >= '0' && ch <= '9')
-      d = ch - '0';
-    else if (ch >= 'a' && ch <= 'f')
-      d = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F')
-      d = ch - 'A' + 10;
-    else
+    const int d = ascii::hexDigit(ch);
+    if (d < 0)
       break;
     v = (v << 4) | static_cast<uint32_t>(d);
   }
@@ -104,7 +91,7 @@ std::string BuildColourTable(std::string &r) {
     const uint32_t v = hexValue(t.Hex);
     if (!known.insert(v).second)
       continue;
-    writings.emplace(upperAscii(t.Hex), colours.size());
+    writings.emplace(ascii::toUpper(t.Hex), colours.size());
     colours.push_back(v);
   }
 
@@ -147,7 +134,7 @@ std::string BuildColourTable(std::string &r) {
       copied = t.End;
       continue;
     }
-    const auto writing = writings.find(upperAscii(t.Hex));
+    const auto writing = writings.find(ascii::toUpper(t.Hex));
     const std::size_t k = writing == writings.end() ? 0 : writing->second;
     const bool skip =
         k == 0 || std::find(openOnLine.begin(), openOnLine.end(), k) != openOnLine.end();

@@ -82,14 +82,6 @@ frmConfigure::frmConfigure(clsSettings &settings, SettingsStore &store,
                            const CatalogueData &catalogue, QWidget *mainWindow)
     : QDialog(mainWindow), m_settings(settings), m_store(store), m_catalogue(catalogue),
       m_mainWindow(mainWindow) {
-  m_trial = [this](int key, int modifier) {
-    // Where keys cannot be grabbed at all there is nothing to test them against.
-    if (!X11Session::Instance())
-      return true;
-    cRegHotKey trial;
-    trial.Attach(this);
-    return trial.RegisterKey(key, modifier, 0);
-  };
   m_pick = [this](const QString &code) {
     frmQuickSwitch picker(m_catalogue, m_mainWindow ? m_mainWindow : this);
     picker.IsSelectionWindow = true;
@@ -249,7 +241,7 @@ void frmConfigure::HotkeyKeyDown(int index, int keyCode, int modifier) {
     m_hotkeyTags[slot].clear();
     enable = index != 0;
   } else if (!text.endsWith(QLatin1Char('+'))) {
-    if (m_trial && m_trial(keyCode, modifier)) {
+    if (!m_trial || m_trial(keyCode, modifier)) {
       m_hotkeyTags[slot] =
           QString::fromStdString(Hotkeys::SettingText(Hotkeys::HotkeySetting{modifier, keyCode}));
       enable = true;

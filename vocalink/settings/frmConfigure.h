@@ -36,8 +36,8 @@ public:
 
   // What OK runs after saving so the main window takes the new look at once.
   void SetApplyHandler(std::function<void()> handler) { m_apply = std::move(handler); }
-  // Whether a combination (virtual-key code, shift mask) can be registered; by default a
-  // trial grab, or yes when the session cannot grab keys at all.
+  // Whether a combination (virtual-key code, shift mask) can be registered: the desktop
+  // layer's trial grab. Without one every combination is taken.
   void SetTrialRegistration(std::function<bool(int key, int modifier)> trial) {
     m_trial = std::move(trial);
   }

@@ -16,10 +16,10 @@
 #include <QWindow>
 
 #include "common/Cp1252Qt.h"
-#include "lookup/RichTextPane.h"
 #include "settings/InterfaceLanguage.h"
 #include "settings/LangCaptions.h"
 #include "settings/clsSettings.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -201,6 +201,10 @@ void frmFind::searchTextChanged() {
   m_cmdFind->setEnabled(!m_txtFind->text().isEmpty());
   if (m_txtFind->text().isEmpty())
     dropMatches();
+}
+
+void frmFind::SetLastFocus(RichTextPane *pane) {
+  m_lastFocus = pane;
 }
 
 void frmFind::ResetButtons() {

@@ -35,7 +35,7 @@ public:
   // The load step: captions, the search text from the last focused pane's selection, the
   // options from the settings and the place over the main window.
   void Load();
-  void SetLastFocus(RichTextPane *pane) { m_lastFocus = pane; }
+  void SetLastFocus(RichTextPane *pane);
   // Message boxes go through this (text id, warning or information), so tests can watch.
   void SetMessageHandler(std::function<void(int id, bool warning)> handler);
 

@@ -1,7 +1,10 @@
 #include "lookup/session/LookupSession.h"
 
+#include <algorithm>
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/clsWebPageOptions.h"
+#include "common/AsciiHelpers.h"
 #include "common/Cp1252.h"
 #include "forms/WordForms.h"
 #include "http/HttpFunctions.h"
@@ -16,23 +19,7 @@
 
 namespace {
 
-void appendUtf8(std::string &out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+using ascii::appendUtf8;
 
 // The word in small letters: the letters of the code page get theirs, other
 // characters stay as they are.
@@ -120,17 +107,37 @@ void LookupSession::SwitchDirection() {
 
 bool LookupSession::LookUpSelection(const std::string &wordUtf8,
                                     const HotkeyDictionary *dictionary) {
+  // The word box shows what was selected, nothing included.
   EditWord(wordUtf8);
+  m_view.ShowWord(m_word);
   if (dictionary) {
     if (dictionary->source != "0" && dictionary->destination != "0")
       SetSourceDestination(dictionary->source, dictionary->destination);
     if (dictionary->dictionary < static_cast<int>(m_selection.Dictionaries().size()))
       ChooseDictionary(dictionary->dictionary);
   }
-  if (wordUtf8.empty())
+  if (wordUtf8.empty()) {
+    m_view.WordWanted();
     return false;
+  }
   Search(wordUtf8);
   return true;
+}
+
+void LookupSession::ShowNotice(const std::string &text) {
+  m_view.ShowDefinition({PaneKind::PlainText, text});
+}
+
+std::string LookupSession::SelectionCode() const {
+  // A box without a chosen language counts as position 0, as a dictionary list without a
+  // chosen dictionary counts as its first.
+  const auto position = [this](const DictionarySelection::LanguageBox &box) {
+    const clsCategory *language = m_catalogue.Languages.at(box.Chosen);
+    return language ? language->Position : 0;
+  };
+  return std::to_string(position(m_selection.Sources())) +
+         std::to_string(position(m_selection.Destinations())) +
+         std::to_string(std::max(0, m_selection.DictionaryIndex()));
 }
 
 void LookupSession::SwitchToCode(int code) {
@@ -184,8 +191,12 @@ void LookupSession::setBusy(bool on) {
 }
 
 void LookupSession::send(const LookupFlow::UrlRequest &r) {
+  // Each request carries the User-Agent of the dictionary it is made for: some sites refuse
+  // the client's own.
+  const clsWebPageOptions *d = CurrentDictionary();
   if (m_sink)
-    m_sink->OpenURL(r.strURL1, r.strURL2, r.SendCookie, r.Cookie, r.Post, r.sReferer);
+    m_sink->OpenURL(r.strURL1, r.strURL2, r.SendCookie, r.Cookie, r.Post, r.sReferer,
+                    d ? d->UserAgent : std::string());
 }
 
 void LookupSession::Search(const std::string &wordUtf8) {

@@ -50,7 +50,8 @@ public:
   // loaded off the caller's thread as soon as a pair is chosen.
   void SetWordForms(WordForms *forms);
   // The forms step of the settings, on unless turned off: off, a word is looked up only as
-  // given even with the forms at hand. It counts from the next lookup on.
+  // given even with the forms at hand. It counts from the next lookup on. The session is the
+  // step's one owner: the start-up, the command line and the configuration dialog set it here.
   void SetFormsStep(bool on);
   bool FormsStepOn() const { return m_formsOn; }
   void SetTexts(LookupTexts texts) { m_texts = std::move(texts); }
@@ -78,10 +79,17 @@ public:
     std::string destination;
     int dictionary = 0;
   };
-  // Looks up the text selected elsewhere as a hot key does: in the hot key's
-  // dictionary when it has one (null: the current one). False when there is
-  // no word to look up.
+  // Looks up the text selected elsewhere as a hot key does: the word box shows
+  // it, the hot key's dictionary is chosen when it has one (null: the current
+  // one stays) and the word is looked up. False, the view asked for a word,
+  // when there is no word to look up.
   bool LookUpSelection(const std::string &wordUtf8, const HotkeyDictionary *dictionary);
+  // A notice of the desktop (no tray, why nothing selected could be read) for the
+  // definition pane, where it is seen (Windows-1252 plain text).
+  void ShowNotice(const std::string &text);
+  // The three-digit code of the selection as its boxes show it, for the quick
+  // switch: a box without a choice counts as position 0, no dictionary as the first.
+  std::string SelectionCode() const;
 
   // The word box's text (UTF-8), as the user edits it.
   void EditWord(const std::string &wordUtf8) { m_word = wordUtf8; }

@@ -41,6 +41,9 @@ public:
   virtual void ShowHistory(const std::vector<std::string> &wordsUtf8) = 0;
   // A lookup of the word is starting (a window puts the focus on its word box).
   virtual void SearchStarted() = 0;
+  // There is no word to look up (a hot key found nothing selected): a window puts the focus
+  // on its word box, now empty.
+  virtual void WordWanted() = 0;
   virtual void SetBusy(bool busy) = 0;
   // The boxes of the selection changed.
   virtual void SelectionChanged() = 0;

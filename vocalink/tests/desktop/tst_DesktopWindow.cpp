@@ -10,11 +10,11 @@
 #include "common/SettingsStore.h"
 #include "desktop/DesktopIntegration.h"
 #include "desktop/TrayIcon.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
 #include "settings/clsSettings.h"
 #include "settings/frmFind.h"
+#include "ui/RichTextPane.h"
 
 class tst_DesktopWindow final : public QObject {
   Q_OBJECT

@@ -31,7 +31,7 @@ namespace {
 class RecordingSink final : public LookupRequestSink {
 public:
   void OpenURL(const std::string &strURL1, const std::string &strURL2, bool, const std::string &,
-               const std::string &Post, const std::string &) override {
+               const std::string &Post, const std::string &, const std::string &) override {
     requests.push_back(strURL1 + " " + strURL2 + " " + Post);
   }
   std::vector<std::string> requests;
@@ -85,7 +85,7 @@ private slots:
                       QStringLiteral("True"));
     m_settings = std::make_unique<clsSettings>(*m_store, catalogue());
     m_window = std::make_unique<frmMain>(catalogue());
-    m_window->SetRequestSink(&m_sink);
+    m_window->Session().SetRequestSink(&m_sink);
     m_window->SetMessageHandler([](const QString &) {});
     m_desktop = std::make_unique<DesktopIntegration>(*m_window, *m_settings, *m_store, catalogue());
     m_desktop->SetTrayAvailable(false);
@@ -179,6 +179,8 @@ private slots:
     m_desktop->UnregisterHotkeys();
     {
       frmConfigure dialog(*m_settings, *m_store, catalogue(), m_window.get());
+      dialog.SetTrialRegistration(
+          [&dialog](int key, int modifier) { return TrialRegistration(&dialog, key, modifier); });
       QCOMPARE(dialog.txtHotkey(0)->text(), QStringLiteral("ALT+F10"));
       QTest::keyClick(dialog.txtHotkey(1), Qt::Key_W, Qt::ControlModifier);
       QCOMPARE(dialog.txtHotkey(1)->text(), QString());

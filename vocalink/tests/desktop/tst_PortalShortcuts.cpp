@@ -32,8 +32,8 @@ std::vector<GlobalShortcutsPortal::Shortcut> lookupShortcuts(int count) {
   std::vector<GlobalShortcutsPortal::Shortcut> shortcuts;
   const char *triggers[] = {"ALT+F10", "CTRL+q", "CTRL+w", "CTRL+e"};
   for (int slot = 0; slot < count; ++slot)
-    shortcuts.push_back({DesktopIntegration::PortalShortcutId(slot),
-                         PortalShortcutDescription(slot), QString::fromLatin1(triggers[slot])});
+    shortcuts.push_back({PortalShortcutId(slot), PortalShortcutDescription(slot),
+                         QString::fromLatin1(triggers[slot])});
   return shortcuts;
 }
 
@@ -65,8 +65,7 @@ private:
       qWarning("%s", qUtf8Printable(why));
       return false;
     }
-    m_backend = std::make_unique<FakeShortcutsBackend>(
-        m_bus->Connect(QStringLiteral("backend")));
+    m_backend = std::make_unique<FakeShortcutsBackend>(m_bus->Connect(QStringLiteral("backend")));
     m_backend->Kde527 = kde527;
     if (!m_bus->StartPortal(&why)) {
       qWarning("%s", qUtf8Printable(why));
@@ -96,9 +95,9 @@ private slots:
       // A stable, distinctive token names the session.
       QVERIFY2(first.SessionHandle().endsWith(QStringLiteral("/vocalink_lookup_hotkeys")),
                qPrintable(first.SessionHandle()));
-      QCOMPARE(m_backend->CreateSessionShortcuts,
-               QStringList({QStringLiteral("lookup-selection"),
-                            QStringLiteral("lookup-selection-1")}));
+      QCOMPARE(
+          m_backend->CreateSessionShortcuts,
+          QStringList({QStringLiteral("lookup-selection"), QStringLiteral("lookup-selection-1")}));
       QCOMPARE(m_backend->BindCalls.size(), 1);
       QCOMPARE(m_backend->BindCalls.at(0), m_backend->CreateSessionShortcuts);
       QCOMPARE(first.Trigger(QStringLiteral("lookup-selection")), QStringLiteral("Alt+F10"));
@@ -120,7 +119,6 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(second.CurrentState(), State::Ready, 15000);
     QCOMPARE(m_backend->BindCalls.at(1), QStringList{QStringLiteral("lookup-selection-2")});
     QCOMPARE(second.Trigger(QStringLiteral("lookup-selection-2")), QStringLiteral("Ctrl+w"));
-
   }
 
   void kde527RegistersOnlyWhatTheSessionWasCreatedWith() {
@@ -209,8 +207,8 @@ private slots:
     const int bindsBefore = m_backend->BindCalls.size();
     box->cmdChange()->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_backend->BindCalls.size(), bindsBefore + 1, 10000);
-    QCOMPARE(m_backend->BindCalls.last(),
-             QStringList({QStringLiteral("lookup-selection"), QStringLiteral("lookup-selection-3")}));
+    QCOMPARE(m_backend->BindCalls.last(), QStringList({QStringLiteral("lookup-selection"),
+                                                       QStringLiteral("lookup-selection-3")}));
   }
 
   void newSessionWhenThePortalRestartsOrClosesIt() {
@@ -273,10 +271,12 @@ private slots:
         {program, program, 0, QStringLiteral("vocalink --lookup-selection")},
         {program, program, 2, QStringLiteral("vocalink --lookup-selection 2")},
         // Another vocalink comes first on the path, or none is there: the full path.
-        {program, QStringLiteral("/usr/bin/vocalink"), 1, program + QStringLiteral(" --lookup-selection 1")},
+        {program, QStringLiteral("/usr/bin/vocalink"), 1,
+         program + QStringLiteral(" --lookup-selection 1")},
         {program, QString(), 3, program + QStringLiteral(" --lookup-selection 3")},
         {spaced, QString(), 0,
-         QStringLiteral("'") + dir.path() + QStringLiteral("/my '\\''tools'\\''/vocalink' --lookup-selection")},
+         QStringLiteral("'") + dir.path() +
+             QStringLiteral("/my '\\''tools'\\''/vocalink' --lookup-selection")},
     };
     for (const auto &c : cases)
       QCOMPARE(DesktopShortcutsBox::LookupSelectionCommand(c.program, c.found, c.slot), c.command);

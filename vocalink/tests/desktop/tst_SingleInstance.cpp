@@ -34,7 +34,7 @@ namespace {
 class RecordingSink final : public LookupRequestSink {
 public:
   void OpenURL(const std::string &strURL1, const std::string &, bool, const std::string &,
-               const std::string &, const std::string &) override {
+               const std::string &, const std::string &, const std::string &) override {
     urls.push_back(strURL1);
   }
   std::vector<std::string> urls;
@@ -179,7 +179,7 @@ private slots:
   void secondStartHandsItsWordOver() {
     frmMain window(m_load.Catalogue);
     RecordingSink sink;
-    window.SetRequestSink(&sink);
+    window.Session().SetRequestSink(&sink);
     window.Load({"EN", "ES", 1, false});
     window.show();
     window.cboWord()->setEditText(QStringLiteral("perro"));
@@ -364,7 +364,7 @@ private slots:
   void damagedMessagesAreDropped() {
     frmMain window(m_load.Catalogue);
     RecordingSink sink;
-    window.SetRequestSink(&sink);
+    window.Session().SetRequestSink(&sink);
     window.Load({});
     window.show();
     clsInstanceServer server;

@@ -25,10 +25,10 @@
 #include "desktop/clsInstanceServer.h"
 #include "http/ProxyConfig.h"
 #include "lookup/DictionaryLookup.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
 #include "settings/clsSettings.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -98,9 +98,9 @@ class tst_SwayLookupSelection final : public QObject {
         std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vocalink-bin-XXXXXX"));
     if (!m_programFolder->isValid())
       return false;
-    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                          QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
     for (const QString &name : {QStringLiteral("vocalink"), QStringLiteral("vocalink-window.so")}) {
       const QString copy = m_programFolder->filePath(name);
       if (!QFile::copy(QStringLiteral(TEST_BIN_DIR "/") + name, copy) ||
@@ -128,12 +128,13 @@ private slots:
     QString why;
     if (!dropRoot(&why))
       QSKIP(qPrintable(why));
-    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vocalink-sway-XXXXXX"));
+    m_dir =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vocalink-sway-XXXXXX"));
     QVERIFY(m_dir->isValid());
     m_runtime = m_dir->filePath(QStringLiteral("run"));
     QVERIFY(QDir().mkpath(m_runtime));
-    QFile::setPermissions(m_runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
+    QFile::setPermissions(m_runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // No X server: the Wayland readers alone.
     qunsetenv("DISPLAY");
     // The instance socket of this test's window lives there too.
@@ -164,7 +165,8 @@ private slots:
     QVERIFY(m_sway->waitForStarted(5000));
     const bool up = QTest::qWaitFor(
         [this] {
-          for (const QString &name : QDir(m_runtime).entryList({QStringLiteral("wayland-*")}, QDir::AllEntries | QDir::System))
+          for (const QString &name : QDir(m_runtime).entryList({QStringLiteral("wayland-*")},
+                                                               QDir::AllEntries | QDir::System))
             if (!name.endsWith(QLatin1String(".lock"))) {
               m_wayland = m_runtime + QLatin1Char('/') + name;
               return true;
@@ -218,10 +220,12 @@ private slots:
     connect(&instance, &clsInstanceServer::HotkeyRequested, &desktop,
             &DesktopIntegration::HandleHotkeyRequest);
 
-    QCOMPARE(run(QStringLiteral("wl-copy"), {QStringLiteral("--primary"), QStringLiteral("lexicon")}), 0);
-    QCOMPARE(run(QStringLiteral("wtype"), {QStringLiteral("-M"), QStringLiteral("alt"),
-                                           QStringLiteral("-k"), QStringLiteral("F10"),
-                                           QStringLiteral("-m"), QStringLiteral("alt")}),
+    QCOMPARE(
+        run(QStringLiteral("wl-copy"), {QStringLiteral("--primary"), QStringLiteral("lexicon")}),
+        0);
+    QCOMPARE(run(QStringLiteral("wtype"),
+                 {QStringLiteral("-M"), QStringLiteral("alt"), QStringLiteral("-k"),
+                  QStringLiteral("F10"), QStringLiteral("-m"), QStringLiteral("alt")}),
              0);
     QTRY_COMPARE_WITH_TIMEOUT(window.cboWord()->currentText(), QStringLiteral("lexicon"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -242,10 +246,10 @@ private slots:
     QTest::newRow("over the limit")
         << QStringList{QStringLiteral("--primary")}
         << QByteArray(int(SelectionSources::MaxSelectionBytes) + 1, 'a') << QString();
-    QTest::newRow("at the limit")
-        << QStringList{QStringLiteral("--primary")}
-        << QByteArray(int(SelectionSources::MaxSelectionBytes), 'a')
-        << QString(int(SelectionSources::MaxSelectionBytes), QLatin1Char('a'));
+    QTest::newRow("at the limit") << QStringList{QStringLiteral("--primary")}
+                                  << QByteArray(int(SelectionSources::MaxSelectionBytes), 'a')
+                                  << QString(int(SelectionSources::MaxSelectionBytes),
+                                             QLatin1Char('a'));
   }
   void waylandSelectionIsReadWithoutFocus() {
     QFETCH(QStringList, copy);
@@ -254,8 +258,9 @@ private slots:
     QProcess wlCopy;
     wlCopy.setProcessEnvironment(clientEnvironment());
     wlCopy.start(QStringLiteral("wl-copy"),
-                 copy.isEmpty() ? QStringList{QStringLiteral("--primary"), QStringLiteral("--clear")}
-                                : copy);
+                 copy.isEmpty()
+                     ? QStringList{QStringLiteral("--primary"), QStringLiteral("--clear")}
+                     : copy);
     wlCopy.write(input);
     wlCopy.closeWriteChannel();
     QVERIFY(wlCopy.waitForFinished(10000));
@@ -291,8 +296,8 @@ private slots:
     QTemporaryDir home(m_dir->filePath(QStringLiteral("home-XXXXXX")));
     const QString runtime = home.filePath(QStringLiteral("run"));
     QVERIFY(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/Vocalink"))));
     QFile conf(home.filePath(QStringLiteral("config/Vocalink/Vocalink.conf")));
     QVERIFY(conf.open(QIODevice::WriteOnly));
@@ -320,7 +325,8 @@ private slots:
           if (!sockets.isEmpty())
             ipc.insert(QStringLiteral("SWAYSOCK"), m_runtime + QLatin1Char('/') + sockets.first());
           swaymsg.setProcessEnvironment(ipc);
-          swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")});
+          swaymsg.start(QStringLiteral("swaymsg"),
+                        {QStringLiteral("-t"), QStringLiteral("get_tree")});
           swaymsg.waitForFinished(5000);
           tree = QString::fromUtf8(swaymsg.readAllStandardOutput());
           return tree.contains(QStringLiteral("\"app_id\": \"vocalink\"")) ||

@@ -11,14 +11,15 @@ struct RecordedRequest {
   std::string url1, url2;
   bool sendCookie = false;
   std::string cookie, post, referer;
+  std::string userAgent;
 };
 
 class RecordingSink final : public LookupRequestSink {
 public:
   void OpenURL(const std::string &strURL1, const std::string &strURL2, bool SendCookie,
-               const std::string &Cookie, const std::string &Post,
-               const std::string &sReferer) override {
-    calls.push_back({strURL1, strURL2, SendCookie, Cookie, Post, sReferer});
+               const std::string &Cookie, const std::string &Post, const std::string &sReferer,
+               const std::string &UserAgent) override {
+    calls.push_back({strURL1, strURL2, SendCookie, Cookie, Post, sReferer, UserAgent});
   }
   std::vector<RecordedRequest> calls;
 };

@@ -33,6 +33,7 @@ struct RecordingView final : LookupView {
   void ShowWord(const std::string &wordUtf8) override { word = wordUtf8; }
   void ShowHistory(const std::vector<std::string> &words) override { history = words; }
   void SearchStarted() override { ++searches; }
+  void WordWanted() override { ++wordsWanted; }
   void SetBusy(bool on) override { busy = on; }
   void SelectionChanged() override { ++selectionChanges; }
   void Message(const std::string &text) override { messages.push_back(text); }
@@ -44,6 +45,7 @@ struct RecordingView final : LookupView {
   std::vector<std::string> history, messages;
   std::vector<LookupEnding> endings;
   int alternativeResets = 0, searches = 0, selectionChanges = 0, followUps = 0;
+  int wordsWanted = 0;
   bool busy = false;
 };
 
@@ -132,6 +134,76 @@ TEST(LookupSession, SelectionFollowsTheCatalogue) {
   EXPECT_EQ(s.session.CurrentDictionary()->Key, "ESEN2");
   EXPECT_TRUE(s.view.messages.empty());
   EXPECT_GT(s.view.selectionChanges, 0);
+}
+
+TEST(LookupSession, SelectionCodeIsWhatTheBoxesShow) {
+  const struct {
+    const char *name;
+    std::function<void(LookupSession &)> step;
+    const char *code;
+  } cases[] = {
+      {"start pair, first dictionary", [](LookupSession &) {}, "010"},
+      {"third dictionary", [](LookupSession &s) { s.ChooseDictionary(2); }, "012"},
+      {"direction switched", [](LookupSession &s) { s.SetSourceDestination("EN", "ES"); }, "100"},
+      {"a pair of its own", [](LookupSession &s) { s.ChooseSource(2); }, "220"},
+  };
+  for (const auto &c : cases) {
+    Session s;
+    c.step(s.session);
+    EXPECT_EQ(s.session.SelectionCode(), c.code) << c.name;
+  }
+}
+
+// A hot key's word goes in through the session: the word box shows it (empty when nothing
+// was selected, which asks the view for a word instead of looking anything up), the hot
+// key's own dictionary is chosen, and the request carries that dictionary's User-Agent.
+TEST(LookupSession, HotkeySelectionGoesThroughTheSession) {
+  const LookupSession::HotkeyDictionary backwards{"EN", "ES", 0};
+  const struct {
+    const char *name;
+    std::string selection;
+    const LookupSession::HotkeyDictionary *own;
+    bool lookedUp;
+    const char *pair;
+    int wordsWanted;
+    const char *userAgent;
+  } cases[] = {
+      {"a word, current dictionary", "casa", nullptr, true, "ESEN", 0, "Agent/ESEN1"},
+      {"a word, the hot key's dictionary", "house", &backwards, true, "ENES", 0, "Agent/ENES1"},
+      {"nothing selected", "", nullptr, false, "ESEN", 1, ""},
+      {"nothing selected, own dictionary", "", &backwards, false, "ENES", 1, ""},
+  };
+  for (const auto &c : cases) {
+    clsWebPageOptions there = web("ESEN1", "Web"), back = web("ENES1", "Back");
+    there.UserAgent = "Agent/ESEN1";
+    back.UserAgent = "Agent/ENES1";
+    const CatalogueData data = MakeCatalogue({{"Español", "ES"}, {"English", "EN"}}, {there, back});
+    RecordingView view;
+    RecordingSink sink;
+    LookupSession session(data, view);
+    session.SetRequestSink(&sink);
+    session.SetSourceDestination("ES", "EN");
+    session.EditWord("before");
+    view.word = "before";
+
+    EXPECT_EQ(session.LookUpSelection(c.selection, c.own), c.lookedUp) << c.name;
+    EXPECT_EQ(view.word, c.selection) << c.name;
+    EXPECT_EQ(session.Word(), c.selection) << c.name;
+    EXPECT_EQ(view.wordsWanted, c.wordsWanted) << c.name;
+    EXPECT_EQ(session.Selection().CurrentPair(), c.pair) << c.name;
+    ASSERT_EQ(sink.calls.size(), c.lookedUp ? 1u : 0u) << c.name;
+    if (c.lookedUp) {
+      EXPECT_EQ(sink.calls[0].userAgent, c.userAgent) << c.name;
+    }
+  }
+}
+
+TEST(LookupSession, NoticesGoToTheDefinitionPane) {
+  Session s;
+  s.session.ShowNotice("No tray here");
+  EXPECT_EQ(s.view.definition.Kind, PaneKind::PlainText);
+  EXPECT_EQ(s.view.definition.Text, "No tray here");
+  EXPECT_TRUE(s.sink.calls.empty());
 }
 
 TEST(LookupSession, HistoryKeepsTwentyOneWords) {

@@ -9,9 +9,9 @@
 #include "common/Cp1252Qt.h"
 #include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -20,8 +20,9 @@ class WinetSink final : public LookupRequestSink {
 public:
   explicit WinetSink(clsWinet &client) : m_client(client) {}
   void OpenURL(const std::string &strURL1, const std::string &strURL2, bool SendCookie,
-               const std::string &Cookie, const std::string &Post,
-               const std::string &sReferer) override {
+               const std::string &Cookie, const std::string &Post, const std::string &sReferer,
+               const std::string &UserAgent) override {
+    m_client.UserAgent = UserAgent;
     m_client.OpenURL(strURL1, strURL2, SendCookie, Cookie, Post, sReferer);
   }
 
@@ -48,7 +49,7 @@ class tst_EndToEnd final : public QObject {
     explicit Lookup(const std::string &key, const QString &proxy = {})
         : client(FixtureProxy::ClientConfig(proxy.isEmpty() ? server.proxyVariable() : proxy)),
           sink(client), main(TestCatalogue()) {
-      main.SetRequestSink(&sink);
+      main.Session().SetRequestSink(&sink);
       main.SetMessageHandler([](const QString &) {});
       QObject::connect(&client, &clsWinet::StatusChange, &main, &frmMain::StatusChange);
       QObject::connect(&client, &clsWinet::UpdateProgress, &main, &frmMain::UpdateProgress);

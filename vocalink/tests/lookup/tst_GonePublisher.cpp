@@ -8,9 +8,9 @@
 #include "catalogue/DictionaryCatalogue.h"
 #include "lookup/DictionaryLookup.h"
 #include "lookup/LookupCommands.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 // A dictionary whose publisher is gone, in the shipped catalogue: no request is made, the
 // definition pane says why, and the alternatives pane offers the pair's dictionaries that
@@ -27,7 +27,7 @@ class tst_GonePublisher final : public QObject {
     explicit Window(const QString &folder, int index)
         : dictionaries(WinetConfig{}, DictdLocator({folder.toStdString()}, "", "")),
           window(ShippedCatalogue()) {
-      window.SetRequestSink(&sink);
+      window.Session().SetRequestSink(&sink);
       window.SetDictionaryLookup(&dictionaries);
       window.Load({"EN", "ES", index, false});
       window.resize(700, 400);

@@ -9,9 +9,9 @@
 #include "LookupTestSupport.h"
 #include "common/Cp1252Qt.h"
 #include "lookup/ImageButton.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 // The lookup window's controller against the shipped catalogue and against small catalogues
 // made for one rule each; requests are recorded instead of sent.
@@ -21,7 +21,7 @@ class tst_LookupController final : public QObject {
   struct Window {
     explicit Window(const CatalogueData &catalogue, frmMain::StartSelection start = {})
         : main(catalogue) {
-      main.SetRequestSink(&sink);
+      main.Session().SetRequestSink(&sink);
       main.SetMessageHandler([this](const QString &m) { messages << m; });
       main.SetUrlOpener([this](const QString &u) { opened << u; });
       main.Load(start);
@@ -350,12 +350,12 @@ private slots:
     Window w(data);
     w.main.cboWord()->setEditText(QStringLiteral("gato"));
     // A frame page first.
-    w.main.PageState().PendingFrameUrl = "dict.example/frame";
+    w.main.Session().PageForChecks().PendingFrameUrl = "dict.example/frame";
     w.main.ArmFollowUp();
     QTRY_COMPARE(w.sink.calls.size(), std::size_t(1));
     QCOMPARE(w.sink.calls[0].url1, std::string("dict.example/frame"));
-    QVERIFY(w.main.PageState().FrameFetched);
-    QVERIFY(w.main.PageState().PendingFrameUrl.empty());
+    QVERIFY(w.main.Session().PageForChecks().FrameFetched);
+    QVERIFY(w.main.Session().PageForChecks().PendingFrameUrl.empty());
     // No frame, no links: the page again with the word.
     w.main.ArmFollowUp();
     QTRY_COMPARE(w.sink.calls.size(), std::size_t(2));
@@ -363,8 +363,9 @@ private slots:
     QCOMPARE(w.sink.calls[1].cookie, std::string());
     // A dictionary with links follows the chosen link with its cookie.
     w.main.cboDictionary()->setCurrentIndex(1);
-    w.main.PageState().Links = std::vector<clsLink>{{"dict.example/define?x=1", "uno"}};
-    w.main.PageState().ChosenLink = {"dict.example/define?x=1", "uno"};
+    w.main.Session().PageForChecks().Links =
+        std::vector<clsLink>{{"dict.example/define?x=1", "uno"}};
+    w.main.Session().PageForChecks().ChosenLink = {"dict.example/define?x=1", "uno"};
     w.main.ArmFollowUp();
     QTRY_COMPARE(w.sink.calls.size(), std::size_t(3));
     QCOMPARE(w.sink.calls[2].url1, std::string("dict.example/define?x=1"));

@@ -13,9 +13,9 @@
 #include "lookup/DictionaryLookup.h"
 #include "lookup/ImageButton.h"
 #include "lookup/ResultPanes.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 // The window with the shipped catalogue's offline records, read from a small "wn" of the
 // test's own (found before the system's) so the texts are known: the entry with its
@@ -34,7 +34,7 @@ class tst_OfflineLookup final : public QObject {
                     int dictionaryIndex = WordNetIndex)
         : dictionaries(WinetConfig{}, DictdLocator({folder.toStdString()}, "", "")),
           window(catalogue) {
-      window.SetRequestSink(&sink);
+      window.Session().SetRequestSink(&sink);
       window.SetDictionaryLookup(&dictionaries);
       window.Load({"EN", "EN", dictionaryIndex, false});
       window.resize(700, 400);

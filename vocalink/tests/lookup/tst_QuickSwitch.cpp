@@ -58,7 +58,7 @@ private slots:
   void okSwitchesAndLooksUp() {
     frmMain window(ShippedCatalogue());
     RecordingSink sink;
-    window.SetRequestSink(&sink);
+    window.Session().SetRequestSink(&sink);
     window.Load({});
     window.show();
     window.cboWord()->setEditText(QStringLiteral("casa"));
@@ -89,7 +89,7 @@ private slots:
     QCOMPARE(load.UserFileError, std::string());
     frmMain window(load.Catalogue);
     RecordingSink sink;
-    window.SetRequestSink(&sink);
+    window.Session().SetRequestSink(&sink);
     window.Load({});
     window.show();
     window.cboWord()->setEditText(QStringLiteral("hack"));

@@ -8,13 +8,14 @@
 #include <QTest>
 
 #include "LookupTestSupport.h"
+#include "WindowTestSupport.h"
 #include "catalogue/clsWebPageOptions.h"
 #include "common/Cp1252Qt.h"
 #include "lookup/ResultPanes.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "processing/PageConversion.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 // The result panes of the main window: word expansion, double-click look-ups in both panes,
 // alternatives as links, the pane menu, the copy commands, the hidden page views, and the
@@ -24,7 +25,7 @@ class tst_ResultPanes final : public QObject {
 
   struct Window {
     explicit Window(bool links) : catalogue(makeCatalogue(links)), main(catalogue) {
-      main.SetRequestSink(&sink);
+      main.Session().SetRequestSink(&sink);
       main.SetMessageHandler([](const QString &) {});
       main.Load({"ES", "ES", 0, false});
       main.resize(700, 400);
@@ -52,7 +53,7 @@ class tst_ResultPanes final : public QObject {
       return MakeCatalogue({{"Espa\xF1ol", "ES"}}, {r});
     }
     void showDefinition(const std::string &body) {
-      main.txtDefinition()->SetRtf(main.RtfPrologue() + body + main.RtfEpilogue());
+      main.txtDefinition()->SetRtf(RtfPrologue(main) + body + RtfEpilogue(main));
     }
     void showAlternatives(const std::vector<std::string> &words) {
       std::string body;
@@ -61,8 +62,8 @@ class tst_ResultPanes final : public QObject {
         body += "\\ul " + w + "\\ulnone \\par ";
         links.push_back({"dict.example/show?" + w, w});
       }
-      main.PageState().Links = links;
-      main.txtAlternatives()->SetRtf(main.RtfPrologue() + body + main.RtfEpilogue());
+      main.Session().PageForChecks().Links = links;
+      main.txtAlternatives()->SetRtf(RtfPrologue(main) + body + RtfEpilogue(main));
     }
     // The middle of the character at a position of a pane, in viewport coordinates.
     static QPoint at(RichTextPane *pane, int position) {
@@ -171,8 +172,8 @@ private slots:
 
   void doubleClickOnAPlainAlternativeLooksItUp() {
     Window w(false);
-    w.main.txtAlternatives()->SetRtf(w.main.RtfPrologue() + "casa\\par cosa-rara\\par " +
-                                     w.main.RtfEpilogue());
+    w.main.txtAlternatives()->SetRtf(RtfPrologue(w.main) + "casa\\par cosa-rara\\par " +
+                                     RtfEpilogue(w.main));
     RichTextPane *alt = w.main.txtAlternatives();
     w.doubleClick(alt, int(alt->Text().indexOf("rara")) + 1);
     QCOMPARE(w.main.cboWord()->currentText(), QStringLiteral("rara"));
@@ -306,8 +307,8 @@ private slots:
     for (QAction *view : {w.panes->mnuShowHTML(), w.panes->mnuShowTXT(), w.panes->mnuShowRTF(),
                           w.panes->mnuShowParsed()})
       QVERIFY(!view->isVisible());
-    w.main.PageState().PageHtml = "<b>x</b>";
-    w.main.PageState().PageText = "x text";
+    w.main.Session().PageForChecks().PageHtml = "<b>x</b>";
+    w.main.Session().PageForChecks().PageText = "x text";
     w.panes->mnuShowHTML()->trigger();
     QCOMPARE(w.main.txtDefinition()->Text(), QStringLiteral("<b>x</b>"));
     w.panes->mnuShowTXT()->trigger();

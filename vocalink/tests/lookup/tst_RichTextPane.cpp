@@ -4,9 +4,10 @@
 #include <QTextDocument>
 
 #include "LookupTestSupport.h"
-#include "lookup/RichTextPane.h"
+#include "WindowTestSupport.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 // The result pane shows the RTF the page processing writes, inside the envelope the window
 // derives from an empty pane, and gives its content back as RTF.
@@ -37,7 +38,7 @@ private slots:
         "{\\cf2 ejemplo azul}\\par {\\cf3 \\i gram\\i0 }x\\super 2\\nosupersub \\par "
         "\\{llaves\\} y \\\\ barra \\u8364? \\u1087?\\u1088?\\u1080? ni\xF1o\\par ";
     RichTextPane &pane = *window.txtDefinition();
-    pane.SetRtf(window.RtfPrologue() + body + window.RtfEpilogue());
+    pane.SetRtf(RtfPrologue(window) + body + RtfEpilogue(window));
 
     QCOMPARE(pane.Text(), QStringLiteral("casa f. house, home\nejemplo azul\ngramx2\n"
                                          "{llaves} y \\ barra € при niño"));
@@ -69,7 +70,7 @@ private slots:
     frmMain window(ShippedCatalogue());
     window.Load({});
     RichTextPane &definition = *window.txtDefinition();
-    definition.SetRtf(window.RtfPrologue() + "\\b\\i\\ul bold" + window.RtfEpilogue());
+    definition.SetRtf(RtfPrologue(window) + "\\b\\i\\ul bold" + RtfEpilogue(window));
     window.ClearDefinition();
     QCOMPARE(definition.Text().trimmed(), QString());
     QTextCursor end(definition.document());
@@ -94,17 +95,17 @@ private slots:
     look.FontSize = 12;
     window.SetPaneAppearance(look);
     window.Load({});
-    window.txtDefinition()->SetRtf(window.RtfPrologue() + "\\b kept\\b0  text" +
-                                   window.RtfEpilogue());
+    window.txtDefinition()->SetRtf(RtfPrologue(window) + "\\b kept\\b0  text" +
+                                   RtfEpilogue(window));
     window.UpdateProperties();
     RichTextPane &pane = *window.txtDefinition();
     QCOMPARE(pane.Text(), QStringLiteral("kept text"));
     QVERIFY(formatOf(pane, QStringLiteral("kept")).fontWeight() >= QFont::Bold);
     QCOMPARE(formatOf(pane, QStringLiteral("text")).fontPointSize(), 12.0);
     QCOMPARE(pane.palette().color(QPalette::Base), QColor(255, 0, 0));
-    QVERIFY(window.RtfPrologue().find("DejaVu Serif") != std::string::npos);
-    QVERIFY(window.RtfPrologue().find("\\fs24") != std::string::npos);
-    QCOMPARE(window.RtfEpilogue(), std::string("}\r\n"));
+    QVERIFY(RtfPrologue(window).find("DejaVu Serif") != std::string::npos);
+    QVERIFY(RtfPrologue(window).find("\\fs24") != std::string::npos);
+    QCOMPARE(RtfEpilogue(window), std::string("}\r\n"));
   }
 };
 

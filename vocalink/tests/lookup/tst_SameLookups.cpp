@@ -12,11 +12,11 @@
 #include "http/ProxyConfig.h"
 #include "http/clsWinet.h"
 #include "lookup/DictionaryLookup.h"
+#include "lookup/LookupClients.h"
 #include "lookup/LookupCommands.h"
-#include "lookup/RichTextPane.h"
-#include "lookup/WinetRequestSink.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -149,16 +149,10 @@ private slots:
     const qsizetype headlessRequests = server.requests.size();
 
     // The window's.
-    clsWinet client(config);
-    WinetRequestSink sink(client);
-    DictionaryLookup dictionaries(config, DictionaryLookup::ProgramLocator());
+    LookupClients clients(config, DictionaryLookup::ProgramLocator());
     frmMain window(TestCatalogue());
-    sink.SetSession(&window.Session());
-    window.SetRequestSink(&sink);
-    window.SetDictionaryLookup(&dictionaries);
+    clients.Serve(window.Session(), &window);
     window.SetMessageHandler([](const QString &) {});
-    QObject::connect(&client, &clsWinet::ConnectionError, &window, &frmMain::ConnectionError);
-    QObject::connect(&client, &clsWinet::DocumentReceived, &window, &frmMain::DocumentReceived);
     const std::string pair = record->Key.substr(0, 4);
     int index = 0;
     for (const clsWebPageOptions &r : *TestCatalogue().Dictionaries.find(pair)) {

@@ -9,12 +9,13 @@
 #include <QTest>
 
 #include "LookupTestSupport.h"
+#include "WindowTestSupport.h"
 #include "lookup/DictionaryLookup.h"
 #include "lookup/ImageButton.h"
-#include "lookup/RichTextPane.h"
 #include "lookup/frmMain.h"
 #include "lookup/frmQuickSwitch.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 // The main window in each interface language, with a result shown, drawn to PNG files. Under
 // Xvfb with VOCALINK_SCREENSHOT_DIR set the pictures land there; otherwise in a temporary
@@ -43,7 +44,7 @@ private slots:
 
     frmMain window(ShippedCatalogue());
     RecordingSink sink;
-    window.SetRequestSink(&sink);
+    window.Session().SetRequestSink(&sink);
     window.SetAboutOpener([] {}); // the program's About box: its item shows enabled
     window.Load({"ES", "EN", 1, false});
     window.resize(780, 430);
@@ -59,11 +60,11 @@ private slots:
         "3 (empresa) firm, company; {\\cf2 casa matriz} {\\cf3 head office}\\par "
         "\\par \\b casa de campo\\b0  country house\\par "
         "\\b casa de hu\\'e9spedes\\b0  guesthouse\\par ";
-    window.txtDefinition()->SetRtf(window.RtfPrologue() + body + window.RtfEpilogue());
-    window.txtAlternatives()->SetRtf(window.RtfPrologue() +
+    window.txtDefinition()->SetRtf(RtfPrologue(window) + body + RtfEpilogue(window));
+    window.txtAlternatives()->SetRtf(RtfPrologue(window) +
                                      "casa\\par casado\\par casamiento\\par casar\\par casero\\par "
                                      "caseta\\par casita\\par " +
-                                     window.RtfEpilogue());
+                                     RtfEpilogue(window));
     // The main menu shows the interface language; it is drawn over the window where it opens.
     ImageButton *menuButton = window.imgButton(5);
     window.mnuMenu()->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
@@ -93,7 +94,7 @@ private slots:
     frmMain window(ShippedCatalogue());
     RecordingSink sink;
     DictionaryLookup dictionaries(WinetConfig{}, DictdLocator({}, "", ""));
-    window.SetRequestSink(&sink);
+    window.Session().SetRequestSink(&sink);
     window.SetDictionaryLookup(&dictionaries);
     window.Load({"EN", "EN", 6, false}); // ENEN7, WordNet
     window.resize(780, 430);

@@ -5,12 +5,13 @@
 #include "LookupTestSupport.h"
 #include "catalogue/DictionaryCatalogue.h"
 #include "http/clsWinet.h"
+#include "lookup/DictionaryLookup.h"
+#include "lookup/LookupClients.h"
 #include "lookup/LookupCommands.h"
 #include "lookup/ProbeCommand.h"
-#include "lookup/RichTextPane.h"
-#include "lookup/WinetRequestSink.h"
 #include "lookup/frmMain.h"
 #include "settings/LangStrings.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -342,13 +343,10 @@ private slots:
       const CatalogueData catalogue = MakeCatalogue({{"English", "EN"}}, {record});
       WinetConfig config = proxyConfig(proxy);
       config.userAgent = c.own;
-      clsWinet client(config);
-      WinetRequestSink sink(client);
+      LookupClients clients(config, DictionaryLookup::ProgramLocator());
       frmMain window(catalogue);
-      sink.SetSession(&window.Session());
-      window.SetRequestSink(&sink);
+      clients.Serve(window.Session(), &window);
       window.SetMessageHandler([](const QString &) {});
-      QObject::connect(&client, &clsWinet::DocumentReceived, &window, &frmMain::DocumentReceived);
       window.Load({"EN", "EN", 0, false});
       window.cboWord()->setEditText(QString::fromStdString(record.TestWord));
       window.SearchWord();

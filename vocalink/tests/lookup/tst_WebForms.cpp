@@ -11,12 +11,13 @@
 #include "catalogue/Catalogue.h"
 #include "forms/WordForms.h"
 #include "http/clsWinet.h"
-#include "lookup/RichTextPane.h"
-#include "lookup/WinetRequestSink.h"
+#include "lookup/DictionaryLookup.h"
+#include "lookup/LookupClients.h"
 #include "lookup/frmMain.h"
 #include "resources/EmbeddedResources.h"
 #include "settings/LangStrings.h"
 #include "settings/StringTable.h"
+#include "ui/RichTextPane.h"
 
 namespace {
 
@@ -51,13 +52,11 @@ class tst_WebForms final : public QObject {
 
   struct Window {
     explicit Window(int dictionary)
-        : forms(WordFormsFolders::standard({})), client(server.clientConfig()), sink(client),
+        : forms(WordFormsFolders::standard({})),
+          clients(server.clientConfig(), DictionaryLookup::ProgramLocator()),
           main(formsCatalogue()) {
-      sink.SetSession(&main.Session());
-      main.SetRequestSink(&sink);
+      clients.Serve(main.Session(), &main);
       main.SetMessageHandler([](const QString &) {});
-      QObject::connect(&client, &clsWinet::ConnectionError, &main, &frmMain::ConnectionError);
-      QObject::connect(&client, &clsWinet::DocumentReceived, &main, &frmMain::DocumentReceived);
       main.Session().SetWordForms(&forms);
       main.Load({"EN", "CA", dictionary, false});
       main.show();
@@ -76,8 +75,7 @@ class tst_WebForms final : public QObject {
 
     WordForms forms;
     FixtureProxy server;
-    clsWinet client;
-    WinetRequestSink sink;
+    LookupClients clients;
     frmMain main;
   };
 

@@ -11,11 +11,11 @@
 
 #include "catalogue/Catalogue.h"
 #include "common/SettingsStore.h"
-#include "lookup/RichTextPane.h"
 #include "settings/InterfaceLanguage.h"
 #include "settings/LangStrings.h"
 #include "settings/clsSettings.h"
 #include "settings/frmFind.h"
+#include "ui/RichTextPane.h"
 
 class tst_frmFind final : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "lookup/RichTextPane.h"
+#include "ui/RichTextPane.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -177,6 +177,6 @@ void RichTextPane::TakeEnvelope() {
 }
 
 void RichTextPane::ClearBody() {
-  SetBody("\\b0 \\i0 \\nosupersub  ");
+  SetBody(Rtf::kClearedPaneBody);
   ClearEmphasis();
 }
