@@ -249,11 +249,13 @@ const clsWebPageOptions *dictionaryOf(const CatalogueData &catalogue, const QStr
   return catalogue.Dictionaries.findKey(upper);
 }
 
-// A pane's text as a script reads it: no blanks at either end of a line (the panes' spacing
-// and the blanks a page put around its text), no lines of blanks only, and one empty line at
-// most between paragraphs.
+// A pane's text as a script reads it: no blanks at the end of a line or before the first
+// line of a paragraph (the panes' spacing and the blanks a page put around its text), no
+// lines of blanks only, and one empty line at most between paragraphs. The indentation of
+// the lines within a paragraph is the entry's own layout (a dictd entry's senses) and stays.
 std::string withoutPadding(const std::string &text) {
   std::string out;
+  bool paragraphStarts = true;
   bool emptyLineDue = false;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -261,19 +263,21 @@ std::string withoutPadding(const std::string &text) {
     if (end == std::string::npos)
       end = text.size();
     std::string_view line(text.data() + start, end - start);
-    const bool empty = line.empty();
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-      line.remove_prefix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
       line.remove_suffix(1);
+    if (paragraphStarts)
+      while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
     if (!line.empty()) {
       if (emptyLineDue)
         out += '\n';
       out.append(line);
       out += '\n';
       emptyLineDue = false;
-    } else if (empty && !out.empty()) {
-      emptyLineDue = true;
+      paragraphStarts = false;
+    } else {
+      emptyLineDue = emptyLineDue || (end == start && !out.empty());
+      paragraphStarts = true;
     }
     start = end + 1;
   }

@@ -67,7 +67,7 @@ private slots:
     for (const QString &code : {QStringLiteral("013"), QStringLiteral("ESEN4")}) {
       const Run r = vocalink({"--lookup", "casa", "--dict", code});
       QCOMPARE(r.exitCode, 0);
-      QVERIFY2(r.out.startsWith(QStringLiteral("casa noun feminine\nhouse, home\n")),
+      QVERIFY2(r.out.startsWith(QStringLiteral("casa noun feminine\n house, home\n")),
                qPrintable(r.out));
       QVERIFY(r.out.contains(QStringLiteral("\n--- alternatives ---\n")));
       QVERIFY(!r.out.contains(QStringLiteral("from Diccionario")));
