@@ -2,13 +2,20 @@
 // Debian's dictd for the same over a loopback connection: a warm lookup (the
 // entries plus the "prefix" and "lev" suggestions, as the panes need them),
 // the first lookup after opening the files, "lev" suggestions alone, and the
-// DEFINE plus MATCH round trips to a dictd started by the benchmark itself.
+// DEFINE plus MATCH round trips to a dictd started by the benchmark itself,
+// and the lookup of "house" in WordNet's index beside the same with one
+// crafted headword line of 20 or 30 MB.
 // The files stay in the page cache between runs, so "first lookup" measures
 // the reader's own start (mapping, flags, title), not the disk.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "../vocalink/tests/dictd/LocalDictdServer.h"
 #include "dictd/DictdDatabase.h"
@@ -72,6 +79,76 @@ void BM_LocalLevSuggestions(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_LocalLevSuggestions)->Unit(benchmark::kMicrosecond);
+
+// A crafted index: WordNet's with one headword line of `length` bytes put in
+// order in its middle, or appended as a last line without a line end. The
+// lookups of "house" (entries, "prefix" and "lev") must cost about what they
+// cost in WordNet's own index: the "lev" candidates' binary searches land in
+// the long line again and again.
+struct CraftedIndex {
+  std::filesystem::path folder;
+  DictdFiles files;
+
+  CraftedIndex(std::size_t length, bool last) {
+    folder = std::filesystem::temp_directory_path() /
+             ("vocalink-bench-" + std::to_string(::getpid()) + (last ? "-last" : "-middle"));
+    std::filesystem::create_directories(folder);
+    std::ifstream in(kWordNet.indexPath, std::ios::binary);
+    std::string index((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (last) {
+      index += "zzzz" + std::string(length, 'z') + "\tA\tE";
+    } else {
+      const std::size_t middle = index.rfind('\n', index.size() / 2) + 1;
+      const std::string headword = index.substr(middle, index.find('\t', middle) - middle);
+      const std::size_t next = index.find('\n', middle) + 1;
+      // Sorts right after that headword's line and before the next one's.
+      index.insert(next, headword + '\x01' + std::string(length, 'z') + "\tA\tE\n");
+    }
+    files = {kWordNet.name, (folder / "wn.index").string(), kWordNet.dataPath};
+    std::ofstream(files.indexPath, std::ios::binary) << index;
+  }
+  ~CraftedIndex() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+// With `reopen`, every lookup opens the files first, as "vocalink --lookup"
+// does (the Bloom filter of "lev" is never made then).
+void lookUpHouse(benchmark::State &state, const DictdFiles &files, bool reopen) {
+  auto database = DictdDatabase::open(files);
+  if (!database.ok()) {
+    state.SkipWithError(database.error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (reopen)
+      database = DictdDatabase::open(files);
+    auto answer = database.value->lookup("house");
+    benchmark::DoNotOptimize(answer);
+  }
+}
+
+void BM_LocalLookupHouse(benchmark::State &state) {
+  if (wordNetInstalled(state))
+    lookUpHouse(state, kWordNet, state.range(0) != 0);
+}
+BENCHMARK(BM_LocalLookupHouse)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Arguments: the crafted line's size in MB; whether it is the last line; whether each
+// lookup opens the files first.
+void BM_LocalLookupHouseBesideLongIndexLine(benchmark::State &state) {
+  if (!wordNetInstalled(state))
+    return;
+  const CraftedIndex crafted(static_cast<std::size_t>(state.range(0)) << 20, state.range(1) != 0);
+  lookUpHouse(state, crafted.files, state.range(2) != 0);
+}
+BENCHMARK(BM_LocalLookupHouseBesideLongIndexLine)
+    ->Args({20, 0, 0})
+    ->Args({20, 0, 1})
+    ->Args({30, 1, 0})
+    ->Args({30, 1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same answer from dictd: DEFINE, MATCH prefix and MATCH lev, each a
 // round trip on one open connection.

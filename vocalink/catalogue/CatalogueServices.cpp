@@ -25,6 +25,12 @@ int ListDictionariesCommand(const QStringList &arguments, const QString &languag
   LangOffset =
       ResolveInterfaceLanguage(language.isEmpty() ? std::string("en") : language.toStdString())
           .offset;
+  for (const QString &argument : arguments)
+    if (argument != QLatin1String("--list")) {
+      std::fprintf(stderr, "vocalink: unexpected argument '%s' (usage: vocalink --list)\n",
+                   argument.toLocal8Bit().constData());
+      return 2;
+    }
   const CatalogueLoad load = LoadProgramCatalogue();
   if (!load.ShippedError.empty()) {
     std::fprintf(stderr, "%s\n", cp1252::toUtf8(load.ShippedError).c_str());

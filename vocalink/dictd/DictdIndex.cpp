@@ -178,6 +178,7 @@ std::unique_ptr<DictdIndex> DictdIndex::open(const std::string &path, std::strin
     *error = path + " is empty";
     return nullptr;
   }
+  index->findLongLines();
   // The flags are looked up in the order dictd does, each search using the
   // flags found before it (allchars first, while every byte counts).
   index->m_allChars = true;
@@ -247,7 +248,7 @@ int DictdIndex::compare(std::string_view word, std::size_t line) const {
   } else {
     while (wordGoesOn() && lineGoesOn()) {
       if (!isSpaceAlnum(lineAt(p))) {
-        ++p;
+        p = skipIgnored(p);
         continue;
       }
       int c1 = wordAt(w);
@@ -264,8 +265,7 @@ int DictdIndex::compare(std::string_view word, std::size_t line) const {
       ++w;
       ++p;
     }
-    while (lineGoesOn() && !isSpaceAlnum(lineAt(p)))
-      ++p;
+    p = skipIgnored(p);
   }
   if (wordGoesOn())
     return 1;
@@ -275,15 +275,105 @@ int DictdIndex::compare(std::string_view word, std::size_t line) const {
 }
 
 std::size_t DictdIndex::lineStart(std::size_t begin, std::size_t position) const {
-  while (position > begin && m_bytes[position - 1] != '\n')
-    --position;
-  return position;
+  if (position <= begin)
+    return position;
+  const std::size_t from = position - begin > kLongStretch ? position - kLongStretch : begin;
+  const void *newline = ::memrchr(m_bytes.data() + from, '\n', position - from);
+  if (newline)
+    return static_cast<std::size_t>(static_cast<const char *>(newline) - m_bytes.data()) + 1;
+  if (from == begin)
+    return begin;
+  // No line end for a long stretch back: a long line, whose start is listed.
+  const Stretch *line = stretchAt(m_longLines, position - 1);
+  return line ? std::max(begin, line->begin) : begin;
 }
 
 std::size_t DictdIndex::nextLine(std::size_t position, std::size_t end) const {
-  while (position < end && m_bytes[position++] != '\n') {
+  if (position >= end)
+    return position;
+  const std::size_t to = end - position > kLongStretch ? position + kLongStretch : end;
+  const void *newline = std::memchr(m_bytes.data() + position, '\n', to - position);
+  if (newline)
+    return static_cast<std::size_t>(static_cast<const char *>(newline) - m_bytes.data()) + 1;
+  if (to == end)
+    return end;
+  const Stretch *line = stretchAt(m_longLines, position);
+  if (!line)
+    return end;
+  return line->end < end ? line->end + 1 : end;
+}
+
+// The listed stretch that holds `position`, if any.
+const DictdIndex::Stretch *DictdIndex::stretchAt(const std::vector<Stretch> &stretches,
+                                                 std::size_t position) const {
+  auto after = std::upper_bound(
+      stretches.begin(), stretches.end(), position,
+      [](std::size_t value, const Stretch &stretch) { return value < stretch.begin; });
+  if (after == stretches.begin())
+    return nullptr;
+  const Stretch &stretch = *std::prev(after);
+  return position <= stretch.end ? &stretch : nullptr;
+}
+
+namespace {
+
+bool isIgnored(unsigned char c) {
+  return c != '\t' && c != '\n' && !isSpaceAlnum(c);
+}
+
+} // namespace
+
+void DictdIndex::findLongLines() {
+  const std::size_t size = m_bytes.size();
+  const char *bytes = m_bytes.data();
+  for (std::size_t line = 0; line < size;) {
+    const void *newline = std::memchr(bytes + line, '\n', size - line);
+    const std::size_t end =
+        newline ? static_cast<std::size_t>(static_cast<const char *>(newline) - bytes) : size;
+    if (end - line >= kLongStretch) {
+      const void *tab = std::memchr(bytes + line, '\t', end - line);
+      const std::size_t headword =
+          tab ? static_cast<std::size_t>(static_cast<const char *>(tab) - bytes) : end;
+      m_longLines.push_back({line, end, headword});
+      for (std::size_t p = line; p < end;) {
+        if (!isIgnored(static_cast<unsigned char>(bytes[p]))) {
+          ++p;
+          continue;
+        }
+        std::size_t q = p;
+        while (q < end && isIgnored(static_cast<unsigned char>(bytes[q])))
+          ++q;
+        if (q - p >= kLongStretch)
+          m_longIgnoredRuns.push_back({p, q, q});
+        p = q;
+      }
+    }
+    line = end + 1;
   }
-  return position;
+}
+
+std::size_t DictdIndex::skipIgnored(std::size_t position) const {
+  const std::size_t size = m_bytes.size();
+  const std::size_t to = size - position > kLongStretch ? position + kLongStretch : size;
+  for (std::size_t p = position; p < to; ++p)
+    if (!isIgnored(static_cast<unsigned char>(m_bytes[p])))
+      return p;
+  if (to == size)
+    return size;
+  const Stretch *run = stretchAt(m_longIgnoredRuns, position);
+  return run ? run->end : to;
+}
+
+std::size_t DictdIndex::headwordEnd(std::size_t line) const {
+  const std::size_t size = m_bytes.size();
+  const std::size_t to = size - line > kLongStretch ? line + kLongStretch : size;
+  for (std::size_t p = line; p < to; ++p)
+    if (m_bytes[p] == '\t' || m_bytes[p] == '\n')
+      return p;
+  if (to == size)
+    return size;
+  const Stretch *long_ = stretchAt(m_longLines, line);
+  return long_ ? long_->headwordEnd : to;
 }
 
 std::size_t DictdIndex::binarySearch(std::string_view word, std::size_t begin,
@@ -360,10 +450,7 @@ std::size_t DictdIndex::findFrom(std::string_view word, std::size_t start,
 }
 
 std::string_view DictdIndex::headwordAt(std::size_t line) const {
-  std::size_t end = line;
-  while (end < m_bytes.size() && m_bytes[end] != '\t' && m_bytes[end] != '\n')
-    ++end;
-  return m_bytes.substr(line, end - line);
+  return m_bytes.substr(line, headwordEnd(line) - line);
 }
 
 bool DictdIndex::parseLine(std::size_t line, DictdIndexEntry *entry, std::string *error) const {
@@ -398,16 +485,27 @@ bool DictdIndex::checkOrder(std::size_t before, std::size_t after, std::string *
   if (m_byteOrder) {
     inOrder = first <= second;
   } else {
-    // "sort -df": only letters, digits and blanks count, case folded.
-    std::string a;
-    std::string b;
-    for (char c : first)
-      if (isSpaceAlnum(static_cast<unsigned char>(c)))
-        a += static_cast<char>(m_caseSensitive ? c : foldByte(static_cast<unsigned char>(c)));
-    for (char c : second)
-      if (isSpaceAlnum(static_cast<unsigned char>(c)))
-        b += static_cast<char>(m_caseSensitive ? c : foldByte(static_cast<unsigned char>(c)));
-    inOrder = a <= b;
+    // "sort -df": only letters, digits and blanks count, case folded. The
+    // two are compared where they lie, without copies: a headword may be
+    // megabytes long.
+    const std::size_t firstEnd = before + first.size();
+    const std::size_t secondEnd = after + second.size();
+    std::size_t a = std::min(skipIgnored(before), firstEnd);
+    std::size_t b = std::min(skipIgnored(after), secondEnd);
+    const auto folded = [&](std::size_t k) {
+      const auto c = static_cast<unsigned char>(m_bytes[k]);
+      return m_caseSensitive ? c : foldByte(c);
+    };
+    while (a < firstEnd && b < secondEnd && folded(a) == folded(b)) {
+      a = std::min(skipIgnored(a + 1), firstEnd);
+      b = std::min(skipIgnored(b + 1), secondEnd);
+    }
+    if (a == firstEnd)
+      inOrder = true;
+    else if (b == secondEnd)
+      inOrder = false;
+    else
+      inOrder = folded(a) < folded(b);
   }
   if (!inOrder)
     *error = m_path + " is not sorted: \"" + std::string(first.substr(0, 40)) +
@@ -691,8 +789,7 @@ DictdIndexResult DictdIndex::levenshtein(std::string_view word) const {
       return;
     const std::size_t line =
         groups && groups->grouped
-            ? findFrom(candidate,
-                       binarySearch(candidate, groups->begin[byte], groups->end[byte]),
+            ? findFrom(candidate, binarySearch(candidate, groups->begin[byte], groups->end[byte]),
                        &result.error)
             : find(candidate, &result.error);
     if (line == npos || compare(candidate, line) != 0 || !tried.insert(candidate).second)

@@ -110,8 +110,28 @@ private:
   };
   NextBytes bytesAfter(std::string_view prefix) const;
   bool hasHeader(std::string_view name) const;
+  // The first position from `position` on that ends the line's headword or
+  // is a byte that "sort -df" order compares (a letter, digit or blank).
+  std::size_t skipIgnored(std::size_t position) const;
+  // Where the headword of the line at `line` ends (its tab or line end).
+  std::size_t headwordEnd(std::size_t line) const;
+  void findLongLines();
+
+  // Lines and runs of ignored bytes this long or longer are listed when the
+  // file is opened, so that finding a line's start or end, or skipping its
+  // punctuation, never walks a crafted line of megabytes again: a binary
+  // search that lands in one, and every "lev" candidate does, looks it up.
+  static constexpr std::size_t kLongStretch = 4096;
+  struct Stretch {
+    std::size_t begin = 0;
+    std::size_t end = 0; // the line end (or the run's end), exclusive
+    std::size_t headwordEnd = 0;
+  };
+  const Stretch *stretchAt(const std::vector<Stretch> &stretches, std::size_t position) const;
 
   DictdFile m_file;
+  std::vector<Stretch> m_longLines;
+  std::vector<Stretch> m_longIgnoredRuns;
   std::string m_text;
   std::string_view m_bytes;
   std::string m_path;

@@ -41,6 +41,10 @@ int run(const QStringList &arguments, const QString &) {
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString &argument = arguments.at(i);
     const bool hasValue = i + 1 < arguments.size();
+    if ((argument == QLatin1String("--forms") && !word.isNull()) ||
+        (argument == QLatin1String("--lang") && !key.isNull()) ||
+        (argument == QLatin1String("--suggest") && suggest))
+      return usageError(QStringLiteral("%1 is given more than once").arg(argument));
     if (argument == QLatin1String("--forms") && hasValue)
       word = arguments.at(++i);
     else if (argument == QLatin1String("--lang") && hasValue)

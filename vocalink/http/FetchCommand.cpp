@@ -1,6 +1,7 @@
 #include "http/FetchCommand.h"
 
 #include <QEventLoop>
+#include <QSet>
 
 #include <cstdio>
 #include <optional>
@@ -21,6 +22,7 @@ struct FetchArguments {
 std::optional<FetchArguments> parse(const QStringList &arguments, QString &problem) {
   FetchArguments a;
   bool haveUrl = false;
+  QSet<QString> given;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString &arg = arguments[i];
     if (arg == QLatin1String("--fetch"))
@@ -39,6 +41,11 @@ std::optional<FetchArguments> parse(const QStringList &arguments, QString &probl
         problem = QStringLiteral("%1 needs a value").arg(arg);
         return std::nullopt;
       }
+      if (given.contains(arg)) {
+        problem = QStringLiteral("%1 is given more than once").arg(arg);
+        return std::nullopt;
+      }
+      given.insert(arg);
       *target = cp1252::fromQString(arguments[++i]);
     } else if (arg.startsWith(QLatin1String("--")) || haveUrl) {
       problem = QStringLiteral("unexpected argument '%1'").arg(arg);
@@ -80,7 +87,12 @@ int run(const QStringList &arguments, const QString &language) {
   QObject::connect(&winet, &clsWinet::DocumentReceived, &loop, [&](const std::string &page) {
     std::fwrite(page.data(), 1, page.size(), stdout);
     std::fflush(stdout);
-    exitCode = 0;
+    // An error page is printed as any page, but a script must be able to tell it from the
+    // page it asked for.
+    const int status = winet.LastStatus();
+    exitCode = status >= 400 && status <= 599 ? kErrorPageStatus : 0;
+    if (exitCode != 0)
+      printError(QStringLiteral("the server answered with status %1").arg(status));
     loop.quit();
   });
   QObject::connect(&winet, &clsWinet::ConnectionError, &loop, [&](const QString &desc) {

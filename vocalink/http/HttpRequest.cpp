@@ -145,9 +145,11 @@ std::string buildRequest(const RequestFields &f) {
   }
   r += "Host: " + headerValueSafe(f.host) + "\r\n";
   r += f.keepAlive ? "Connection: Keep-Alive\r\n" : "Connection: close\r\n";
-  if (f.sendCookie)
+  // An empty field says nothing and some servers refuse it: it is left out.
+  if (f.sendCookie && !headerValueSafe(f.cookie).empty())
     r += "Cookie: " + headerValueSafe(f.cookie) + "\r\n";
-  r += "Referer: " + headerValueSafe(f.referer) + "\r\n";
+  if (!headerValueSafe(f.referer).empty())
+    r += "Referer: " + headerValueSafe(f.referer) + "\r\n";
   r += "Accept: */*\r\n";
   r += "Accept-Encoding: gzip, deflate\r\n";
   r += "User-Agent: " +

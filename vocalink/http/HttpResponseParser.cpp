@@ -50,6 +50,25 @@ std::optional<std::uint64_t> decimal(std::string_view s) {
 
 using ascii::hexDigit;
 
+// RFC 9112 section 4: status-line = HTTP-version SP status-code SP [ reason-phrase ],
+// HTTP-version = "HTTP/" DIGIT "." DIGIT. The space before an empty reason
+// phrase is often left out, so it is not required.
+bool validStatusLine(std::string_view line) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (line.size() < 12 || line.substr(0, 5) != "HTTP/" || !digit(line[5]) || line[6] != '.' ||
+      !digit(line[7]) || line[8] != ' ' || !digit(line[9]) || !digit(line[10]) || !digit(line[11]))
+    return false;
+  return line.size() == 12 || line[12] == ' ';
+}
+
+// Whether the bytes received so far can still begin "HTTP/": an answer that
+// starts otherwise has no status line, and is refused without waiting for more.
+bool couldStartStatusLine(std::string_view bytes) {
+  constexpr std::string_view kStart = "HTTP/";
+  const std::size_t n = std::min(bytes.size(), kStart.size());
+  return bytes.substr(0, n) == kStart.substr(0, n);
+}
+
 } // namespace
 
 HttpResponseParser::HttpResponseParser(std::size_t maxBytes) : m_maxBytes(maxBytes) {}
@@ -66,12 +85,20 @@ HttpResponseParser::Progress HttpResponseParser::feed(std::string_view bytes) {
   std::size_t before = m_buffer.size();
   m_buffer.append(bytes);
   while (m_headerEnd == 0) {
+    if (!couldStartStatusLine(m_buffer)) {
+      m_malformation = "The server's answer does not start with an HTTP status line";
+      return *(m_refused = Progress::Malformed);
+    }
     // Only the tail can complete a CR LF CR LF that was not there before.
     const std::size_t from = before > 3 ? before - 3 : 0;
     const std::size_t p = m_buffer.find("\r\n\r\n", std::min(from, m_buffer.size()));
     if (p == std::string::npos)
       return Progress::NeedMore;
     const std::string_view header(m_buffer.data(), p + 2);
+    if (!validStatusLine(header.substr(0, header.find("\r\n")))) {
+      m_malformation = "The server's answer has no valid HTTP status line";
+      return *(m_refused = Progress::Malformed);
+    }
     const int status = HttpDecoding::statusCode(header);
     if (status >= 100 && status < 200 && status != 101) {
       // An interim response (RFC 9110 section 15.2); the real one follows.
@@ -86,6 +113,8 @@ HttpResponseParser::Progress HttpResponseParser::feed(std::string_view bytes) {
     m_headerEnd = p + 4;
     parseHeaders(header);
     m_scanPos = m_headerEnd;
+    if (!m_malformation.empty())
+      return *(m_refused = Progress::Malformed);
   }
   if (!m_complete) {
     if (m_noBody) {
@@ -172,10 +201,13 @@ void HttpResponseParser::parseHeaders(std::string_view header) {
       keepAlive = keepAlive || hasToken(value, "keep-alive");
     }
   }
-  // A length that is not a number, or two different lengths, count as
-  // unknown; a transfer coding overrides the length (RFC 9112 section 6.3).
-  if (lengthConflict || transferCoded)
+  // A transfer coding overrides the length; without one, a length that is
+  // not a number or two different lengths leave the end of the body unknown,
+  // and the answer must be refused (RFC 9112 section 6.3, items 3 and 5).
+  if (transferCoded)
     m_contentLength.reset();
+  else if (lengthConflict)
+    m_malformation = "The server's answer has an invalid or conflicting Content-Length";
   if (http10 && !keepAlive)
     m_connectionClose = true;
   m_noBody = m_status == 204 || m_status == 304;

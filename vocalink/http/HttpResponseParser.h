@@ -21,6 +21,7 @@ public:
     Complete,       // the framing says the whole response is here
     TooLarge,       // the response passed the size limit; stop reading
     TooManyInterim, // more interim (1xx) responses than any server needs; stop reading
+    Malformed,      // no valid status line, or a Content-Length that cannot be trusted
   };
 
   static constexpr std::size_t kDefaultMaxResponse = std::size_t{64} * 1024 * 1024;
@@ -41,6 +42,9 @@ public:
   std::string_view response() const;
 
   bool headersParsed() const { return m_headerEnd != 0; }
+  // Why the answer is not HTTP the client can take (with Progress::Malformed);
+  // empty otherwise.
+  const std::string &malformation() const { return m_malformation; }
   bool complete() const { return m_complete; }
   // What a close of the connection now would leave unfinished: bytes of a
   // header block without its blank line, a body shorter than its
@@ -78,6 +82,7 @@ private:
   std::optional<Progress> m_refused; // TooLarge or TooManyInterim, once reported
   std::size_t m_headerEnd = 0;       // index of the first body byte; 0 until parsed
   int m_status = 0;
+  std::string m_malformation;
   std::optional<std::uint64_t> m_contentLength;
   bool m_chunked = false;
   bool m_noBody = false;

@@ -208,7 +208,9 @@ void clsWinet::sendRequest() {
   // request of a cookie-first exchange is a GET, the form goes second.
   f.post = m_pendingUrl.empty() && !m_postBody.empty();
   f.target = proxyForm ? m_target.absolute() : m_target.path;
-  f.host = proxyForm ? ProxyServer : m_target.authority;
+  // Through a proxy too, Host names the server the request is for (RFC 9112
+  // section 3.2): a proxy that routes by it must not be sent back to itself.
+  f.host = m_target.authority;
   f.keepAlive = !m_pendingUrl.empty();
   f.sendCookie = m_sendCookieFlag;
   f.cookie = m_cookieString;
@@ -287,6 +289,9 @@ void clsWinet::onReadyRead() {
   case HttpResponseParser::Progress::TooManyInterim:
     fail(QStringLiteral("The server sent more than %1 interim answers instead of the page")
              .arg(HttpResponseParser::kMaxInterimResponses));
+    return;
+  case HttpResponseParser::Progress::Malformed:
+    fail(QString::fromStdString(m_response.malformation()));
     return;
   case HttpResponseParser::Progress::NeedMore:
   case HttpResponseParser::Progress::Complete: break;
@@ -393,6 +398,7 @@ void clsWinet::complete(bool byClose) {
     m_phase = Phase::Idle;
     m_responseDone = true;
     m_cookieString.clear();
+    m_lastStatus = status;
     emit DocumentReceived(body);
   }
   if (const auto message = HttpRequest::authorizationMessage(status, header))

@@ -47,6 +47,9 @@ public:
   // Abandons the running request without any signal.
   void Cancel();
   bool Busy() const { return m_phase != Phase::Idle; }
+  // The status code of the answer last delivered by DocumentReceived (0 when
+  // it had none to read).
+  int LastStatus() const { return m_lastStatus; }
   void SetTextLookup(TextLookup lookup);
   const WinetConfig &Config() const { return m_config; }
 
@@ -133,4 +136,5 @@ private:
   bool m_cookiesTaken = false;
   std::string m_tunnelBuffer;
   int m_redirects = 0;
+  int m_lastStatus = 0;
 };

@@ -25,8 +25,8 @@ std::string joined(const std::vector<std::string> &folders) {
 DictionaryLookup::DictionaryLookup(const WinetConfig &config, DictdLocator locator, QObject *parent)
     : QObject(parent), m_local(std::move(locator)),
       m_client(std::make_unique<clsDictClient>(config)),
-      m_forms(
-          std::make_unique<WordForms>(WordFormsFolders::standard(m_local.Locator().folders()))) {
+      m_forms(std::make_unique<WordForms>(WordFormsFolders::standard(m_local.Locator().folders()))),
+      m_worker(m_local.Locator()) {
   m_client->SetTextLookup([](int id) { return LoadLangText(id); });
   connect(m_client.get(), &clsDictClient::StatusChange, this, &DictionaryLookup::StatusChange);
   connect(m_client.get(), &clsDictClient::AnswerReceived, this, &DictionaryLookup::AnswerReceived);
@@ -56,41 +56,46 @@ void DictionaryLookup::Start(const clsWebPageOptions &record, const std::string 
     return;
   }
   const std::string database = LocalDatabaseOf(record);
-  LocalDictionaries::Lookup found = m_local.LookUp(database, wordUtf8);
+  // The outcome arrives from the event loop, as a server's does; the files are read on the
+  // worker's thread, so that no file can hold up the window.
+  const int generation = ++m_generation;
+  m_worker.Start(database, wordUtf8,
+                 [this, generation, database, package = record.Package,
+                  title = record.Title](LocalDictionaries::Lookup found) {
+                   QMetaObject::invokeMethod(
+                       this,
+                       [this, generation, database, package, title, found = std::move(found)] {
+                         if (generation == m_generation)
+                           deliver(found, database, package, title);
+                       },
+                       Qt::QueuedConnection);
+                 });
+}
+
+void DictionaryLookup::deliver(const LocalDictionaries::Lookup &found, const std::string &database,
+                               const std::string &package, const std::string &title) {
   std::string message;
   switch (found.Problem) {
-  case LocalDictionaries::Failure::None: break;
+  case LocalDictionaries::Failure::None: emit AnswerReceived(found.Answer); return;
   case LocalDictionaries::Failure::NotInstalled:
-    if (!record.Package.empty())
-      message = LoadLangString(572, {{"%1", record.Package}});
+    if (!package.empty())
+      message = LoadLangString(572, {{"%1", package}});
     else
       message = LoadLangString(
-          573, {{"%1", record.Title},
+          573, {{"%1", title},
                 {"%2", cp1252::fromUtf8("no " + database + ".index with " + database +
                                         ".dict.dz in " + joined(m_local.Locator().folders()))}});
     break;
   case LocalDictionaries::Failure::Unreadable:
-    message = LoadLangString(573, {{"%1", record.Title}, {"%2", cp1252::fromUtf8(found.Error)}});
+    message = LoadLangString(573, {{"%1", title}, {"%2", cp1252::fromUtf8(found.Error)}});
     break;
   }
-  // The outcome arrives from the event loop, as a server's does.
-  const int generation = ++m_generation;
-  QMetaObject::invokeMethod(
-      this,
-      [this, generation, answer = std::move(found.Answer), message = std::move(message),
-       failed = found.Problem != LocalDictionaries::Failure::None] {
-        if (generation != m_generation)
-          return;
-        if (failed)
-          emit DictionaryUnavailable(message);
-        else
-          emit AnswerReceived(answer);
-      },
-      Qt::QueuedConnection);
+  emit DictionaryUnavailable(message);
 }
 
 void DictionaryLookup::Cancel() {
   ++m_generation;
+  m_worker.CancelWaiting();
   m_client->Cancel();
 }
 

@@ -10,15 +10,17 @@
 #include "dictd/DictEntry.h"
 #include "http/ProxyConfig.h"
 #include "lookup/LocalDictionaries.h"
+#include "lookup/OfflineLookupWorker.h"
 #include "lookup/session/DictdSource.h"
 
 class clsDictClient;
 class WordForms;
 
 // Looks words up in the catalogue's dictionaries of the dictd format: those
-// on this machine through the local reader, those on a DICT server through
-// the program's DICT client. Shared by the window and the headless lookup.
-// Every lookup ends with one signal, never before Start returns.
+// on this machine through the local reader, on a thread of its own, those on a
+// DICT server through the program's DICT client. Shared by the window and the
+// headless lookup. Every lookup ends with one signal, never before Start
+// returns; a lookup started while another runs replaces it.
 class DictionaryLookup final : public QObject, public DictdSource {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(DictionaryLookup)
@@ -54,8 +56,14 @@ signals:
   void DictionaryUnavailable(const std::string &Message);
 
 private:
+  void deliver(const LocalDictionaries::Lookup &found, const std::string &database,
+               const std::string &package, const std::string &title);
+
   LocalDictionaries m_local;
   std::unique_ptr<clsDictClient> m_client;
   std::unique_ptr<WordForms> m_forms;
   int m_generation = 0;
+  // The lookups themselves, off the caller's thread (m_local serves the quick questions:
+  // whether the files are there, the home page). Last, so that it ends first.
+  OfflineLookupWorker m_worker;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -159,6 +160,11 @@ std::optional<Arguments> parse(const QStringList &arguments, QString &problem) {
         problem = QStringLiteral("%1 needs a value").arg(arg);
         return std::nullopt;
       }
+      // Taking the last of two would look up something the user may not have meant.
+      if (out.values.count(arg)) {
+        problem = QStringLiteral("%1 is given more than once").arg(arg);
+        return std::nullopt;
+      }
       out.values[arg] = arguments[++i];
     } else {
       problem = QStringLiteral("unexpected argument '%1'").arg(arg);
@@ -189,7 +195,49 @@ const clsWebPageOptions *dictionaryOf(const CatalogueData &catalogue, const QStr
     const DecodedDictionaryCode d = DecodeDictionaryCode(catalogue.Languages, value);
     return catalogue.Dictionaries.record(d.SourceKey + d.DestinationKey, d.DictionaryIndex + 1);
   }
-  return catalogue.Dictionaries.findKey(text);
+  if (const clsWebPageOptions *exact = catalogue.Dictionaries.findKey(text))
+    return exact;
+  // Keys are written in capitals ("ENEN7"), but a key typed in small letters means the same.
+  std::string upper = text;
+  for (char &c : upper)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return catalogue.Dictionaries.findKey(upper);
+}
+
+// A pane's text as a script reads it: no blanks at the end of a line or before the first
+// line of a paragraph (the panes' spacing and the blanks a page put around its text), no
+// lines of blanks only, and one empty line at most between paragraphs. The indentation of
+// the lines within a paragraph is the entry's own layout (a dictd entry's senses) and stays.
+std::string withoutPadding(const std::string &text) {
+  std::string out;
+  bool paragraphStarts = true;
+  bool emptyLineDue = false;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+      line.remove_suffix(1);
+    if (paragraphStarts)
+      while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    if (!line.empty()) {
+      if (emptyLineDue)
+        out += '\n';
+      out.append(line);
+      out += '\n';
+      emptyLineDue = false;
+      paragraphStarts = false;
+    } else {
+      emptyLineDue = emptyLineDue || (end == start && !out.empty());
+      paragraphStarts = true;
+    }
+    start = end + 1;
+  }
+  return out;
 }
 
 void writeOut(const std::string &bytes) {
@@ -265,7 +313,16 @@ int Convert(const QStringList &arguments, const QString &language) {
     printError(file.fileName() + QStringLiteral(": ") + file.errorString());
     return UsageError;
   }
-  const QByteArray html = file.readAll();
+  // A saved page is held to what the HTTP client takes for one: a device or a huge file must
+  // not be read until the memory runs out.
+  const std::size_t limit = WinetConfig{}.maxResponseBytes;
+  const QByteArray html = file.read(static_cast<qint64>(limit) + 1);
+  if (static_cast<std::size_t>(html.size()) > limit) {
+    printError(QStringLiteral("%1 is larger than %2 MiB, the most the program takes for a page")
+                   .arg(file.fileName())
+                   .arg(limit / (1024 * 1024)));
+    return UsageError;
+  }
   const ConvertedPage page = ConvertPage(std::string_view(html.constData(), html.size()), *record);
   writeOut(args->rtf ? page.PageRtf : cp1252::toUtf8(page.PageText));
   return DefinitionShown;
@@ -297,10 +354,12 @@ int Lookup(const QStringList &arguments, const QString &language) {
     printError(QString::fromStdString(result.Definition.PlainText()).trimmed());
     return UsageError;
   }
-  std::string out = args->rtf ? writePane(result.Definition) : result.Definition.PlainText();
+  std::string out =
+      args->rtf ? writePane(result.Definition) : withoutPadding(result.Definition.PlainText());
   if (!out.ends_with('\n'))
     out += '\n';
-  out += "--- alternatives ---\n" + result.Alternatives.PlainText();
+  out += "--- alternatives ---\n" + (args->rtf ? result.Alternatives.PlainText()
+                                               : withoutPadding(result.Alternatives.PlainText()));
   if (!out.ends_with('\n'))
     out += '\n';
   writeOut(out);

@@ -45,7 +45,73 @@ std::string formsLanguage(const clsWebPageOptions &record) {
   return record.Key.substr(0, 2);
 }
 
+// Marks that a selection carries around a word: a comma or full stop after it, quotes or
+// brackets around it. Marks that belong to words (C++, C#, AT&T) are not among them.
+bool isSurroundingMark(char32_t cp) {
+  switch (cp) {
+  case U',':
+  case U'.':
+  case U';':
+  case U':':
+  case U'!':
+  case U'?':
+  case U'"':
+  case U'\'':
+  case U'(':
+  case U')':
+  case U'[':
+  case U']':
+  case U'{':
+  case U'}':
+  case U'<':
+  case U'>':
+  case U'`':
+  case U'*':
+  case U'_':
+  case U'-':
+  case U'\u00AB':
+  case U'\u00BB':
+  case U'\u00A1':
+  case U'\u00BF':
+  case U'\u00B7':
+  case U'\u2013':
+  case U'\u2014':
+  case U'\u2018':
+  case U'\u2019':
+  case U'\u201A':
+  case U'\u201C':
+  case U'\u201D':
+  case U'\u201E':
+  case U'\u2026':
+  case U'\u2039':
+  case U'\u203A':
+  case U' ':
+  case U'\t': return true;
+  default: return false;
+  }
+}
+
 } // namespace
+
+std::string WordWithoutSurroundingMarks(const std::string &wordUtf8) {
+  const std::u32string cps = cp1252::decodeUtf8(wordUtf8);
+  std::size_t begin = 0;
+  std::size_t end = cps.size();
+  while (begin < end && isSurroundingMark(cps[begin]))
+    ++begin;
+  while (end > begin && isSurroundingMark(cps[end - 1]))
+    --end;
+  // A word of marks alone ("?", "...") is looked up as it is.
+  if (begin == end)
+    return wordUtf8;
+  std::string out;
+  for (std::size_t i = begin; i < end; ++i)
+    appendUtf8(out, cps[i]);
+  // Blanks alone around it stay: a web dictionary is asked the word box's text as it is.
+  if (out == Trimmed(wordUtf8))
+    return wordUtf8;
+  return out;
+}
 
 LookupTexts LookupTexts::FromStringTable() {
   LookupTexts texts;
@@ -56,6 +122,7 @@ LookupTexts LookupTexts::FromStringTable() {
   texts.ConnectionError = LoadLangString(563);
   texts.Parsing = LoadLangString(556);
   texts.LookItUp = LoadLangString(574);
+  texts.OfflineOffered = LoadLangString(634);
   texts.NoDictionaries = LoadLangString(561);
   return texts;
 }
@@ -208,6 +275,9 @@ void LookupSession::Search(const std::string &wordUtf8) {
 void LookupSession::Search() {
   if (Trimmed(m_word).empty())
     return;
+  // A selection brings the marks around its word along ("houses," or "(casa)"): the word
+  // is looked up, and its forms found, without them; the word box shows what is looked up.
+  m_word = WordWithoutSurroundingMarks(m_word);
   const clsWebPageOptions *current = CurrentDictionary();
   if (!current)
     return;
@@ -252,6 +322,7 @@ void LookupSession::FollowLink(const std::string &address) {
     // by the link (one offered after a failed lookup, or the current one for a form of the
     // word listed beside a page's links) is chosen, and the word looked up there.
     if (ParseOfflineLookupAddress(address, target)) {
+      selectPairOf(target.Key);
       const std::vector<clsWebPageOptions> &records = m_selection.Dictionaries();
       for (std::size_t i = 0; i < records.size(); ++i)
         if (records[i].Key == target.Key)
@@ -266,6 +337,20 @@ void LookupSession::FollowLink(const std::string &address) {
   recordHistory();
   m_view.ClearDefinition();
   send(LookupFlow::FollowLinkRequest(CurrentDictionary(), address));
+}
+
+// Selects the pair that holds the dictionary of the key, unless the current one does (an
+// offline dictionary offered after a failure may be of another destination).
+void LookupSession::selectPairOf(const std::string &key) {
+  for (const clsWebPageOptions &record : m_selection.Dictionaries())
+    if (record.Key == key)
+      return;
+  for (const DictionaryPair &pair : m_catalogue.Dictionaries.pairs())
+    for (const clsWebPageOptions &record : pair.Records)
+      if (record.Key == key && pair.Key.size() == 4) {
+        SetSourceDestination(pair.Key.substr(0, 2), pair.Key.substr(2, 2));
+        return;
+      }
 }
 
 void LookupSession::FollowAlternative(int index) {
@@ -536,7 +621,9 @@ void LookupSession::OnConnectionError(const std::string &description) {
   if (!description.empty())
     message += ": '" + description + "'";
   showFailure(message);
-  offerOfflineDictionaries();
+  if (offerOfflineDictionaries())
+    m_view.ShowDefinition({PaneKind::Rtf, NotFoundMessage(EscapeRtf(message)) +
+                                              EscapeRtf(m_texts.OfflineOffered) + "\\par "});
   m_view.LookupEnded({LookupEnd::ConnectionFailed, false, description});
 }
 
@@ -573,19 +660,30 @@ void LookupSession::showFailure(const std::string &message) {
   setBusy(false);
 }
 
-// After a failed lookup on the web or a DICT server: the pair's offline dictionaries that are
-// installed, as links.
-void LookupSession::offerOfflineDictionaries() {
+// After a failed lookup on the web or a DICT server: the installed offline dictionaries of
+// the lookup's source language, as links, the pair's own first. A newcomer whose first
+// dictionary is on the web may have none of that pair, but one of another.
+bool LookupSession::offerOfflineDictionaries() {
   const clsWebPageOptions *d = CurrentDictionary();
-  const std::vector<clsWebPageOptions> &records = m_selection.Dictionaries();
-  if (!m_dictd || records.empty() || !d || SourceKindOf(*d) == DictionarySourceKind::LocalDictd)
-    return;
+  if (!m_dictd || !d || SourceKindOf(*d) == DictionarySourceKind::LocalDictd)
+    return false;
+  const std::string source = formsLanguage(*d);
   std::vector<std::pair<std::string, std::string>> installed;
-  for (const clsWebPageOptions &record : records)
-    if (m_dictd->IsInstalled(record))
+  const auto offer = [&](const clsWebPageOptions &record) {
+    if (SourceKindOf(record) == DictionarySourceKind::LocalDictd &&
+        formsLanguage(record) == source && m_dictd->IsInstalled(record) &&
+        std::none_of(installed.begin(), installed.end(),
+                     [&](const auto &offered) { return offered.first == record.Key; }))
       installed.emplace_back(record.Key, record.Title);
+  };
+  for (const clsWebPageOptions &record : m_selection.Dictionaries())
+    offer(record);
+  for (const DictionaryPair &pair : m_catalogue.Dictionaries.pairs())
+    for (const clsWebPageOptions &record : pair.Records)
+      offer(record);
   if (installed.empty())
-    return;
+    return false;
   m_view.ShowAlternatives({PaneKind::Rtf, OfflineFallbackAlternatives(
                                               m_page, installed, m_texts.LookItUp, wordBytes())});
+  return true;
 }

@@ -24,11 +24,18 @@ struct LookupTexts {
   std::string ConnectionError = "Connection error"; // 563
   std::string Parsing = "Parsing";                  // 556
   std::string LookItUp = "Look it up in %1";        // 574
-  std::string NoDictionaries;                       // 561
+  // After a connection error, with dictionaries of this computer offered.
+  std::string OfflineOffered = "The network or the site could not be reached: on the right, "
+                               "the dictionaries on this computer that work without it."; // 634
+  std::string NoDictionaries;                                                             // 561
 
   // The texts of the string table in the current interface language.
   static LookupTexts FromStringTable();
 };
+
+// The word (UTF-8) without the punctuation, quotes, brackets and blanks around it; inner
+// apostrophes and hyphens stay ("l'eau", "well-known"). A word of such marks only is kept.
+std::string WordWithoutSurroundingMarks(const std::string &wordUtf8);
 
 // One lookup tool's lookups, for the window and the command line alike: the
 // selection of pair and dictionary, the word, the page state of the last
@@ -135,8 +142,10 @@ private:
   void showFailure(const std::string &message);
   void showNoAddress();
   void showUnavailable();
-  void offerOfflineDictionaries();
+  // Offers the installed offline dictionaries of the lookup's source language; whether any.
+  bool offerOfflineDictionaries();
   void preloadForms();
+  void selectPairOf(const std::string &key);
   bool nextForm(const DictAnswer &answer);
   PageOutcome formsOutcome();
   bool askWebForm();

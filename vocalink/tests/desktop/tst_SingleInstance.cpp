@@ -296,6 +296,89 @@ private slots:
     }
   }
 
+  // An offline lookup in a dictionary whose index holds a crafted line of 20 MB runs while a
+  // second start hands a word over: the running instance answers the hand-over and looks the
+  // word up, and no second instance is started.
+  void handOverIsAnsweredWhileAnOfflineLookupRuns() {
+    QTemporaryDir home;
+    const QString config = home.path() + QStringLiteral("/config");
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/Vocalink")));
+    const QString slow = home.path() + QStringLiteral("/slow");
+    QFile data(slow + QStringLiteral(".dict"));
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    data.write("house\n  a building\n"); // 19 bytes: "T" in dictd's base 64
+    data.close();
+    QFile index(slow + QStringLiteral(".index"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("house\tA\tT\n");
+    index.write("hz" + QByteArray(20 * 1024 * 1024, '-') + "\tA\tT\n");
+    index.close();
+    // WordNet's place (116) goes to the crafted dictionary, the third Spanish one to the web.
+    QFile user(config + QStringLiteral("/Vocalink/catalogue.ini"));
+    QVERIFY(user.open(QIODevice::WriteOnly));
+    user.write("[ENEN7]\nWebPage = \"dictd:" + slow.toUtf8() +
+               "\"\nTitle = \"Slow\"\n[ESES3]\nWebPage = \"dict.test/q?w=\"\n"
+               "Title = \"Santillana definiciones\"\n");
+    user.close();
+
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress::LocalHost));
+    QStringList requestLines;
+    connect(&proxy, &QTcpServer::newConnection, this, [&] {
+      while (QTcpSocket *peer = proxy.nextPendingConnection()) {
+        connect(peer, &QTcpSocket::readyRead, peer, [peer, &requestLines] {
+          const QByteArray head = peer->peek(65536);
+          if (!head.contains("\r\n\r\n"))
+            return;
+          requestLines << QString::fromLatin1(head.left(head.indexOf("\r\n")));
+          peer->readAll();
+          peer->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+          peer->disconnectFromHost();
+        });
+      }
+    });
+
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("http_proxy"),
+               QStringLiteral("127.0.0.1:%1").arg(proxy.serverPort()));
+    env.remove(QStringLiteral("HTTP_PROXY"));
+    env.remove(QStringLiteral("no_proxy"));
+    env.remove(QStringLiteral("NO_PROXY"));
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(TEST_BIN_DIR "/vocalink"),
+                {QStringLiteral("/Ien"), QStringLiteral("/f1"), QStringLiteral("/t1"),
+                 QStringLiteral("/d6"), QStringLiteral("house")});
+    const QString socket = home.path() + QStringLiteral("/vocalink/instance");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
+
+    QProcess second;
+    QProcessEnvironment env2 = env;
+    env2.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env2.remove(QStringLiteral("DISPLAY"));
+    env2.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    second.setProcessEnvironment(env2);
+    second.start(QStringLiteral(TEST_BIN_DIR "/vocalink"),
+                 {QStringLiteral("/f0"), QStringLiteral("/t0"), QStringLiteral("/d2"),
+                  QStringLiteral("casa")});
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAllStandardError(), QByteArray());
+    QTRY_COMPARE_WITH_TIMEOUT(requestLines.size(), 1, 20000);
+    QVERIFY2(requestLines[0].contains(QStringLiteral("dict.test/q?w=casa")),
+             qPrintable(requestLines[0]));
+    QCOMPARE(first.state(), QProcess::Running);
+    first.terminate();
+    if (!first.waitForFinished(5000)) {
+      first.kill();
+      first.waitForFinished();
+    }
+  }
+
   // Something that listens at the instance socket but is no instance (it never answers,
   // answers something else, or hangs up) does not swallow a start: the start becomes the
   // instance, takes the socket over and looks its word up.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 
 #include "LocalDictdServer.h"
 #include "dictd/DictdData.h"
@@ -274,6 +275,92 @@ TEST(DictdReader, TinyDictionariesAnswerLikeDictd) {
         EXPECT_EQ(headwords(matched.value), headwords(client.match(name, label, query))) << label;
       }
     }
+  }
+}
+
+// A crafted line of hundreds of kilobytes (a headword of punctuation in a
+// "sort -df" file, a long headword in a byte-ordered one, a last line without
+// a line end) changes no answer for the other words, and its own headword is
+// found like any other.
+TEST(DictdReader, LongIndexLinesChangeNoOtherAnswer) {
+  struct Case {
+    const char *name;
+    std::size_t set;  // of TinySet
+    std::string line; // headword of the crafted line
+    bool atEnd;       // appended without a line end, else put in order
+    std::string before;
+    std::vector<std::string> words;
+  };
+  const std::string dashes(300000, '-');
+  const std::string letters(300000, 'x');
+  const Case cases[] = {
+      {"punctuation in a sort -df file",
+       2,
+       "anglo" + dashes + "z",
+       false,
+       "Bath",
+       {"angle", "anglosaxon", "bath", "bathe", "bat", "anglo-saxon"}},
+      {"punctuation on a last line without a line end",
+       2,
+       "zz" + dashes,
+       true,
+       "",
+       {"a", "angle", "bath", "bathe", "bat"}},
+      {"a long headword in a byte-ordered file",
+       1,
+       "housey" + letters,
+       false,
+       "",
+       {"c", "c++", "houses", "house of cards", "housr"}},
+      {"a long last headword without a line end",
+       0,
+       "\xC3\xBC" + letters,
+       true,
+       "",
+       {"casa", "caza", "cafe",
+        "\xC3\xBC"
+        "ber",
+        "elan"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TinySet set(TinyDataFormat::Plain);
+    const LocalDictdDatabase &d = set.databases[c.set];
+    std::map<std::string, DictAnswer> plain;
+    {
+      auto opened = DictdDatabase::open({d.name, d.index, d.data});
+      ASSERT_TRUE(opened.ok()) << opened.error;
+      for (const std::string &word : c.words)
+        plain[word] = opened.value->lookup(word).value;
+    }
+    std::string index = readFile(d.index);
+    const std::string crafted = dictdIndexLine(c.line, 0, 4);
+    if (c.atEnd) {
+      index += crafted.substr(0, crafted.size() - 1);
+    } else if (c.before.empty()) {
+      // Byte order: after every line that sorts before it.
+      std::size_t at = 0;
+      while (at < index.size() && index.compare(at, std::string::npos, crafted) < 0)
+        at = index.find('\n', at) + 1;
+      index.insert(at, crafted);
+    } else {
+      index.insert(index.find("\n" + c.before + "\t") + 1, crafted);
+    }
+    writeFile(d.index, index);
+    auto opened = DictdDatabase::open({d.name, d.index, d.data});
+    ASSERT_TRUE(opened.ok()) << opened.error;
+    for (const std::string &word : c.words) {
+      SCOPED_TRACE(word);
+      const auto answer = opened.value->lookup(word);
+      ASSERT_TRUE(answer.ok()) << answer.error;
+      EXPECT_EQ(texts(answer.value.definitions), texts(plain[word].definitions));
+      EXPECT_EQ(headwords(answer.value.prefixMatches), headwords(plain[word].prefixMatches));
+      EXPECT_EQ(headwords(answer.value.levMatches), headwords(plain[word].levMatches));
+    }
+    const auto own = opened.value->define(c.line);
+    ASSERT_TRUE(own.ok()) << own.error;
+    ASSERT_EQ(own.value.size(), 1u);
+    EXPECT_EQ(own.value[0].headword.size(), c.line.size());
   }
 }
 

@@ -74,9 +74,6 @@ TEST(ResponseParser, FramingDecidesCompletionWhicheverWayTheBytesArrive) {
       {"chunked but not finished", chunkedOpen, false, chunkedOpen},
       {"no length: waits for the close", "HTTP/1.1 200 OK\r\n\r\nbody", false,
        "HTTP/1.1 200 OK\r\n\r\nbody"},
-      {"length that is not a number counts as unknown",
-       "HTTP/1.1 200 OK\r\nContent-Length: ten\r\n\r\nbody", false,
-       "HTTP/1.1 200 OK\r\nContent-Length: ten\r\n\r\nbody"},
       {"no body for 304", "HTTP/1.1 304 Not Modified\r\n\r\n", true,
        "HTTP/1.1 304 Not Modified\r\n\r\n"},
       {"zero length", zeroLength, true, zeroLength},
@@ -90,6 +87,43 @@ TEST(ResponseParser, FramingDecidesCompletionWhicheverWayTheBytesArrive) {
       EXPECT_EQ(fed.last == Progress::Complete, c.complete)
           << c.name << ", " << cuts.size() << " cuts";
       EXPECT_EQ(parser.response(), c.response) << c.name;
+    }
+  }
+}
+
+// RFC 9112 section 4 (the status line) and section 6.3 item 5 (a Content-Length that is not
+// one valid number, without a transfer coding, is an unrecoverable error): such an answer is
+// refused whichever way its bytes arrive, and nothing of it is taken for a page.
+TEST(ResponseParser, MalformedAnswersAreRefused) {
+  const struct {
+    const char *name;
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"no status line", "<html><body>\r\n\r\npage</body></html>", true},
+      {"no status line, a blank line first", "\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", true},
+      {"status line without a code", "HTTP/1.1 OK\r\nContent-Length: 2\r\n\r\nok", true},
+      {"status code of two digits", "HTTP/1.1 20 OK\r\n\r\nok", true},
+      {"length that is not a number", "HTTP/1.1 200 OK\r\nContent-Length: ten\r\n\r\nbody", true},
+      {"two different lengths",
+       "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 5\r\n\r\nbody!", true},
+      {"a list of lengths", "HTTP/1.1 200 OK\r\nContent-Length: 4, 5\r\n\r\nbody!", true},
+      {"the same length twice",
+       "HTTP/1.1 200 OK\r\nContent-Length: 4\r\ncontent-length: 4\r\n\r\nbody", false},
+      {"a transfer coding overrides a bad length",
+       "HTTP/1.1 200 OK\r\nContent-Length: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+       false},
+      {"status line without a reason phrase", "HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok", false},
+  };
+  for (const auto &c : cases) {
+    for (const auto &cuts : splittings(c.bytes.size(), kSeed)) {
+      HttpResponseParser parser;
+      const Fed fed = feedInPieces(parser, c.bytes, cuts);
+      EXPECT_EQ(fed.last == Progress::Malformed, c.refused)
+          << c.name << ", " << cuts.size() << " cuts";
+      EXPECT_EQ(parser.malformation().empty(), !c.refused) << c.name;
+      if (!c.refused)
+        EXPECT_EQ(fed.last, Progress::Complete) << c.name;
     }
   }
 }

@@ -123,6 +123,91 @@ private slots:
     QVERIFY2(r.err.startsWith("vocalink: ") && r.err.contains(reason), r.err.constData());
   }
 
+  // An answer that is not HTTP the client can frame is refused, never printed as the page
+  // (RFC 9112 sections 4 and 6.3).
+  void malformedAnswerFails_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("no status line") << QByteArray("<html>\r\n\r\npage</html>")
+                                    << QByteArray("does not start with an HTTP status line");
+    QTest::newRow("status line without a code")
+        << QByteArray("HTTP/1.1 OK\r\nContent-Length: 2\r\n\r\nok")
+        << QByteArray("no valid HTTP status line");
+    QTest::newRow("two different lengths")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc")
+        << QByteArray("invalid or conflicting Content-Length");
+    QTest::newRow("a length that is no number")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\nab")
+        << QByteArray("invalid or conflicting Content-Length");
+  }
+  void malformedAnswerFails() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, reason);
+    ScriptedServer server;
+    server.addReply(ScriptedServer::whole(reply));
+    const Result r = fetch({QString::fromLatin1(server.base() + "/bad")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("vocalink: ") && r.err.contains(reason), r.err.constData());
+  }
+
+  // The same length twice is one length; a transfer coding overrides it.
+  void repeatedEqualLengthIsTaken() {
+    ScriptedServer server;
+    server.addReply(ScriptedServer::whole(
+        "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nok"));
+    const Result r = fetch({QString::fromLatin1(server.base() + "/twice")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("ok"));
+  }
+
+  // An error page is printed, and the exit status tells a script that it is one.
+  void errorPageIsPrintedWithItsOwnStatus_data() {
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("200") << QByteArray("HTTP/1.1 200 OK") << 0;
+    QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found") << 3;
+    QTest::newRow("502") << QByteArray("HTTP/1.1 502 Bad Gateway") << 3;
+  }
+  void errorPageIsPrintedWithItsOwnStatus() {
+    QFETCH(QByteArray, statusLine);
+    QFETCH(int, exitCode);
+    ScriptedServer server;
+    server.addReply(ScriptedServer::whole(statusLine + "\r\nContent-Length: 4\r\n\r\npage"));
+    const Result r = fetch({QString::fromLatin1(server.base() + "/p")});
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, QByteArray("page"));
+    QCOMPARE(r.err.contains(statusLine.mid(9, 3)), exitCode != 0);
+  }
+
+  // Through a proxy, Host names the server the request is for, an IPv6 literal in brackets;
+  // the proxy sees no empty Referer.
+  void proxyRequestNamesTheTargetInHost_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("requestStart");
+    QTest::newRow("name") << QStringLiteral("dict.example/a")
+                          << QByteArray("GET http://dict.example/a HTTP/1.1\r\n"
+                                        "Host: dict.example\r\nConnection: close\r\n"
+                                        "Accept: */*\r\n");
+    QTest::newRow("name and port") << QStringLiteral("http://dict.example:8080/a")
+                                   << QByteArray("GET http://dict.example:8080/a HTTP/1.1\r\n"
+                                                 "Host: dict.example:8080\r\n");
+    QTest::newRow("IPv6 literal") << QStringLiteral("http://[::1]:3128/a")
+                                  << QByteArray("GET http://[::1]:3128/a HTTP/1.1\r\n"
+                                                "Host: [::1]:3128\r\n");
+  }
+  void proxyRequestNamesTheTargetInHost() {
+    QFETCH(QString, address);
+    QFETCH(QByteArray, requestStart);
+    ScriptedServer proxy;
+    proxy.addReply(ScriptedServer::whole("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+    writeUserIni("[General]\nProxyServer=" + proxy.base() + "\n");
+    const Result r = fetch({address});
+    QCOMPARE(r.out, QByteArray("ok"));
+    QVERIFY2(proxy.requests.value(0).startsWith(requestStart), proxy.requests.value(0).constData());
+    QVERIFY(!proxy.requests.value(0).contains("Referer"));
+  }
+
   void proxyFromTheEnvironmentAndFromTheIniFile() {
     ScriptedServer envProxy, iniProxy;
     envProxy.addReply(ScriptedServer::whole("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nenv"));
@@ -133,7 +218,7 @@ private slots:
     Result r = fetch({QStringLiteral("dict.example/a")}, env);
     QCOMPARE(r.out, QByteArray("env"));
     QVERIFY(envProxy.requests.value(0).startsWith(
-        "GET http://dict.example/a HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+        "GET http://dict.example/a HTTP/1.1\r\nHost: dict.example\r\n"));
 
     writeUserIni("[General]\nProxyServer=" + iniProxy.base() + "\n");
     r = fetch({QStringLiteral("dict.example/b")}, env);

@@ -55,8 +55,9 @@ private:
     r += keepAlive ? "Connection: Keep-Alive\r\n" : "Connection: close\r\n";
     if (!cookie.isNull())
       r += "Cookie: " + cookie + "\r\n";
-    r += "Referer: " + referer +
-         "\r\nAccept: */*\r\nAccept-Encoding: gzip, deflate\r\n"
+    if (!referer.isEmpty())
+      r += "Referer: " + referer + "\r\n";
+    r += "Accept: */*\r\nAccept-Encoding: gzip, deflate\r\n"
          "User-Agent: Mozilla/4.0 (compatible; Vocalink)\r\n\r\n";
     return r;
   }
@@ -115,9 +116,9 @@ private slots:
     QTRY_VERIFY(rec.finished());
     QCOMPARE(rec.error, QString());
     QCOMPARE(proxy.requests.size(), 2);
-    QCOMPARE(proxy.requests[0], get("http://www.example.com/a/b?w=1", "127.0.0.1"));
+    QCOMPARE(proxy.requests[0], get("http://www.example.com/a/b?w=1", "www.example.com"));
     // The relative redirect is resolved against the address asked of the proxy.
-    QCOMPARE(proxy.requests[1], get("http://www.example.com/x", "127.0.0.1"));
+    QCOMPARE(proxy.requests[1], get("http://www.example.com/x", "www.example.com"));
     QCOMPARE(rec.document, std::string("proxied"));
     QVERIFY(rec.events.contains(QStringLiteral("status:Connecting to 127.0.0.1")));
     QVERIFY(rec.events.contains(QStringLiteral("status:Redirecting")));
@@ -247,7 +248,6 @@ private slots:
                                      "\r\n"
                                      "Connection: close\r\n"
                                      "Cookie: sid=42\r\n"
-                                     "Referer: \r\n"
                                      "Accept: */*\r\n"
                                      "Accept-Encoding: gzip, deflate\r\n"
                                      "User-Agent: Mozilla/4.0 (compatible; Vocalink)\r\n"

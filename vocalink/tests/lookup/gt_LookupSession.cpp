@@ -574,3 +574,82 @@ TEST(LookupSessionForms, AWebLookupAsksTheFirstFormOnce) {
     EXPECT_EQ(s.view.endings[0].End, LookupEnd::NotFoundShown);
   }
 }
+
+// A selection carries the marks around its word; they are left out, inner apostrophes and
+// hyphens and the marks of words such as C++ kept.
+TEST(LookupSession, MarksAroundAWordAreLeftOut) {
+  const struct {
+    const char *word;
+    const char *looked;
+  } cases[] = {
+      {"houses,", "houses"},
+      {"(casa)", "casa"},
+      {"\"house\":", "house"},
+      {"[Haus];", "Haus"},
+      {"\xC2\xABl'eau\xC2\xBB", "l'eau"},
+      {"\xE2\x80\x9CHaus\xE2\x80\x9D", "Haus"},
+      {"\xC2\xBF"
+       "casa?",
+       "casa"},
+      {"well-known.", "well-known"},
+      {"rock'n'roll!", "rock'n'roll"},
+      {"'hood'", "hood"},
+      {"C++", "C++"},
+      {"?", "?"},
+      {" casa ", " casa "},
+      {" houses, ", "houses"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(WordWithoutSurroundingMarks(c.word), c.looked) << c.word;
+
+  // Through the session: the offline dictionary is asked the word, the word box shows it.
+  Session s;
+  s.source.installed = {"ESEN2"};
+  s.session.ChooseDictionary(1);
+  s.session.Search("casas,");
+  EXPECT_EQ(s.source.started, std::vector<std::string>{"ESEN2:casas"});
+  EXPECT_EQ(s.view.word, "casas");
+  EXPECT_EQ(s.view.history.front(), "casas");
+}
+
+// A newcomer with no network: after a connection error, every installed offline dictionary
+// of the lookup's source language is offered (the pair's own first), each a "Look it up in"
+// line, and the message says the network could not be reached; a web dictionary and a DICT
+// server's alike. Following an offer of another pair selects that pair.
+TEST(LookupSession, ConnectionErrorOffersTheOfflineDictionariesOfTheSourceLanguage) {
+  clsWebPageOptions server = web("ESES2", "Server");
+  server.WebPage = "dict://127.0.0.1:9/wn";
+  const CatalogueData data = MakeCatalogue(
+      {{"Espa\xF1ol", "ES"}, {"English", "EN"}},
+      {web("ESES1", "Web"), server, offline("ESES3", "Local Spanish"), offline("ESEN1", "FreeDict"),
+       offline("ESEN2", "Not installed"), offline("ENEN1", "English only"), web("ENES1", "Back")});
+  for (const int dictionary : {0, 1}) {
+    SCOPED_TRACE(dictionary);
+    RecordingView view;
+    RecordingSink sink;
+    RecordingSource source;
+    source.installed = {"ESES3", "ESEN1", "ENEN1"};
+    LookupSession session(data, view);
+    session.SetRequestSink(&sink);
+    session.SetDictdSource(&source);
+    session.SetSourceDestination("ES", "ES");
+    session.ChooseDictionary(dictionary);
+    session.Search("casa");
+    session.OnConnectionError("Connection refused");
+    EXPECT_EQ(RtfToPlainText(view.alternatives.Text).find("Look it up in Local Spanish"), 0u)
+        << RtfToPlainText(view.alternatives.Text);
+    const std::string offered = RtfToPlainText(view.alternatives.Text);
+    EXPECT_TRUE(contains(offered, "Look it up in FreeDict")) << offered;
+    EXPECT_FALSE(contains(offered, "Not installed")) << offered;
+    EXPECT_FALSE(contains(offered, "English only")) << offered;
+    const std::string message = RtfToPlainText(view.definition.Text);
+    EXPECT_TRUE(contains(message, "Connection error: 'Connection refused'")) << message;
+    EXPECT_TRUE(contains(message, "could not be reached")) << message;
+    ASSERT_TRUE(session.AlternativesAreLinks());
+    session.FollowAlternative(2);
+    ASSERT_NE(session.CurrentDictionary(), nullptr);
+    EXPECT_EQ(session.CurrentDictionary()->Key, "ESEN1");
+    EXPECT_EQ(session.Selection().CurrentPair(), "ESEN");
+    EXPECT_EQ(source.started.back(), "ESEN1:casa");
+  }
+}

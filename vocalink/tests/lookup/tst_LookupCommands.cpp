@@ -81,8 +81,7 @@ private slots:
     m_proxy->route(Duden + "main.php?SO=0&W_ID=fx", {"dede1-main.html"});
     Run r = vocalink({"--lookup", "Haus", "--dict", "DEDE1"});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.out.startsWith(QString::fromUtf8(" Haus, das; -es, H\u00E4user")),
-             qPrintable(r.out));
+    QVERIFY2(r.out.startsWith(QString::fromUtf8("Haus, das; -es, H\u00E4user")), qPrintable(r.out));
     QCOMPARE(m_proxy->requests.size(), 2);
 
     // Login prompt first: the lookup is repeated once.
@@ -131,6 +130,29 @@ private slots:
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.out.trimmed().startsWith(
                  QStringLiteral("Connection error. The dictionary is not accessible")),
+             qPrintable(r.out));
+  }
+
+  // A newcomer with no network: the first dictionary (000, Spanish-Spanish on the web) cannot
+  // be reached, and the offline dictionaries of Spanish are offered, though none is of that
+  // pair.
+  void lookupWithoutNetworkOffersTheOfflineDictionaries() {
+    if (!QFile::exists(QStringLiteral("/usr/share/dictd/freedict-spa-eng.index")))
+      QSKIP("FreeDict Spanish-English (Debian's dict-freedict-spa-eng) is not installed");
+    quint16 closedPort = 0;
+    {
+      QTcpServer probe;
+      probe.listen(QHostAddress::LocalHost, 0);
+      closedPort = probe.serverPort();
+    }
+    const Run r = vocalink({"--lookup", "casa", "--dict", "000"},
+                           QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    QCOMPARE(r.exitCode, 2);
+    const QString definition = r.out.section(QStringLiteral("--- alternatives ---\n"), 0, 0);
+    const QString alternatives = r.out.section(QStringLiteral("--- alternatives ---\n"), 1);
+    QVERIFY2(definition.contains(QStringLiteral("could not be reached")), qPrintable(r.out));
+    QVERIFY2(alternatives.contains(QStringLiteral("Look it up in ")) &&
+                 alternatives.contains(QStringLiteral("FreeDict")),
              qPrintable(r.out));
   }
 
@@ -217,7 +239,8 @@ private slots:
       QVERIFY2(r.out.startsWith(start), qPrintable(r.out));
     } else {
       QVERIFY2(!r.out.contains(QStringLiteral("\u2192")), qPrintable(r.out));
-      QVERIFY2(r.out.trimmed().startsWith(QStringLiteral("The word has not been found")), qPrintable(r.out));
+      QVERIFY2(r.out.trimmed().startsWith(QStringLiteral("The word has not been found")),
+               qPrintable(r.out));
     }
     QCOMPARE(m_proxy->requests.size(), 0);
   }
@@ -234,7 +257,8 @@ private slots:
     const Run r = vocalink({"--lookup", "went", "--dict", "116"});
     QFile::remove(conf);
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.out.trimmed().startsWith(QStringLiteral("The word has not been found")), qPrintable(r.out));
+    QVERIFY2(r.out.trimmed().startsWith(QStringLiteral("The word has not been found")),
+             qPrintable(r.out));
     QVERIFY2(!r.out.contains(QStringLiteral("\u2192")), qPrintable(r.out));
   }
 
@@ -278,6 +302,45 @@ private slots:
     QCOMPARE(m_proxy->requests.size(), 0);
   }
 
+  // The other commands refuse a repeated option or a stray word as well (their status for a
+  // command line that cannot be used is 2), and a dictionary key may be typed in small letters.
+  void otherCommandsRefuseLooseArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--list with a word") << QStringList{"--list", "extra"};
+    QTest::newRow("--fetch with --then twice") << QStringList{
+        "--fetch", "127.0.0.1:9/a", "--then", "127.0.0.1:9/b", "--then", "127.0.0.1:9/c"};
+  }
+  void otherCommandsRefuseLooseArguments() {
+    QFETCH(QStringList, arguments);
+    const Run r = vocalink(arguments);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith(QStringLiteral("vocalink: ")), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(m_proxy->requests.size(), 0);
+  }
+  void dictionaryKeyInSmallLetters() {
+    const QString page = QStringLiteral(TEST_DATA_DIR "/esen4-found.html");
+    const Run r = vocalink({"--convert", page, "--dict", "esen4", "--word", "casa"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("casa noun feminine")), qPrintable(r.err));
+  }
+
+  // The panes' text is printed without the blanks around it: no line starts or ends with the
+  // panes' spacing, and no line holds blanks only.
+  void lookupPrintsNoPadding() {
+    m_proxy->route(WordReference + "casaa", {"esen2-notfound.html"});
+    m_proxy->route(WordReference + "casa", {"esen2-notfound-again.html"});
+    const Run r = vocalink({"--lookup", "casaa", "--dict", "011"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.startsWith(
+                 QStringLiteral("The word has not been found in the selected dictionary\n")),
+             qPrintable(r.out));
+    for (const QString &line : r.out.split(QLatin1Char('\n'))) {
+      QVERIFY2(!line.endsWith(QLatin1Char(' ')), qPrintable(r.out));
+      QVERIFY2(line.isEmpty() || !line.trimmed().isEmpty(), qPrintable(r.out));
+    }
+  }
+
   void badCommandLinesAreRefused_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no dictionary") << QStringList{"--lookup", "casa"};
@@ -287,12 +350,19 @@ private slots:
     QTest::newRow("missing file") << QStringList{"--convert", "/nonexistent/page.html", "--dict",
                                                  "010"};
     QTest::newRow("stray argument") << QStringList{"--convert", "x", "--dict", "010", "extra"};
+    QTest::newRow("stray word after the word")
+        << QStringList{"--lookup", "casa", "blanca", "--dict", "010"};
+    QTest::newRow("--dict twice") << QStringList{"--lookup", "casa",   "--dict",
+                                                 "010",      "--dict", "011"};
+    QTest::newRow("--lookup twice")
+        << QStringList{"--lookup", "casa", "--dict", "010", "--lookup", "cosa"};
+    QTest::newRow("a device without end") << QStringList{"--convert", "/dev/zero", "--dict", "003"};
   }
   void badCommandLinesAreRefused() {
     QFETCH(QStringList, arguments);
     const Run r = vocalink(arguments);
     QCOMPARE(r.exitCode, 3);
-    QVERIFY(r.err.startsWith(QStringLiteral("vocalink: ")));
+    QVERIFY2(r.err.startsWith(QStringLiteral("vocalink: ")), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(m_proxy->requests.size(), 0);
   }
