@@ -5,7 +5,6 @@
 
 #include <zlib.h>
 
-#include "common/Cp1252.h"
 #include "dictd/DictdData.h"
 #include "dictd/DictdFile.h"
 #include "stardict/StarDictEntry.h"
@@ -73,12 +72,28 @@ bool oneEditApart(const std::u32string &a, const std::u32string &b) {
   return restA == 2 && restB == 2 && a[start] == b[start + 1] && a[start + 1] == b[start];
 }
 
-std::u32string foldedPoints(std::string_view word) {
-  std::u32string points = cp1252::decodeUtf8(word);
-  for (char32_t &c : points)
+// The word's code points with ASCII letters folded, into `points` (kept
+// between calls, so that a scan of the whole index allocates nothing); a
+// byte that starts no valid sequence counts as one point of its own.
+void foldedPoints(std::string_view word, std::u32string &points) {
+  points.clear();
+  for (std::size_t i = 0; i < word.size();) {
+    const auto lead = static_cast<unsigned char>(word[i]);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 1;
+    if (i + length > word.size())
+      length = 1;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(word[i + k]) & 0x3F);
     if (c >= U'A' && c <= U'Z')
       c += U'a' - U'A';
-  return points;
+    points.push_back(c);
+    i += length;
+  }
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -236,7 +251,9 @@ StarDictDatabase::define(std::string_view word, std::size_t textBudget, bool *cu
 
 std::vector<std::string_view> StarDictDatabase::levenshteinMatches(std::string_view word) const {
   std::vector<std::string_view> found;
-  const std::u32string target = foldedPoints(word);
+  std::u32string target;
+  foldedPoints(word, target);
+  std::u32string candidate;
   if (target.empty() || target.size() > DictdIndex::kLevenshteinWordLimit)
     return found;
   for (const StarDictIndex *list : {&*m_index, m_synonyms ? &*m_synonyms : nullptr}) {
@@ -247,7 +264,8 @@ std::vector<std::string_view> StarDictDatabase::levenshteinMatches(std::string_v
       // A UTF-8 letter takes one to four bytes: the lengths rule most words out unread.
       if (headword.size() + 4 < word.size() || headword.size() > word.size() + 8)
         continue;
-      if (oneEditApart(target, foldedPoints(headword)))
+      foldedPoints(headword, candidate);
+      if (oneEditApart(target, candidate))
         found.push_back(headword);
     }
   }

@@ -1,6 +1,7 @@
 #include "stardict/StarDictIndex.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -45,9 +46,10 @@ bool readItems(std::string_view bytes, std::initializer_list<int> numberWidths,
     item.wordStart = static_cast<std::uint32_t>(at);
     item.wordLength = static_cast<std::uint32_t>(nul - at);
     std::size_t numberAt = nul + 1;
-    std::vector<std::uint64_t> numbers;
+    std::array<std::uint64_t, 2> numbers{};
+    std::size_t count = 0;
     for (const int width : numberWidths) {
-      numbers.push_back(bigEndian(bytes, numberAt, width));
+      numbers[count++] = bigEndian(bytes, numberAt, width);
       numberAt += static_cast<std::size_t>(width);
     }
     if (!store(item, numbers))
@@ -94,7 +96,7 @@ std::optional<StarDictIndex> StarDictIndex::parseIndex(std::string bytes, int of
   index.m_bytes = std::move(bytes);
   const int offsetWidth = offsetBits == 64 ? 8 : 4;
   if (!readItems(index.m_bytes, {offsetWidth, 4}, wordCount, &index.m_items, path, error,
-                 [](Item &item, const std::vector<std::uint64_t> &numbers) {
+                 [](Item &item, const std::array<std::uint64_t, 2> &numbers) {
                    item.dataOffset = numbers[0];
                    item.dataSize = static_cast<std::uint32_t>(numbers[1]);
                    return true;
@@ -115,7 +117,7 @@ std::optional<StarDictIndex> StarDictIndex::parseSynonyms(std::string bytes,
   synonyms.m_bytes = std::move(bytes);
   // The .ifo's synwordcount is not needed to read the file: every item is read.
   if (!readItems(synonyms.m_bytes, {4}, std::nullopt, &synonyms.m_items, path, error,
-                 [&](Item &item, const std::vector<std::uint64_t> &numbers) {
+                 [&](Item &item, const std::array<std::uint64_t, 2> &numbers) {
                    if (numbers[0] >= indexItems) {
                      *error = path + ": the synonym at byte " + std::to_string(item.wordStart) +
                               " leads to headword " + std::to_string(numbers[0]) +
