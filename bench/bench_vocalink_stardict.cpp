@@ -41,7 +41,7 @@ struct Home {
     std::string pattern = (fs::temp_directory_path() / "bench-stardict-XXXXXX").string();
     if (::mkdtemp(pattern.data()))
       path = pattern;
-    for (const fs::path folder : {path / "data/stardict/dic", path / "sdcv", path / "config"})
+    for (const fs::path &folder : {path / "data/stardict/dic", path / "sdcv", path / "config"})
       fs::create_directories(folder);
     std::error_code error;
     for (const char *suffix : {".ifo", ".idx", ".dict.dz"}) {

@@ -1,7 +1,6 @@
 #include "stardict/StarDictIndex.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -15,54 +14,6 @@ std::uint64_t bigEndian(std::string_view bytes, std::size_t at, int width) {
   for (int i = 0; i < width; ++i)
     value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
   return value;
-}
-
-// Reads the items of a headword list: each a NUL-terminated word followed by
-// `numberWidths` big-endian numbers. `store` takes the numbers read.
-template <typename Store>
-bool readItems(std::string_view bytes, std::initializer_list<int> numberWidths,
-               std::optional<std::uint64_t> claimed, std::vector<StarDictIndex::Item> *items,
-               const std::string &path, std::string *error, Store store) {
-  std::size_t numbersSize = 0;
-  for (const int width : numberWidths)
-    numbersSize += static_cast<std::size_t>(width);
-  // Each item takes at least its NUL and its numbers: no more can be there.
-  items->reserve(static_cast<std::size_t>(
-      std::min<std::uint64_t>(claimed.value_or(0), bytes.size() / (numbersSize + 1))));
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t nul = bytes.find('\0', at);
-    if (nul == std::string_view::npos || nul - at > StarDictIndex::kWordLimit) {
-      *error = path + ": a headword at byte " + std::to_string(at) +
-               (nul == std::string_view::npos ? " is not ended: the file is cut short"
-                                              : " is longer than any headword can be");
-      return false;
-    }
-    if (bytes.size() - (nul + 1) < numbersSize) {
-      *error = path + ": the last item is cut short at byte " + std::to_string(bytes.size());
-      return false;
-    }
-    StarDictIndex::Item item;
-    item.wordStart = static_cast<std::uint32_t>(at);
-    item.wordLength = static_cast<std::uint32_t>(nul - at);
-    std::size_t numberAt = nul + 1;
-    std::array<std::uint64_t, 2> numbers{};
-    std::size_t count = 0;
-    for (const int width : numberWidths) {
-      numbers[count++] = bigEndian(bytes, numberAt, width);
-      numberAt += static_cast<std::size_t>(width);
-    }
-    if (!store(item, numbers))
-      return false;
-    items->push_back(item);
-    at = numberAt;
-  }
-  if (claimed && items->size() != *claimed) {
-    *error = path + ": holds " + std::to_string(items->size()) + " headwords where the .ifo says " +
-             std::to_string(*claimed);
-    return false;
-  }
-  return true;
 }
 
 } // namespace
@@ -84,6 +35,59 @@ int StarDictIndex::compare(std::string_view a, std::string_view b) {
   return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
+// Each item is a NUL-terminated word followed by its numbers; a .syn item's
+// number must lead to one of `targetLimit` index items (0: any number).
+bool StarDictIndex::readItems(std::optional<std::uint64_t> claimed, std::uint64_t targetLimit,
+                              const std::string &path, std::string *error) {
+  const std::string_view bytes = m_bytes;
+  // Each item takes at least its NUL and its numbers: no more can be there.
+  m_starts.reserve(static_cast<std::size_t>(
+      std::min<std::uint64_t>(claimed.value_or(0), bytes.size() / (m_numbersSize + 1))));
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t nul = bytes.find('\0', at);
+    if (nul == std::string_view::npos || nul - at > kWordLimit) {
+      *error = path + ": a headword at byte " + std::to_string(at) +
+               (nul == std::string_view::npos ? " is not ended: the file is cut short"
+                                              : " is longer than any headword can be");
+      return false;
+    }
+    if (bytes.size() - (nul + 1) < m_numbersSize) {
+      *error = path + ": the last item is cut short at byte " + std::to_string(bytes.size());
+      return false;
+    }
+    if (targetLimit != 0 && bigEndian(bytes, nul + 1, 4) >= targetLimit) {
+      *error = path + ": the synonym at byte " + std::to_string(at) + " leads to headword " +
+               std::to_string(bigEndian(bytes, nul + 1, 4)) + " of an index of " +
+               std::to_string(targetLimit);
+      return false;
+    }
+    m_starts.push_back(static_cast<std::uint32_t>(at));
+    at = nul + 1 + m_numbersSize;
+  }
+  if (claimed && m_starts.size() != *claimed) {
+    *error = path + ": holds " + std::to_string(m_starts.size()) +
+             " headwords where the .ifo says " + std::to_string(*claimed);
+    return false;
+  }
+  return true;
+}
+
+StarDictIndex::Item StarDictIndex::item(std::size_t position) const {
+  const std::string_view headword = word(position);
+  const std::size_t numbers =
+      static_cast<std::size_t>(headword.data() - m_bytes.data()) + headword.size() + 1;
+  Item item;
+  if (m_numbersSize == 4) {
+    item.dataOffset = bigEndian(m_bytes, numbers, 4);
+    return item;
+  }
+  const int offsetWidth = static_cast<int>(m_offsetWidth);
+  item.dataOffset = bigEndian(m_bytes, numbers, offsetWidth);
+  item.dataSize = static_cast<std::uint32_t>(bigEndian(m_bytes, numbers + m_offsetWidth, 4));
+  return item;
+}
+
 std::optional<StarDictIndex> StarDictIndex::parseIndex(std::string bytes, int offsetBits,
                                                        std::uint64_t wordCount,
                                                        const std::string &path,
@@ -94,13 +98,9 @@ std::optional<StarDictIndex> StarDictIndex::parseIndex(std::string bytes, int of
   }
   StarDictIndex index;
   index.m_bytes = std::move(bytes);
-  const int offsetWidth = offsetBits == 64 ? 8 : 4;
-  if (!readItems(index.m_bytes, {offsetWidth, 4}, wordCount, &index.m_items, path, error,
-                 [](Item &item, const std::array<std::uint64_t, 2> &numbers) {
-                   item.dataOffset = numbers[0];
-                   item.dataSize = static_cast<std::uint32_t>(numbers[1]);
-                   return true;
-                 }))
+  index.m_offsetWidth = offsetBits == 64 ? 8 : 4;
+  index.m_numbersSize = index.m_offsetWidth + 4;
+  if (!index.readItems(wordCount, 0, path, error))
     return std::nullopt;
   return index;
 }
@@ -115,25 +115,21 @@ std::optional<StarDictIndex> StarDictIndex::parseSynonyms(std::string bytes,
   }
   StarDictIndex synonyms;
   synonyms.m_bytes = std::move(bytes);
-  // The .ifo's synwordcount is not needed to read the file: every item is read.
-  if (!readItems(synonyms.m_bytes, {4}, std::nullopt, &synonyms.m_items, path, error,
-                 [&](Item &item, const std::array<std::uint64_t, 2> &numbers) {
-                   if (numbers[0] >= indexItems) {
-                     *error = path + ": the synonym at byte " + std::to_string(item.wordStart) +
-                              " leads to headword " + std::to_string(numbers[0]) +
-                              " of an index of " + std::to_string(indexItems);
-                     return false;
-                   }
-                   item.dataOffset = numbers[0];
-                   return true;
-                 }))
+  synonyms.m_numbersSize = 4;
+  // The .ifo's synwordcount is not needed to read the file: every item is read. An index
+  // without items leads nowhere, so no synonym can be right.
+  if (!synonyms.readItems(std::nullopt, std::max<std::uint64_t>(indexItems, 1), path, error))
     return std::nullopt;
+  if (indexItems == 0 && synonyms.size() > 0) {
+    *error = path + ": synonyms of an empty index";
+    return std::nullopt;
+  }
   return synonyms;
 }
 
 std::size_t StarDictIndex::lowerBound(std::string_view word) const {
   std::size_t low = 0;
-  std::size_t high = m_items.size();
+  std::size_t high = m_starts.size();
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
     if (compareFolded(this->word(middle), word) < 0)
@@ -147,7 +143,7 @@ std::size_t StarDictIndex::lowerBound(std::string_view word) const {
 std::pair<std::size_t, std::size_t> StarDictIndex::equalRange(std::string_view word) const {
   const std::size_t first = lowerBound(word);
   std::size_t last = first;
-  while (last < m_items.size() && compareFolded(this->word(last), word) == 0)
+  while (last < m_starts.size() && compareFolded(this->word(last), word) == 0)
     ++last;
   return {first, last};
 }
@@ -155,7 +151,7 @@ std::pair<std::size_t, std::size_t> StarDictIndex::equalRange(std::string_view w
 std::pair<std::size_t, std::size_t> StarDictIndex::prefixRange(std::string_view prefix) const {
   const std::size_t first = lowerBound(prefix);
   std::size_t last = first;
-  while (last < m_items.size() &&
+  while (last < m_starts.size() &&
          compareFolded(this->word(last).substr(0, prefix.size()), prefix) == 0)
     ++last;
   return {first, last};

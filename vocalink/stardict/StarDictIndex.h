@@ -23,8 +23,6 @@ public:
   static constexpr std::size_t kWordLimit = 4096;
 
   struct Item {
-    std::uint32_t wordStart = 0; // in the file's bytes
-    std::uint32_t wordLength = 0;
     std::uint64_t dataOffset = 0; // .idx: the entry's place; .syn: the .idx item
     std::uint32_t dataSize = 0;
   };
@@ -38,11 +36,15 @@ public:
   static std::optional<StarDictIndex> parseSynonyms(std::string bytes, std::uint64_t indexItems,
                                                     const std::string &path, std::string *error);
 
-  std::size_t size() const { return m_items.size(); }
-  const Item &item(std::size_t position) const { return m_items[position]; }
+  std::size_t size() const { return m_starts.size(); }
+  // The numbers of an item, read from the bytes checked when they were parsed.
+  Item item(std::size_t position) const;
   std::string_view word(std::size_t position) const {
-    const Item &i = m_items[position];
-    return std::string_view(m_bytes).substr(i.wordStart, i.wordLength);
+    const std::size_t start = m_starts[position];
+    return std::string_view(
+        m_bytes.data() + start,
+        (position + 1 < m_starts.size() ? m_starts[position + 1] : m_bytes.size()) - start -
+            m_numbersSize - 1);
   }
 
   // The items whose headword equals `word` but for the case of ASCII letters,
@@ -60,6 +62,13 @@ private:
   StarDictIndex() = default;
   std::size_t lowerBound(std::string_view word) const;
 
+  // Where each item starts in the file's bytes: 4 bytes an item, the rest is
+  // read from the bytes themselves when an item is used.
+  bool readItems(std::optional<std::uint64_t> claimed, std::uint64_t targetLimit,
+                 const std::string &path, std::string *error);
+
   std::string m_bytes;
-  std::vector<Item> m_items;
+  std::vector<std::uint32_t> m_starts;
+  std::size_t m_offsetWidth = 4;
+  std::size_t m_numbersSize = 8; // the numbers after each word's NUL
 };

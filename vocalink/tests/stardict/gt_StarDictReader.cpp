@@ -136,6 +136,24 @@ TEST(StarDictReader, ReadsSixtyFourBitOffsetsOfVersionThree) {
   EXPECT_EQ(texts(database->define("horse").value), std::vector<std::string>{"horse\ncaballo\n"});
 }
 
+// An index compressed with gzip is read whole, never past the size its .ifo gives.
+TEST(StarDictReader, ReadsAnIndexCompressedWithGzip) {
+  TemporaryFolder folder;
+  const std::string base = writeStarDict(folder.path(), "gz", kHouses);
+  const std::string index = readFile(base + ".idx");
+  std::filesystem::remove(base + ".idx");
+  writeFile(base + ".idx.gz", gzipBytes(index));
+  std::string error;
+  auto database = openAt(base, &error);
+  ASSERT_TRUE(database) << error;
+  EXPECT_EQ(database->define("house").value.size(), 3u);
+
+  // A compressed index that inflates past the size the .ifo gives is refused unread.
+  writeFile(base + ".idx.gz", gzipBytes(index + std::string(1024 * 1024, 'x')));
+  EXPECT_FALSE(openAt(base, &error));
+  EXPECT_NE(error.find(".idx.gz"), std::string::npos) << error;
+}
+
 TEST(StarDictReader, SynonymsLeadToTheirEntry) {
   TemporaryFolder folder;
   const std::string base =
