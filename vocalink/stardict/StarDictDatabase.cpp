@@ -96,6 +96,25 @@ void foldedPoints(std::string_view word, std::u32string &points) {
   }
 }
 
+void appendUtf8(std::string &out, char32_t c) {
+  const auto v = static_cast<std::uint32_t>(c);
+  if (v < 0x80) {
+    out += static_cast<char>(v);
+  } else if (v < 0x800) {
+    out += static_cast<char>(0xC0 | (v >> 6));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  } else if (v < 0x10000) {
+    out += static_cast<char>(0xE0 | (v >> 12));
+    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (v >> 18));
+    out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (v & 0x3F));
+  }
+}
+
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
     text.remove_prefix(1);
@@ -249,14 +268,62 @@ StarDictDatabase::define(std::string_view word, std::size_t textBudget, bool *cu
   return result;
 }
 
-std::vector<std::string_view> StarDictDatabase::levenshteinMatches(std::string_view word) const {
+std::vector<std::string_view> StarDictDatabase::levenshteinMatches(std::string_view word) {
   std::vector<std::string_view> found;
   std::u32string target;
   foldedPoints(word, target);
   std::u32string candidate;
   if (target.empty() || target.size() > DictdIndex::kLevenshteinWordLimit)
     return found;
-  for (const StarDictIndex *list : {&*m_index, m_synonyms ? &*m_synonyms : nullptr}) {
+  const StarDictIndex *lists[] = {&*m_index, m_synonyms ? &*m_synonyms : nullptr};
+  // A single lookup (the command line's) reads the index once; from the second on, the
+  // words one edit away are looked up in it, made from the letters its headwords use.
+  if (++m_levenshteinSearches >= 2 && makeAlphabet()) {
+    std::vector<std::pair<std::size_t, std::size_t>> positions; // (list, item)
+    std::string utf8;
+    const auto lookUp = [&](const std::u32string &points) {
+      if (points == target || positions.size() >= DictdIndex::kMatchLimit)
+        return;
+      utf8.clear();
+      for (const char32_t c : points)
+        appendUtf8(utf8, c);
+      for (std::size_t list = 0; list < 2; ++list) {
+        if (!lists[list])
+          continue;
+        const auto [first, last] = lists[list]->equalRange(utf8);
+        for (std::size_t i = first; i < last; ++i)
+          positions.emplace_back(list, i);
+      }
+    };
+    for (std::size_t i = 0; i < target.size(); ++i) {
+      candidate = target;
+      candidate.erase(i, 1);
+      lookUp(candidate);
+      if (i + 1 < target.size()) {
+        candidate = target;
+        std::swap(candidate[i], candidate[i + 1]);
+        lookUp(candidate);
+      }
+    }
+    for (const char32_t letter : m_alphabet) {
+      for (std::size_t i = 0; i <= target.size(); ++i) {
+        candidate = target;
+        candidate.insert(candidate.begin() + static_cast<std::ptrdiff_t>(i), letter);
+        lookUp(candidate);
+        if (i < target.size() && target[i] != letter) {
+          candidate = target;
+          candidate[i] = letter;
+          lookUp(candidate);
+        }
+      }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (const auto &[list, item] : positions)
+      found.push_back(lists[list]->word(item));
+    return found;
+  }
+  for (const StarDictIndex *list : lists) {
     if (!list)
       continue;
     for (std::size_t i = 0; i < list->size() && found.size() < DictdIndex::kMatchLimit; ++i) {
@@ -270,6 +337,27 @@ std::vector<std::string_view> StarDictDatabase::levenshteinMatches(std::string_v
     }
   }
   return found;
+}
+
+bool StarDictDatabase::makeAlphabet() {
+  if (m_alphabetMade)
+    return !m_alphabet.empty();
+  m_alphabetMade = true;
+  std::set<char32_t> letters;
+  std::u32string points;
+  for (const StarDictIndex *list : {&*m_index, m_synonyms ? &*m_synonyms : nullptr}) {
+    if (!list)
+      continue;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      foldedPoints(list->word(i), points);
+      letters.insert(points.begin(), points.end());
+      // So many letters make too many words to look up: the reader goes through the index.
+      if (letters.size() > DictdIndex::kAlphabetLimit)
+        return false;
+    }
+  }
+  m_alphabet.assign(letters.begin(), letters.end());
+  return !m_alphabet.empty();
 }
 
 DictdResult<std::vector<DictMatch>> StarDictDatabase::match(DictdStrategy strategy,

@@ -62,7 +62,10 @@ public:
 
 private:
   StarDictDatabase() = default;
-  std::vector<std::string_view> levenshteinMatches(std::string_view word) const;
+  std::vector<std::string_view> levenshteinMatches(std::string_view word);
+  // The letters of the headwords and synonyms (ASCII folded), made at the
+  // second "lev" search; false when there are too many to try.
+  bool makeAlphabet();
 
   StarDictFiles m_files;
   StarDictInfo m_info;
@@ -72,6 +75,9 @@ private:
   std::unique_ptr<DictdFile> m_indexFile;
   std::unique_ptr<DictdFile> m_synonymsFile;
   std::unique_ptr<DictdData> m_data;
+  std::u32string m_alphabet;
+  bool m_alphabetMade = false;
+  std::size_t m_levenshteinSearches = 0;
 };
 
 // The title of the dictionary whose .ifo is at `infoPath` (its bookname),

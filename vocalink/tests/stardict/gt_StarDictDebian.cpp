@@ -104,6 +104,21 @@ TEST(StarDictDebian, TheLittreShowsMaisonsEntry) {
   for (const DictMatch &match : answer.value.levMatches)
     suggested = suggested || match.headword == "MAISON";
   EXPECT_TRUE(suggested);
+  // Later searches look the words one edit away up instead of reading the whole index: the
+  // same suggestions as a first search of a dictionary just opened.
+  for (const char *word : {"maisom", "ÉTÉ", "chevak", "x"}) {
+    auto fresh = open(folder.path() / "XMLittre");
+    ASSERT_TRUE(fresh);
+    const auto read = fresh->match(DictdStrategy::Levenshtein, word);
+    const auto lookedUp = littre->match(DictdStrategy::Levenshtein, word);
+    ASSERT_TRUE(read.ok() && lookedUp.ok());
+    std::vector<std::string> a, b;
+    for (const DictMatch &match : read.value)
+      a.push_back(match.headword);
+    for (const DictMatch &match : lookedUp.value)
+      b.push_back(match.headword);
+    EXPECT_EQ(a, b) << word;
+  }
 }
 
 TEST(StarDictDebian, LookupOnTheCommandLineReadsTheLittre) {

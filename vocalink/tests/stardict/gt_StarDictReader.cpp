@@ -231,8 +231,16 @@ TEST(StarDictReader, SuggestsPrefixesAndWordsOneLetterAway) {
   ASSERT_TRUE(database);
   EXPECT_EQ(headwords(database->match(DictdStrategy::Prefix, "hous").value),
             (std::vector<std::string>{"House", "house", "housing"}));
-  EXPECT_EQ(headwords(database->match(DictdStrategy::Levenshtein, "hous").value),
-            (std::vector<std::string>{"House", "house"}));
+  // The first search goes through the index, the later ones look the words one edit away
+  // up: both find the same.
+  for (int search = 0; search < 3; ++search) {
+    EXPECT_EQ(headwords(database->match(DictdStrategy::Levenshtein, "hous").value),
+              (std::vector<std::string>{"House", "house"}))
+        << search;
+    EXPECT_EQ(headwords(database->match(DictdStrategy::Levenshtein, "hoses").value),
+              std::vector<std::string>{"hose"})
+        << search;
+  }
   const auto answer = database->lookup("horse");
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer.value.definitions.size(), 1u);
