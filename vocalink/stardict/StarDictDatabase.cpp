@@ -11,6 +11,10 @@
 
 namespace {
 
+// The most words one edit away that a "lev" search looks up one by one (a
+// six-letter word over a hundred letters makes some 1,300).
+constexpr std::size_t kCandidateLimit = 20000;
+
 // Reads a whole small file opened in `file`; false and `error` past `limit`.
 bool readWhole(DictdFile &file, const std::string &path, std::uint64_t limit, std::string *bytes,
                std::string *error) {
@@ -278,7 +282,9 @@ std::vector<std::string_view> StarDictDatabase::levenshteinMatches(std::string_v
   const StarDictIndex *lists[] = {&*m_index, m_synonyms ? &*m_synonyms : nullptr};
   // A single lookup (the command line's) reads the index once; from the second on, the
   // words one edit away are looked up in it, made from the letters its headwords use.
-  if (++m_levenshteinSearches >= 2 && makeAlphabet()) {
+  // A long word over a large alphabet makes more words than the index has: it is read instead.
+  if (++m_levenshteinSearches >= 2 && makeAlphabet() &&
+      target.size() * m_alphabet.size() <= kCandidateLimit) {
     std::vector<std::pair<std::size_t, std::size_t>> positions; // (list, item)
     std::string utf8;
     const auto lookUp = [&](const std::u32string &points) {
