@@ -6,6 +6,7 @@
 #include "VocalinkHttpFuzz.h"
 #include "VocalinkPageFuzz.h"
 #include "VocalinkRtfFuzz.h"
+#include "VocalinkStarDictFuzz.h"
 
 TEST(FuzzCorpus, HttpResponsesReplay) {
   EXPECT_GT(FuzzCorpusReplay::Replay("vocalink_http", VocalinkHttpFuzz::RunOnce), 5u);
@@ -35,4 +36,8 @@ TEST(FuzzCorpus, CommandLinesAndHandOversReplay) {
 
 TEST(FuzzCorpus, DictdDictionariesReplay) {
   EXPECT_GT(FuzzCorpusReplay::Replay("vocalink_dictd", VocalinkDictdFuzz::RunOnce), 5u);
+}
+
+TEST(FuzzCorpus, StarDictDictionariesReplay) {
+  EXPECT_GT(FuzzCorpusReplay::Replay("vocalink_stardict", VocalinkStarDictFuzz::RunOnce), 5u);
 }

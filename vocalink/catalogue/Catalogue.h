@@ -35,6 +35,9 @@ struct CatalogueLoad {
   // there is no such file or it was applied.
   std::string UserFileError;
   bool UserFileApplied = false;
+  // Offline dictionaries found on this machine that no pair could take: a
+  // message for each, with the catalogue lines that would place it (UTF-8).
+  std::vector<std::string> UnplacedDictionaries;
 };
 
 // The user's own catalogue file in $XDG_CONFIG_HOME/Vocalink, in the format

@@ -9,6 +9,7 @@
 #include "lookup/DictionaryLookup.h"
 #include "lookup/LocalDictionaries.h"
 #include "settings/LangStrings.h"
+#include "stardict/StarDictCatalogue.h"
 
 QString UserCataloguePath() {
   return QDir(ProgramFolders::configHome())
@@ -18,7 +19,17 @@ QString UserCataloguePath() {
 }
 
 CatalogueLoad LoadProgramCatalogue() {
-  return LoadCatalogue(UserCataloguePath().toStdString());
+  CatalogueLoad load = LoadCatalogue(UserCataloguePath().toStdString());
+  // The StarDict dictionaries on this machine join the catalogue's offline records.
+  const StarDictLocator starDict =
+      StarDictLocator::withFolders(DictionaryLookup::ProgramLocator().starDictFolders());
+  for (const UnplacedStarDict &unplaced :
+       AddStarDictRecords(load.Catalogue, FindStarDictionaries(starDict)))
+    load.UnplacedDictionaries.push_back(
+        "The StarDict dictionary \"" + unplaced.title + "\" (" + unplaced.name +
+        ") is not listed: " + unplaced.why + ". To list it, add to " +
+        UserCataloguePath().toStdString() + ":\n" + unplaced.catalogueLines);
+  return load;
 }
 
 int ListDictionariesCommand(const QStringList &arguments, const QString &language) {
@@ -66,6 +77,8 @@ int ListDictionariesCommand(const QStringList &arguments, const QString &languag
       std::fprintf(stdout, "%s\n", cp1252::toUtf8(line).c_str());
     }
   }
+  for (const std::string &unplaced : load.UnplacedDictionaries)
+    std::fprintf(stdout, "%s\n", unplaced.c_str());
   std::fflush(stdout);
   return 0;
 }

@@ -29,12 +29,15 @@ std::string_view trimmedWebPage(const clsWebPageOptions &record) {
 
 constexpr std::string_view kLocalPrefix = "dictd:";
 constexpr std::string_view kServerPrefix = "dict://";
+// A StarDict dictionary is read offline like a dictd one; its database name
+// keeps the prefix, which tells the offline reader its format.
+constexpr std::string_view kStarDictPrefix = "stardict:";
 
 } // namespace
 
 DictionarySourceKind SourceKindOf(const clsWebPageOptions &record) {
   const std::string_view page = trimmedWebPage(record);
-  if (page.starts_with(kLocalPrefix))
+  if (page.starts_with(kLocalPrefix) || page.starts_with(kStarDictPrefix))
     return DictionarySourceKind::LocalDictd;
   if (page.starts_with(kServerPrefix))
     return DictionarySourceKind::DictServer;
@@ -43,6 +46,8 @@ DictionarySourceKind SourceKindOf(const clsWebPageOptions &record) {
 
 std::string LocalDatabaseOf(const clsWebPageOptions &record) {
   const std::string_view page = trimmedWebPage(record);
+  if (page.starts_with(kStarDictPrefix))
+    return std::string(page);
   return page.starts_with(kLocalPrefix) ? std::string(page.substr(kLocalPrefix.size()))
                                         : std::string();
 }

@@ -54,10 +54,13 @@ struct clsWebPageOptions {
 // path, "https://" for TLS), a dictd-format dictionary on this machine
 // ("dictd:NAME", found in the dictionary folders, or "dictd:/folder/NAME" for
 // the files NAME.index and NAME.dict.dz or NAME.dict), or a database on a DICT
-// server ("dict://host[:port]/database").
+// server ("dict://host[:port]/database"). A StarDict dictionary on this
+// machine ("stardict:NAME" or "stardict:/folder/NAME" for NAME.ifo and the
+// files beside it) is offline too, and counts as LocalDictd.
 enum class DictionarySourceKind { Web, LocalDictd, DictServer };
 DictionarySourceKind SourceKindOf(const clsWebPageOptions &record);
-// What follows "dictd:" (the database name or its path without extension).
+// What follows "dictd:" (the database name or its path without extension);
+// for a StarDict dictionary the whole address, "stardict:NAME".
 std::string LocalDatabaseOf(const clsWebPageOptions &record);
 // The title as a line of text shows it: without the blanks a stored title
 // may have around it (the shipped Van Dale record's has one in front).

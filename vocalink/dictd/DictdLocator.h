@@ -23,6 +23,13 @@ public:
   static DictdLocator fromEnvironment(std::vector<std::string> extraFolders);
 
   const std::vector<std::string> &folders() const { return m_folders; }
+  // The folders searched for StarDict dictionaries (StarDictLocator), kept
+  // beside the dictd ones so that one locator names every offline folder;
+  // none unless the program sets them.
+  void setStarDictFolders(std::vector<std::string> folders) {
+    m_starDictFolders = std::move(folders);
+  }
+  const std::vector<std::string> &starDictFolders() const { return m_starDictFolders; }
 
   // The files of database `name`; nullopt when no folder has both. A name
   // that is not a plain file name (a path, "..") is never looked up.
@@ -32,4 +39,5 @@ public:
 
 private:
   std::vector<std::string> m_folders;
+  std::vector<std::string> m_starDictFolders;
 };

@@ -10,6 +10,7 @@
 #include "forms/WordForms.h"
 #include "settings/InterfaceLanguage.h"
 #include "settings/LangStrings.h"
+#include "stardict/StarDictLocator.h"
 
 namespace {
 
@@ -45,8 +46,23 @@ DictdLocator DictionaryLookup::ProgramLocator() {
   if (!told)
     for (const std::string &line : refused)
       std::fprintf(stderr, "vocalink: %s\n", line.c_str());
+  // The StarDict folders of StarDictPath are read as DictdPath's are.
+  const QString starDictValue =
+      ProxyConfig::ReadIniValue(QStringLiteral("StarDictPath"), ProxyConfig::defaultIniFiles());
+  std::vector<std::string> starDictRefused;
+  std::vector<std::string> starDictFolders =
+      DictdPathFolders(starDictValue.toStdString(), &starDictRefused);
+  if (!told)
+    for (std::string line : starDictRefused) {
+      if (line.starts_with("DictdPath"))
+        line.replace(0, 9, "StarDictPath");
+      std::fprintf(stderr, "vocalink: %s\n", line.c_str());
+    }
   told = true;
-  return DictdLocator::fromEnvironment(std::move(folders));
+  DictdLocator locator = DictdLocator::fromEnvironment(std::move(folders));
+  locator.setStarDictFolders(
+      StarDictLocator::fromEnvironment(std::move(starDictFolders)).folders());
+  return locator;
 }
 
 void DictionaryLookup::Start(const clsWebPageOptions &record, const std::string &wordUtf8) {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-LocalDictionaries::LocalDictionaries(DictdLocator locator) : m_locator(std::move(locator)) {}
+#include "stardict/StarDictDatabase.h"
 
-LocalDictionaries::~LocalDictionaries() = default;
+LocalDictionaries::LocalDictionaries(DictdLocator locator) : m_locator(std::move(locator)) {}
 
 std::optional<DictdFiles> LocalDictionaries::FilesOf(const std::string &database) const {
   if (database.find('/') == std::string::npos)
@@ -51,12 +51,18 @@ DictdDatabase *LocalDictionaries::Open(const std::string &database, Lookup &fail
 
 std::string LocalDictionaries::HomePage(const std::string &database) {
   Lookup failure;
+  if (IsStarDict(database)) {
+    StarDictDatabase *opened = OpenStarDict(database, failure);
+    return opened ? opened->url() : std::string();
+  }
   DictdDatabase *opened = Open(database, failure);
   return opened ? opened->url() : std::string();
 }
 
 LocalDictionaries::Lookup LocalDictionaries::LookUp(const std::string &database,
                                                     std::string_view word) {
+  if (IsStarDict(database))
+    return LookUpStarDict(database, word);
   Lookup result;
   DictdDatabase *opened = Open(database, result);
   if (!opened)

@@ -10,11 +10,14 @@
 #include "dictd/DictEntry.h"
 #include "dictd/DictdDatabase.h"
 #include "dictd/DictdLocator.h"
+#include "stardict/StarDictDatabase.h"
 
 // The dictd-format dictionaries the catalogue names, opened on first use and
 // kept open, so that the next lookup touches only what it reads. A database
 // is named as a catalogue record names it after "dictd:": a name found in the
-// dictionary folders, or a path without extension.
+// dictionary folders, or a path without extension. A StarDict dictionary is
+// named by the record's whole address, "stardict:NAME" or
+// "stardict:/folder/NAME", and answers in the same shapes.
 class LocalDictionaries {
 public:
   explicit LocalDictionaries(DictdLocator locator);
@@ -22,7 +25,14 @@ public:
 
   // The files of the database; none when they are not there.
   std::optional<DictdFiles> FilesOf(const std::string &database) const;
-  bool IsInstalled(const std::string &database) const { return FilesOf(database).has_value(); }
+  bool IsInstalled(const std::string &database) const {
+    return IsStarDict(database) ? StarDictFilesOf(database).has_value()
+                                : FilesOf(database).has_value();
+  }
+  // Whether the name is a StarDict dictionary's ("stardict:…").
+  static bool IsStarDict(const std::string &database);
+  // The files of a StarDict dictionary; none when they are not there.
+  std::optional<StarDictFiles> StarDictFilesOf(const std::string &database) const;
 
   enum class Failure { None, NotInstalled, Unreadable };
   struct Lookup {
@@ -42,9 +52,12 @@ public:
 private:
   // The open database, opened now if need be; nullptr with the failure set.
   DictdDatabase *Open(const std::string &database, Lookup &failure);
+  StarDictDatabase *OpenStarDict(const std::string &database, Lookup &failure);
+  Lookup LookUpStarDict(const std::string &database, std::string_view word);
 
   DictdLocator m_locator;
   std::map<std::string, std::unique_ptr<DictdDatabase>> m_open;
+  std::map<std::string, std::unique_ptr<StarDictDatabase>> m_openStarDict;
 };
 
 // The folders of vocalink.ini's DictdPath value: separated by ":" as in

@@ -164,7 +164,7 @@ TEST(ShippedCatalogue, BuildsWithoutFault) {
 TEST(ShippedCatalogue, HasEveryPairAndDictionaryInOrder) {
   const DictionaryCatalogue &catalogue = shipped().Catalogue.Dictionaries;
   EXPECT_EQ(catalogue.pairCount(), 28u + 22u);
-  ASSERT_EQ(catalogue.dictionaryCount(), 69u + 38u);
+  ASSERT_EQ(catalogue.dictionaryCount(), 69u + 38u + 1u); // and the Littré in StarDict
 
   std::vector<std::string> pairOrder;
   std::size_t i = 0;
@@ -205,11 +205,17 @@ TEST(ShippedCatalogue, HasEveryPairAndDictionaryInOrder) {
 TEST(ShippedCatalogue, OfflineRecordsNameTheirDatabaseAndPackage) {
   int local = 0;
   int server = 0;
+  int starDict = 0;
   for (const DictionaryPair &pair : shipped().Catalogue.Dictionaries.pairs()) {
     for (const clsWebPageOptions &r : pair.Records) {
       switch (SourceKindOf(r)) {
       case DictionarySourceKind::Web: break;
       case DictionarySourceKind::LocalDictd:
+        if (LocalDatabaseOf(r).starts_with("stardict:")) {
+          ++starDict;
+          EXPECT_EQ(r.Package, "stardict-xmlittre") << r.Key;
+          break;
+        }
         ++local;
         EXPECT_EQ(r.Package, "dict-" + LocalDatabaseOf(r)) << r.Key; // Debian's naming
         break;
@@ -219,6 +225,8 @@ TEST(ShippedCatalogue, OfflineRecordsNameTheirDatabaseAndPackage) {
   }
   EXPECT_EQ(local, 37);
   EXPECT_EQ(server, 1);
+  EXPECT_EQ(starDict, 1);
+  EXPECT_EQ(LocalDatabaseOf(record("FRFR3")), "stardict:XMLittre");
   EXPECT_EQ(LocalDatabaseOf(record("ENEN7")), "wn");
   EXPECT_EQ(record("ENEN7").Package, "dict-wn");
   EXPECT_EQ(LocalDatabaseOf(record("ESEN6")), "freedict-spa-eng");
@@ -446,7 +454,7 @@ TEST(LanguageIndexes, BasqueReachesOnlySpanish) {
 
 TEST(LanguageIndexes, DictionaryCodesFollowPositions) {
   const std::vector<std::int32_t> &codes = shipped().Catalogue.DictionaryCodes;
-  ASSERT_EQ(codes.size(), 69u + 38u + 1u); // and the end marker
+  ASSERT_EQ(codes.size(), 69u + 38u + 1u + 1u); // the Littré in StarDict, and the end marker
   EXPECT_EQ(std::vector<std::int32_t>(codes.begin(), codes.begin() + 9),
             (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 10}));
   EXPECT_EQ(codes.back(), 999);

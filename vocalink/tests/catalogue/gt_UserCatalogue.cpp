@@ -99,7 +99,7 @@ Title = "Example English-Catalan"
 
   EXPECT_EQ(data.Dictionaries.pairCount(), 51u);
   EXPECT_EQ(data.Dictionaries.pairs().back().Key, "ENCA");
-  EXPECT_EQ(data.Dictionaries.dictionaryCount(), 108u);
+  EXPECT_EQ(data.Dictionaries.dictionaryCount(), 109u); // one more than shipped
   EXPECT_TRUE(data.DestinationsBySource.contains("EN", "CA"));
   EXPECT_TRUE(data.SourcesByDestination.contains("CA", "EN"));
   EXPECT_TRUE(data.codeExists(140));

@@ -74,7 +74,7 @@ private slots:
     const Run run = list();
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.errors, QString());
-    QCOMPARE(run.lines.size(), 69 + 38);
+    QCOMPARE(run.lines.size(), 69 + 39);
     QCOMPARE(run.lines.first(), QStringLiteral("000: Español-Español Vox Definiciones"));
     QCOMPARE(run.lines.at(7),
              QStringLiteral("007: Español-Español Espasa Calpe Antónimos [unavailable]"));
@@ -96,7 +96,7 @@ private slots:
     QVERIFY(run.lines.contains(QStringLiteral("118: English-English dict.org [DICT server]")));
     QCOMPARE(run.lines.last(),
              QStringLiteral("830: Português-Deutsch FreeDict") + offline("freedict-por-deu"));
-    for (const auto &[from, to] : {std::pair{0, 69}, std::pair{69, 69 + 38}}) {
+    for (const auto &[from, to] : {std::pair{0, 69}, std::pair{69, 69 + 39}}) {
       QStringList codes;
       for (int i = from; i < to; ++i)
         codes << run.lines.at(i).left(3);
@@ -134,7 +134,7 @@ private slots:
     const QString mark = QStringLiteral(" [no lookup address]");
     Run run = list();
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines.size(), 69 + 38);
+    QCOMPARE(run.lines.size(), 69 + 39);
     QVERIFY(run.lines.contains(sapere + mark));
     QCOMPARE(run.lines.at(1), QStringLiteral("001: Español-Español Vox Sinónimos y Antónimos"));
     // The dictionaries of gone publishers carry their own mark instead.
@@ -172,7 +172,7 @@ private slots:
   void includesTheUserCatalogue() {
     const Run run = list("[ENCA1]\nTitle = \"Example\"\nWebPage = \"www.example.org/?q=\"\n");
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines.size(), 69 + 38 + 1);
+    QCOMPARE(run.lines.size(), 69 + 39 + 1);
     QVERIFY(run.lines.contains(QStringLiteral("140: English-Català Example")));
   }
 
@@ -188,7 +188,7 @@ private slots:
     Run r = run(config, {QStringLiteral("--list")}, catalogue);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.errors, QString());
-    QCOMPARE(r.lines.size(), 69 + 38 + 1);
+    QCOMPARE(r.lines.size(), 69 + 39 + 1);
     QVERIFY2(r.lines.contains(QStringLiteral("119: English-English Jargon File [offline]")),
              qPrintable(r.lines.join(QLatin1Char('\n'))));
     for (const char *dict : {"119", "ENEN10"}) {
@@ -202,7 +202,7 @@ private slots:
     // says why.
     r = run(config, {QStringLiteral("--list")},
             catalogue + "\n[ENEN11]\nWebPage = \"dictd:jargon\"\nTitle = \"Twice\"\n");
-    QCOMPARE(r.lines.size(), 69 + 38);
+    QCOMPARE(r.lines.size(), 69 + 39);
     QVERIFY2(r.errors.contains(QStringLiteral("pair ENEN would have more than ten dictionaries")),
              qPrintable(r.errors));
   }
@@ -210,7 +210,7 @@ private slots:
   void damagedUserCatalogueIsReported() {
     const Run run = list("[ENCA1]\nTitle = Example\n");
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines.size(), 69 + 38);
+    QCOMPARE(run.lines.size(), 69 + 39);
     QVERIFY2(run.errors.contains(QStringLiteral("catalogue.ini")), qPrintable(run.errors));
     QVERIFY(run.errors.contains(QStringLiteral("line 2")));
   }
