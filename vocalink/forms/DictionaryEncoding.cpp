@@ -42,6 +42,13 @@ std::optional<std::string> convert(const std::string &to, const std::string &fro
   return out;
 }
 
+bool validUtf8(std::string_view text) {
+  for (const char32_t c : cp1252::decodeUtf8(text))
+    if (c == U'\uFFFD')
+      return false;
+  return true;
+}
+
 std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
   std::string word;
   word.reserve(utf8.size());
@@ -84,4 +91,18 @@ std::optional<std::string> DictionaryEncoding::toCp1252(std::string_view diction
   if (!utf8)
     return std::nullopt;
   return utf8ToCp1252(*utf8);
+}
+
+std::optional<std::string> DictionaryEncoding::fromUtf8(std::string_view utf8Word) const {
+  if (!validUtf8(utf8Word))
+    return std::nullopt;
+  if (m_utf8)
+    return std::string(utf8Word);
+  return convert(m_name, "UTF-8", utf8Word);
+}
+
+std::optional<std::string> DictionaryEncoding::toUtf8(std::string_view dictionaryWord) const {
+  if (m_utf8)
+    return validUtf8(dictionaryWord) ? std::optional<std::string>(dictionaryWord) : std::nullopt;
+  return convert("UTF-8", m_name, dictionaryWord);
 }

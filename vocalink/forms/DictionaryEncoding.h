@@ -21,6 +21,10 @@ public:
 
   std::optional<std::string> fromCp1252(std::string_view cp1252Word) const;
   std::optional<std::string> toCp1252(std::string_view dictionaryWord) const;
+  // The same for UTF-8 text, which spells what Windows-1252 cannot ("Łódź");
+  // text that is not valid UTF-8 comes back as nullopt.
+  std::optional<std::string> fromUtf8(std::string_view utf8Word) const;
+  std::optional<std::string> toUtf8(std::string_view dictionaryWord) const;
 
 private:
   DictionaryEncoding() = default;

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "common/Cp1252.h"
-#include "common/Cp1252Qt.h"
 #include "forms/HunspellDictionary.h"
 #include "forms/WordForms.h"
 #include "http/ProxyConfig.h"
@@ -62,16 +60,13 @@ int run(const QStringList &arguments, const QString &) {
     return usageError(QStringLiteral("no language '%1'").arg(key));
 
   WordForms forms(WordFormsFolders::standard(iniFolders()));
-  const std::string cp1252Word = cp1252::fromQString(word);
+  // UTF-8 from end to end: the word may hold letters Windows-1252 lacks.
+  const std::string utf8Word = word.toStdString();
   const std::string language = key.toStdString();
   std::string out;
-  if (suggest) {
-    for (const std::string &suggestion : forms.suggestions(cp1252Word, language))
-      out += cp1252::toUtf8(suggestion) + '\n';
-  } else {
-    for (const WordForm &form : forms.candidates(cp1252Word, language))
-      out += cp1252::toUtf8(form.text) + '\n';
-  }
+  for (const std::string &line : suggest ? forms.suggestionsUtf8(utf8Word, language)
+                                         : forms.candidatesUtf8(utf8Word, language))
+    out += line + '\n';
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
   return 0;

@@ -86,40 +86,50 @@ std::unique_ptr<HunspellDictionary> HunspellDictionary::load(const HunspellFiles
       new HunspellDictionary(files, std::move(*encoding), std::move(hunspell)));
 }
 
-std::optional<std::string> HunspellDictionary::encode(std::string_view cp1252Word) const {
-  if (cp1252Word.empty() || cp1252Word.size() > kMaxWordBytes)
+std::optional<std::string> HunspellDictionary::encode(std::string_view word, Text text) const {
+  if (word.empty() || word.size() > kMaxWordBytes)
     return std::nullopt;
   // Hunspell reads up to a NUL, and a control character is never part of a
   // word: either would have it answer for some other word.
-  for (const char c : cp1252Word)
+  for (const char c : word)
     if (static_cast<unsigned char>(c) < 0x20)
       return std::nullopt;
-  std::optional<std::string> word = m_encoding.fromCp1252(cp1252Word);
-  if (word && word->size() > kMaxWordBytes)
+  std::optional<std::string> encoded;
+  switch (text) {
+  case Text::Cp1252: encoded = m_encoding.fromCp1252(word); break;
+  case Text::Utf8: encoded = m_encoding.fromUtf8(word); break;
+  }
+  if (encoded && encoded->size() > kMaxWordBytes)
     return std::nullopt;
-  return word;
+  return encoded;
 }
 
-std::vector<std::string>
-HunspellDictionary::decodeAll(const std::vector<std::string> &words) const {
+std::vector<std::string> HunspellDictionary::decodeAll(const std::vector<std::string> &words,
+                                                       Text text) const {
   std::vector<std::string> decoded;
   decoded.reserve(words.size());
-  for (const std::string &word : words)
-    if (std::optional<std::string> text = m_encoding.toCp1252(word))
-      decoded.push_back(std::move(*text));
+  for (const std::string &word : words) {
+    std::optional<std::string> shown;
+    switch (text) {
+    case Text::Cp1252: shown = m_encoding.toCp1252(word); break;
+    case Text::Utf8: shown = m_encoding.toUtf8(word); break;
+    }
+    if (shown)
+      decoded.push_back(std::move(*shown));
+  }
   return decoded;
 }
 
 bool HunspellDictionary::knows(std::string_view cp1252Word) {
-  const std::optional<std::string> word = encode(cp1252Word);
+  const std::optional<std::string> word = encode(cp1252Word, Text::Cp1252);
   if (!word)
     return false;
   std::lock_guard lock(m_mutex);
   return m_hunspell->spell(*word);
 }
 
-std::vector<std::string> HunspellDictionary::stems(std::string_view cp1252Word) {
-  const std::optional<std::string> word = encode(cp1252Word);
+std::vector<std::string> HunspellDictionary::stemsOf(std::string_view given, Text text) {
+  const std::optional<std::string> word = encode(given, text);
   if (!word)
     return {};
   std::vector<std::string> found;
@@ -127,11 +137,11 @@ std::vector<std::string> HunspellDictionary::stems(std::string_view cp1252Word) 
     std::lock_guard lock(m_mutex);
     found = m_hunspell->stem(*word);
   }
-  return decodeAll(found);
+  return decodeAll(found, text);
 }
 
-std::vector<std::string> HunspellDictionary::suggestions(std::string_view cp1252Word) {
-  const std::optional<std::string> word = encode(cp1252Word);
+std::vector<std::string> HunspellDictionary::suggestionsOf(std::string_view given, Text text) {
+  const std::optional<std::string> word = encode(given, text);
   if (!word)
     return {};
   std::vector<std::string> found;
@@ -141,5 +151,21 @@ std::vector<std::string> HunspellDictionary::suggestions(std::string_view cp1252
       return {};
     found = m_hunspell->suggest(*word);
   }
-  return decodeAll(found);
+  return decodeAll(found, text);
+}
+
+std::vector<std::string> HunspellDictionary::stems(std::string_view cp1252Word) {
+  return stemsOf(cp1252Word, Text::Cp1252);
+}
+
+std::vector<std::string> HunspellDictionary::suggestions(std::string_view cp1252Word) {
+  return suggestionsOf(cp1252Word, Text::Cp1252);
+}
+
+std::vector<std::string> HunspellDictionary::stemsUtf8(std::string_view utf8Word) {
+  return stemsOf(utf8Word, Text::Utf8);
+}
+
+std::vector<std::string> HunspellDictionary::suggestionsUtf8(std::string_view utf8Word) {
+  return suggestionsOf(utf8Word, Text::Utf8);
 }

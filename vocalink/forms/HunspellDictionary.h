@@ -68,6 +68,10 @@ public:
   std::vector<std::string> stems(std::string_view cp1252Word);
   // Spelling suggestions, best first; none for a word the dictionary knows.
   std::vector<std::string> suggestions(std::string_view cp1252Word);
+  // The same two for a word in UTF-8, with answers in UTF-8: what the
+  // command line prints, where a word may hold letters Windows-1252 lacks.
+  std::vector<std::string> stemsUtf8(std::string_view utf8Word);
+  std::vector<std::string> suggestionsUtf8(std::string_view utf8Word);
 
   // Hunspell refuses longer words; longer input, and input holding a control
   // character (a NUL would cut the word short), is not looked at.
@@ -76,8 +80,11 @@ public:
 private:
   HunspellDictionary(HunspellFiles files, DictionaryEncoding encoding,
                      std::unique_ptr<Hunspell> hunspell);
-  std::optional<std::string> encode(std::string_view cp1252Word) const;
-  std::vector<std::string> decodeAll(const std::vector<std::string> &words) const;
+  enum class Text { Cp1252, Utf8 };
+  std::optional<std::string> encode(std::string_view word, Text text) const;
+  std::vector<std::string> decodeAll(const std::vector<std::string> &words, Text text) const;
+  std::vector<std::string> stemsOf(std::string_view word, Text text);
+  std::vector<std::string> suggestionsOf(std::string_view word, Text text);
 
   HunspellFiles m_files;
   DictionaryEncoding m_encoding;

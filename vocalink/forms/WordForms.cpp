@@ -1,5 +1,7 @@
 #include "forms/WordForms.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "common/AsciiHelpers.h"
@@ -15,6 +17,18 @@ std::string_view trimmed(std::string_view word) {
   if (first == std::string_view::npos)
     return {};
   return word.substr(first, word.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The word in Windows-1252, or nullopt when the code page cannot spell it.
+std::optional<std::string> spelledInCp1252(std::string_view utf8Text) {
+  std::string word;
+  word.reserve(utf8Text.size());
+  for (const char32_t c : cp1252::decodeUtf8(utf8Text)) {
+    if (!cp1252::representable(c))
+      return std::nullopt;
+    word.push_back(static_cast<char>(cp1252::fromUnicode(c)));
+  }
+  return word;
 }
 
 bool startsUpper(std::string_view text) {
@@ -177,4 +191,39 @@ std::vector<std::string> WordForms::suggestions(std::string_view word, std::stri
   if (given.empty() || !data->hunspell)
     return {};
   return data->hunspell->suggestions(given);
+}
+
+std::vector<std::string> WordForms::candidatesUtf8(std::string_view utf8Word,
+                                                   std::string_view language) {
+  const std::string_view given = trimmed(utf8Word);
+  if (given.empty())
+    return {};
+  std::vector<std::string> forms;
+  const std::optional<std::string> cp1252Word = spelledInCp1252(given);
+  if (cp1252Word) {
+    for (const WordForm &form : candidates(*cp1252Word, language))
+      forms.push_back(cp1252::toUtf8(form.text));
+  } else {
+    forms.emplace_back(given);
+  }
+  const auto data = loaded(language);
+  if (!data->hunspell)
+    return forms;
+  for (std::string &stem : data->hunspell->stemsUtf8(given)) {
+    // The stems Windows-1252 can spell are among the candidates already.
+    if (cp1252Word && spelledInCp1252(stem))
+      continue;
+    if (std::find(forms.begin(), forms.end(), stem) == forms.end())
+      forms.push_back(std::move(stem));
+  }
+  return forms;
+}
+
+std::vector<std::string> WordForms::suggestionsUtf8(std::string_view utf8Word,
+                                                    std::string_view language) {
+  const std::string_view given = trimmed(utf8Word);
+  const auto data = loaded(language);
+  if (given.empty() || !data->hunspell)
+    return {};
+  return data->hunspell->suggestionsUtf8(given);
 }

@@ -81,6 +81,13 @@ public:
   // Hunspell's stems are offered as they are.
   std::vector<WordForm> candidates(std::string_view word, std::string_view language,
                                    const HeadwordCheck &isHeadword = {});
+  // The candidates of a word given in UTF-8, in UTF-8, as the command line
+  // prints them: a word Windows-1252 can spell takes the path above, and
+  // stems with letters it lacks follow; a word it cannot spell ("Łódź") is
+  // no WordNet word, so Hunspell's stems alone follow it.
+  std::vector<std::string> candidatesUtf8(std::string_view utf8Word, std::string_view language);
+  // Hunspell's suggestions for a word in UTF-8, in UTF-8.
+  std::vector<std::string> suggestionsUtf8(std::string_view utf8Word, std::string_view language);
   // Hunspell's stems alone, in its order; what "hunspell -s" prints.
   std::vector<std::string> stems(std::string_view word, std::string_view language);
   // Hunspell's suggestions, best first, for a word it does not know; none

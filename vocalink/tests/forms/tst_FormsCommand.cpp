@@ -110,6 +110,33 @@ private slots:
     QCOMPARE(gerund.out, QStringLiteral("corriendo\ncorrer\n"));
   }
 
+  // A word with letters Windows-1252 lacks keeps them, and so do its stems.
+  void readsWordsInUtf8Throughout_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a headword") << QStringLiteral("Łódź") << QStringLiteral("Łódź\n");
+    QTest::newRow("an inflected form")
+        << QStringLiteral("Łódźs") << QStringLiteral("Łódźs\nŁódź\n");
+    QTest::newRow("unknown") << QStringLiteral("Ćwierć") << QStringLiteral("Ćwierć\n");
+  }
+
+  void readsWordsInUtf8Throughout() {
+    QFETCH(QString, word);
+    QFETCH(QString, expected);
+    QTemporaryDir dictionaries;
+    writeFile(dictionaries.filePath(QStringLiteral("de_DE.aff")),
+              "SET UTF-8\nSFX S Y 1\nSFX S 0 s .\n");
+    writeFile(dictionaries.filePath(QStringLiteral("de_DE.dic")),
+              QStringLiteral("1\nŁódź/S\n").toUtf8());
+    writeFile(m_home.filePath(QStringLiteral("Vocalink/vocalink.ini")),
+              "[General]\nDictdPath=" + dictionaries.path().toUtf8() + "\n");
+    const Result r = runProgram(
+        {QStringLiteral("--forms"), word, QStringLiteral("--lang"), QStringLiteral("DE")});
+    QFile::remove(m_home.filePath(QStringLiteral("Vocalink/vocalink.ini")));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, expected);
+  }
+
 private:
   QTemporaryDir m_home;
 };
