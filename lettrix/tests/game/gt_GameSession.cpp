@@ -784,7 +784,7 @@ TEST_F(GameSessionTest, ChatAndNamesReachTheView) {
 
 TEST_F(GameSessionTest, APeersChatIsShownBoundedWithLongWordsBroken) {
   session->Network().BeginJoining();
-  session->ChatReceived(std::string(100000, 'w'), 2);
+  session->Network().ChatReceived(std::string(100000, 'w'), 2);
   ASSERT_EQ(view.chat.size(), 1u);
   const std::string &shown = view.chat.back().second;
   EXPECT_LE(shown.size(), 2100u);
@@ -795,8 +795,8 @@ TEST_F(GameSessionTest, ClientGivesUpOnAHostThatNeverEndsItsGame) {
   session->Network().BeginJoining();
   session->Network().ResetPlayersToSelf();
   session->Network().Joined();
-  session->NewPlayer("Host", 2);
-  session->NewGame(kBoard, true, false, 1, 0, 200);
+  session->Network().NewPlayer("Host", 2);
+  session->Network().NewGame(kBoard, true, false, 1, 0, 200);
   ASSERT_TRUE(session->Status().gameinprogress);
   EndClock();
   EXPECT_TRUE(session->ResultsPending());

@@ -10,9 +10,9 @@
 #include "board/clsBoard.h"
 #include "dictionary/LexBuilder.h"
 #include "dictionary/clsDictionary.h"
-#include "game/MsgProcessorLink.h"
 #include "game/session/GameSession.h"
 #include "game/session/GameView.h"
+#include "net/MsgProcessorLink.h"
 #include "net/WireProtocol.h"
 #include "net/clsMsgProcessor.h"
 #include "options/GameRules.h"
@@ -20,6 +20,7 @@
 #include "scoring/clsPlayerList.h"
 #include "scoring/clsWordlist.h"
 #include "tstsupport_NetPeers.h"
+#include "tstsupport_RoundCallBacks.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ struct Player {
     setup.ownName = [this] { return Name; };
     setup.opponentSeed = [] { return std::uint64_t{7}; };
     Session = std::make_unique<GameSession>(std::move(setup), View, Link);
-    Link.Attach(*Session, Session->PlayerList());
+    CallBacks = std::make_unique<RoundCallBacks>(Session->Network());
+    Link.Attach(*CallBacks, Session->PlayerList());
     Loaded = Session->Dictionary().LoadDictionary(dictionaryPath) == 0;
     // Every new board comes out as kBoard.
     std::string layout;
@@ -122,6 +124,7 @@ struct Player {
   QuietView View;
   MsgProcessorLink Link;
   std::unique_ptr<GameSession> Session;
+  std::unique_ptr<RoundCallBacks> CallBacks;
   bool Loaded = false;
 };
 
