@@ -141,7 +141,7 @@ out=$("$vocalink_prefix/bin/vocalink" --list 2>"$work/list.err")
 status=$?
 [ $status -eq 0 ] || fail "vocalink --list exited $status: $(cat "$work/list.err")"
 count=$(printf '%s\n' "$out" | grep -c '^[0-9][0-9][0-9]: ')
-[ "$count" -eq 107 ] || fail "vocalink --list printed $count dictionaries, expected 107 (69 on the web, 38 offline or DICT)"
+[ "$count" -eq 108 ] || fail "vocalink --list printed $count dictionaries, expected 108 (69 on the web, 39 offline or DICT)"
 printf '%s\n' "$out" | head -n 1 | grep -q '^000: ' || fail "vocalink --list does not start with 000"
 
 # The installed program finds its windows' module although the tree was

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/AsciiHelpers.h"
 #include "http/AsciiText.h"
@@ -85,20 +86,16 @@ HttpResponseParser::Progress HttpResponseParser::feed(std::string_view bytes) {
   std::size_t before = m_buffer.size();
   m_buffer.append(bytes);
   while (m_headerEnd == 0) {
-    if (!couldStartStatusLine(m_buffer)) {
-      m_malformation = "The server's answer does not start with an HTTP status line";
-      return *(m_refused = Progress::Malformed);
-    }
+    if (!couldStartStatusLine(m_buffer))
+      return refuseMalformed("The server's answer does not start with an HTTP status line");
     // Only the tail can complete a CR LF CR LF that was not there before.
     const std::size_t from = before > 3 ? before - 3 : 0;
     const std::size_t p = m_buffer.find("\r\n\r\n", std::min(from, m_buffer.size()));
     if (p == std::string::npos)
       return Progress::NeedMore;
     const std::string_view header(m_buffer.data(), p + 2);
-    if (!validStatusLine(header.substr(0, header.find("\r\n")))) {
-      m_malformation = "The server's answer has no valid HTTP status line";
-      return *(m_refused = Progress::Malformed);
-    }
+    if (!validStatusLine(header.substr(0, header.find("\r\n"))))
+      return refuseMalformed("The server's answer has no valid HTTP status line");
     const int status = HttpDecoding::statusCode(header);
     if (status >= 100 && status < 200 && status != 101) {
       // An interim response (RFC 9110 section 15.2); the real one follows.
@@ -114,7 +111,7 @@ HttpResponseParser::Progress HttpResponseParser::feed(std::string_view bytes) {
     parseHeaders(header);
     m_scanPos = m_headerEnd;
     if (!m_malformation.empty())
-      return *(m_refused = Progress::Malformed);
+      return refuseMalformed(m_malformation);
   }
   if (!m_complete) {
     if (m_noBody) {
@@ -128,6 +125,14 @@ HttpResponseParser::Progress HttpResponseParser::feed(std::string_view bytes) {
     }
   }
   return m_complete ? Progress::Complete : Progress::NeedMore;
+}
+
+HttpResponseParser::Progress HttpResponseParser::refuseMalformed(std::string why) {
+  // Nothing of an answer that is not HTTP is shown, and dropping it makes the
+  // outcome the same however the bytes were split on their way in.
+  m_malformation = std::move(why);
+  m_buffer.clear();
+  return *(m_refused = Progress::Malformed);
 }
 
 std::string_view HttpResponseParser::response() const {

@@ -72,6 +72,7 @@ public:
 private:
   void parseHeaders(std::string_view header);
   bool scanChunked();
+  Progress refuseMalformed(std::string why);
 
   enum class ChunkState { SizeLine, Data, DataEnd, Trailer, Broken };
 
@@ -79,7 +80,7 @@ private:
   std::string m_buffer;
   std::size_t m_interimBytes = 0; // bytes of the interim responses dropped so far
   int m_interimCount = 0;
-  std::optional<Progress> m_refused; // TooLarge or TooManyInterim, once reported
+  std::optional<Progress> m_refused; // TooLarge, TooManyInterim or Malformed, once reported
   std::size_t m_headerEnd = 0;       // index of the first body byte; 0 until parsed
   int m_status = 0;
   std::string m_malformation;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "common/AsciiHelpers.h"
 #include "common/Cp1252.h"
 
 namespace {
@@ -95,24 +96,8 @@ std::size_t referenceEnd(std::u32string_view points, std::size_t open) {
 
 std::string utf8Of(std::u32string_view points) {
   std::string out;
-  for (const char32_t c : points) {
-    const auto v = static_cast<std::uint32_t>(c);
-    if (v < 0x80) {
-      out += static_cast<char>(v);
-    } else if (v < 0x800) {
-      out += static_cast<char>(0xC0 | (v >> 6));
-      out += static_cast<char>(0x80 | (v & 0x3F));
-    } else if (v < 0x10000) {
-      out += static_cast<char>(0xE0 | (v >> 12));
-      out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (v & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (v >> 18));
-      out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (v & 0x3F));
-    }
-  }
+  for (const char32_t c : points)
+    ascii::appendUtf8(out, c);
   return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include "common/AsciiHelpers.h"
 #include "dictd/DictdData.h"
 #include "dictd/DictdFile.h"
 #include "stardict/StarDictEntry.h"
@@ -97,25 +98,6 @@ void foldedPoints(std::string_view word, std::u32string &points) {
       c += U'a' - U'A';
     points.push_back(c);
     i += length;
-  }
-}
-
-void appendUtf8(std::string &out, char32_t c) {
-  const auto v = static_cast<std::uint32_t>(c);
-  if (v < 0x80) {
-    out += static_cast<char>(v);
-  } else if (v < 0x800) {
-    out += static_cast<char>(0xC0 | (v >> 6));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  } else if (v < 0x10000) {
-    out += static_cast<char>(0xE0 | (v >> 12));
-    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (v >> 18));
-    out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (v & 0x3F));
   }
 }
 
@@ -292,7 +274,7 @@ std::vector<std::string_view> StarDictDatabase::levenshteinMatches(std::string_v
         return;
       utf8.clear();
       for (const char32_t c : points)
-        appendUtf8(utf8, c);
+        ascii::appendUtf8(utf8, c);
       for (std::size_t list = 0; list < 2; ++list) {
         if (!lists[list])
           continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/AsciiHelpers.h"
+
 namespace {
 
 // Nesting deeper than this is no real entry's: links past it stay plain text.
@@ -17,24 +19,6 @@ std::uint32_t bigEndian32(std::string_view bytes) {
   for (int i = 0; i < 4; ++i)
     value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
   return value;
-}
-
-void appendUtf8(std::string &out, std::uint32_t v) {
-  if (v < 0x80) {
-    out += static_cast<char>(v);
-  } else if (v < 0x800) {
-    out += static_cast<char>(0xC0 | (v >> 6));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  } else if (v < 0x10000) {
-    out += static_cast<char>(0xE0 | (v >> 12));
-    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (v >> 18));
-    out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (v & 0x3F));
-  }
 }
 
 // The character a reference such as "&amp;" or "&#233;" stands for, appended;
@@ -67,12 +51,12 @@ bool appendReference(std::string &out, std::string_view name) {
     }
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
       return false;
-    appendUtf8(out, value);
+    ascii::appendUtf8(out, static_cast<char32_t>(value));
     return true;
   }
   for (const auto &[known, value] : kNamed)
     if (name == known) {
-      appendUtf8(out, value);
+      ascii::appendUtf8(out, static_cast<char32_t>(value));
       return true;
     }
   return false;

@@ -122,8 +122,12 @@ TEST(ResponseParser, MalformedAnswersAreRefused) {
       EXPECT_EQ(fed.last == Progress::Malformed, c.refused)
           << c.name << ", " << cuts.size() << " cuts";
       EXPECT_EQ(parser.malformation().empty(), !c.refused) << c.name;
-      if (!c.refused)
+      // However the bytes came, a refused answer keeps nothing to show.
+      if (c.refused) {
+        EXPECT_TRUE(parser.response().empty()) << c.name;
+      } else {
         EXPECT_EQ(fed.last, Progress::Complete) << c.name;
+      }
     }
   }
 }
