@@ -169,6 +169,68 @@ class tst_SingleInstance final : public QObject {
     std::vector<std::unique_ptr<QProcess>> processes;
   };
 
+  // Plays the running instance's web proxy on loopback: it records each
+  // request line and answers every request with a short page.
+  bool playProxy(QTcpServer &proxy, QStringList &requestLines) {
+    if (!proxy.listen(QHostAddress::LocalHost))
+      return false;
+    connect(&proxy, &QTcpServer::newConnection, this, [&proxy, &requestLines] {
+      while (QTcpSocket *peer = proxy.nextPendingConnection()) {
+        connect(peer, &QTcpSocket::readyRead, peer, [peer, &requestLines] {
+          const QByteArray head = peer->peek(65536);
+          if (!head.contains("\r\n\r\n"))
+            return;
+          requestLines << QString::fromLatin1(head.left(head.indexOf("\r\n")));
+          peer->readAll();
+          peer->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+          peer->disconnectFromHost();
+        });
+      }
+    });
+    return true;
+  }
+
+  // A real instance's environment: offscreen, runtime and settings folders of
+  // its own, and every web request through the proxy above.
+  static QProcessEnvironment instanceEnvironment(const QString &home, const QString &config,
+                                                 quint16 proxyPort) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("http_proxy"), QStringLiteral("127.0.0.1:%1").arg(proxyPort));
+    env.remove(QStringLiteral("HTTP_PROXY"));
+    env.remove(QStringLiteral("no_proxy"));
+    env.remove(QStringLiteral("NO_PROXY"));
+    return env;
+  }
+
+  // A second start without a display hands "casa" for the third Spanish
+  // dictionary to the running instance and ends cleanly.
+  void handOverCasa(const QProcessEnvironment &env) {
+    QProcess second;
+    QProcessEnvironment env2 = env;
+    env2.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env2.remove(QStringLiteral("DISPLAY"));
+    env2.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    second.setProcessEnvironment(env2);
+    second.start(QStringLiteral(TEST_BIN_DIR "/vocalink"),
+                 {QStringLiteral("/f0"), QStringLiteral("/t0"), QStringLiteral("/d2"),
+                  QStringLiteral("casa")});
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAllStandardError(), QByteArray());
+  }
+
+  static void stopInstance(QProcess &first) {
+    first.terminate();
+    if (!first.waitForFinished(5000)) {
+      first.kill();
+      first.waitForFinished();
+    }
+  }
+
 private slots:
   void initTestCase() {
     LangOffset = 1000;
@@ -237,32 +299,11 @@ private slots:
     user.close();
 
     QTcpServer proxy;
-    QVERIFY(proxy.listen(QHostAddress::LocalHost));
     QStringList requestLines;
-    connect(&proxy, &QTcpServer::newConnection, this, [&] {
-      while (QTcpSocket *peer = proxy.nextPendingConnection()) {
-        connect(peer, &QTcpSocket::readyRead, peer, [peer, &requestLines] {
-          const QByteArray head = peer->peek(65536);
-          if (!head.contains("\r\n\r\n"))
-            return;
-          requestLines << QString::fromLatin1(head.left(head.indexOf("\r\n")));
-          peer->readAll();
-          peer->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
-          peer->disconnectFromHost();
-        });
-      }
-    });
+    QVERIFY(playProxy(proxy, requestLines));
 
     QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("http_proxy"),
-               QStringLiteral("127.0.0.1:%1").arg(proxy.serverPort()));
-    env.remove(QStringLiteral("HTTP_PROXY"));
-    env.remove(QStringLiteral("no_proxy"));
-    env.remove(QStringLiteral("NO_PROXY"));
+    const QProcessEnvironment env = instanceEnvironment(home.path(), config, proxy.serverPort());
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(TEST_BIN_DIR "/vocalink"), {QStringLiteral("/Ien")});
     const QString socket = home.path() + QStringLiteral("/vocalink/instance");
@@ -270,30 +311,16 @@ private slots:
     QTest::qWait(300);
     QVERIFY(requestLines.isEmpty()); // no word, no lookup at start
 
-    QProcess second;
-    QProcessEnvironment env2 = env;
-    env2.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env2.remove(QStringLiteral("DISPLAY"));
-    env2.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    second.setProcessEnvironment(env2);
-    second.start(QStringLiteral(TEST_BIN_DIR "/vocalink"),
-                 {QStringLiteral("/f0"), QStringLiteral("/t0"), QStringLiteral("/d2"),
-                  QStringLiteral("casa")});
-    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
-    QCOMPARE(second.readAllStandardError(), QByteArray());
+    handOverCasa(env);
+    if (QTest::currentTestFailed())
+      return;
 
     QTRY_COMPARE_WITH_TIMEOUT(requestLines.size(), 1, 20000);
     qInfo("the running instance asked: %s", qPrintable(requestLines[0]));
     QVERIFY2(requestLines[0].contains(QStringLiteral("dict.test/q?w=casa")),
              qPrintable(requestLines[0]));
     QCOMPARE(first.state(), QProcess::Running);
-    first.terminate();
-    if (!first.waitForFinished(5000)) {
-      first.kill();
-      first.waitForFinished();
-    }
+    stopInstance(first);
   }
 
   // An offline lookup in a dictionary whose index holds a crafted line of 20 MB runs while a
@@ -322,32 +349,11 @@ private slots:
     user.close();
 
     QTcpServer proxy;
-    QVERIFY(proxy.listen(QHostAddress::LocalHost));
     QStringList requestLines;
-    connect(&proxy, &QTcpServer::newConnection, this, [&] {
-      while (QTcpSocket *peer = proxy.nextPendingConnection()) {
-        connect(peer, &QTcpSocket::readyRead, peer, [peer, &requestLines] {
-          const QByteArray head = peer->peek(65536);
-          if (!head.contains("\r\n\r\n"))
-            return;
-          requestLines << QString::fromLatin1(head.left(head.indexOf("\r\n")));
-          peer->readAll();
-          peer->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
-          peer->disconnectFromHost();
-        });
-      }
-    });
+    QVERIFY(playProxy(proxy, requestLines));
 
     QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("http_proxy"),
-               QStringLiteral("127.0.0.1:%1").arg(proxy.serverPort()));
-    env.remove(QStringLiteral("HTTP_PROXY"));
-    env.remove(QStringLiteral("no_proxy"));
-    env.remove(QStringLiteral("NO_PROXY"));
+    const QProcessEnvironment env = instanceEnvironment(home.path(), config, proxy.serverPort());
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(TEST_BIN_DIR "/vocalink"),
                 {QStringLiteral("/Ien"), QStringLiteral("/f1"), QStringLiteral("/t1"),
@@ -355,28 +361,14 @@ private slots:
     const QString socket = home.path() + QStringLiteral("/vocalink/instance");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
 
-    QProcess second;
-    QProcessEnvironment env2 = env;
-    env2.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env2.remove(QStringLiteral("DISPLAY"));
-    env2.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    second.setProcessEnvironment(env2);
-    second.start(QStringLiteral(TEST_BIN_DIR "/vocalink"),
-                 {QStringLiteral("/f0"), QStringLiteral("/t0"), QStringLiteral("/d2"),
-                  QStringLiteral("casa")});
-    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
-    QCOMPARE(second.readAllStandardError(), QByteArray());
+    handOverCasa(env);
+    if (QTest::currentTestFailed())
+      return;
     QTRY_COMPARE_WITH_TIMEOUT(requestLines.size(), 1, 20000);
     QVERIFY2(requestLines[0].contains(QStringLiteral("dict.test/q?w=casa")),
              qPrintable(requestLines[0]));
     QCOMPARE(first.state(), QProcess::Running);
-    first.terminate();
-    if (!first.waitForFinished(5000)) {
-      first.kill();
-      first.waitForFinished();
-    }
+    stopInstance(first);
   }
 
   // Something that listens at the instance socket but is no instance (it never answers,
